@@ -1,0 +1,32 @@
+// lcdtables-cli: the listings from a makefile or a shell.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace lcd::cli {
+
+enum class Encoding { Utf8, Windows1251 };
+
+// A text argument or input that could not be taken, with the reason.
+struct InputError {
+  std::string message;
+};
+
+// Bytes in the given encoding as well-formed UTF-8.
+std::variant<std::string, InputError> DecodeInput(std::string_view bytes, Encoding encoding);
+
+// Exit statuses.
+inline constexpr int kExitNormal = 0;   // every status Normal
+inline constexpr int kExitFlagged = 1;  // listing written, some status is not Normal
+inline constexpr int kExitUsage = 2;    // usage or input error, nothing written
+
+// Runs the tool on args (without the program name).
+int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err);
+
+}  // namespace lcd::cli

@@ -1,0 +1,53 @@
+#include "cli/glyph_art.h"
+
+#include <vector>
+
+namespace lcd::cli {
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  std::vector<std::string_view> lines;
+  if (text.empty()) return lines;
+  for (std::size_t begin = 0;;) {
+    const std::size_t end = text.find('\n', begin);
+    lines.push_back(text.substr(begin, end == std::string_view::npos ? end : end - begin));
+    if (end == std::string_view::npos) break;
+    begin = end + 1;
+  }
+  return lines;
+}
+
+std::string_view TrimTrailingBlanks(std::string_view line) {
+  const std::size_t end = line.find_last_not_of(" \t\r");
+  return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
+}
+
+}  // namespace
+
+std::variant<Glyph, std::string> ParseGlyphArt(std::string_view text) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  if (lines.size() != kGlyphRows) {
+    return std::to_string(lines.size()) + (lines.size() == 1 ? " line, " : " lines, ") +
+           std::to_string(kGlyphRows) + " expected";
+  }
+  Glyph glyph;
+  for (int row = 0; row < kGlyphRows; ++row) {
+    const std::string_view line = TrimTrailingBlanks(lines[static_cast<std::size_t>(row)]);
+    const std::string where = "line " + std::to_string(row + 1) + ": ";
+    for (std::size_t column = 0; column < line.size() && column < kGlyphColumns; ++column) {
+      const char cell = line[column];
+      if (cell != '#' && cell != '.') {
+        return where + "column " + std::to_string(column + 1) + " is neither '#' nor '.'";
+      }
+      glyph.Set(row, static_cast<int>(column), cell == '#' ? CellColour::Black : CellColour::White);
+    }
+    if (line.size() != kGlyphColumns) {
+      return where + std::to_string(line.size()) + " cells, " + std::to_string(kGlyphColumns) +
+             " expected";
+    }
+  }
+  return glyph;
+}
+
+}  // namespace lcd::cli

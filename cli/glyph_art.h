@@ -1,0 +1,17 @@
+// Glyphs drawn as text: 8 lines of 5 cells, "#" for a dot that is on and "."
+// for one that is off.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "glyph/glyph.h"
+
+namespace lcd::cli {
+
+// The glyph drawn in text, or a message naming the line that is wrong.
+// Trailing blanks on a line and one final line break are ignored.
+std::variant<Glyph, std::string> ParseGlyphArt(std::string_view text);
+
+}  // namespace lcd::cli

@@ -1,0 +1,95 @@
+#include "codes/decode.h"
+
+#include <array>
+
+#include "codes/text_encoding.h"
+
+namespace lcd {
+namespace {
+
+// For each display code, the UTF-8 text of the character that maps to it, or
+// empty for a code no character maps to.
+const std::array<std::string, 256>& CharacterOfCode() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<int, 256> byte_of{};
+    byte_of.fill(-1);
+    for (int b = 0; b < 256; ++b) {
+      const LcdCode code = CharToLcdCode(static_cast<std::uint8_t>(b));
+      if (code == NoLcdCode) continue;
+      int& chosen = byte_of[code];
+      // An ASCII character stays; among Cyrillic ones the later wins (ь over Ь).
+      if (chosen < 0 || chosen >= 0x80) chosen = b;
+    }
+    std::array<std::string, 256> text;
+    for (int code = 0; code < 256; ++code) {
+      if (byte_of[code] < 0) continue;
+      const char byte = static_cast<char>(byte_of[code]);
+      text[code] = Windows1251ToUtf8(std::string_view(&byte, 1));
+    }
+    return text;
+  }();
+  return table;
+}
+
+constexpr bool IsSeparator(char c) {
+  return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::optional<LcdCode> ParseCode(std::string_view token) {
+  if (token.empty() || token.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::size_t significant = token.find_first_not_of('0');
+  if (significant == std::string_view::npos) return 0;
+  token.remove_prefix(significant);
+  if (token.size() > 3) return std::nullopt;
+  unsigned value = 0;
+  for (const char c : token) value = value * 10 + static_cast<unsigned>(c - '0');
+  if (value > 255) return std::nullopt;
+  return static_cast<LcdCode>(value);
+}
+
+bool IsDb(std::string_view token) {
+  return token.size() == 2 && (token[0] == 'D' || token[0] == 'd') &&
+         (token[1] == 'B' || token[1] == 'b');
+}
+
+}  // namespace
+
+DecodedText CodesToText(std::string_view codes, std::size_t expected) {
+  codes = codes.substr(0, codes.find(';'));
+  const auto& character_of = CharacterOfCode();
+  DecodedText result;
+  bool first_token = true;
+  for (std::size_t i = 0; i < codes.size();) {
+    if (IsSeparator(codes[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < codes.size() && !IsSeparator(codes[end])) ++end;
+    const std::string_view token = codes.substr(i, end - i);
+    i = end;
+    if (first_token && IsDb(token)) {
+      first_token = false;
+      continue;
+    }
+    first_token = false;
+    ++result.count;
+    const std::optional<LcdCode> code = ParseCode(token);
+    if (code && !character_of[*code].empty()) {
+      result.text += character_of[*code];
+    } else {
+      result.text += '?';
+      if (!result.firstInvalid) result.firstInvalid = result.count;
+    }
+  }
+  if (result.firstInvalid) {
+    result.status = FieldStatus::Unmapped;
+  } else if (result.count != expected) {
+    result.status = FieldStatus::WrongLength;
+  }
+  return result;
+}
+
+}  // namespace lcd

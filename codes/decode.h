@@ -1,0 +1,29 @@
+// Turning a list of display codes back into text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "codes/listing.h"
+
+namespace lcd {
+
+struct DecodedText {
+  std::string text;  // UTF-8, one character per code, "?" for a code without one
+  FieldStatus status = FieldStatus::Normal;
+  std::size_t count = 0;                    // codes read
+  std::optional<std::size_t> firstInvalid;  // 1-based position of the first bad code
+};
+
+// Reads decimal codes separated by commas and/or blanks, as in
+// "32,66,66,69," or a pasted data line "   DB 032,066   ;ВВ": a leading "DB"
+// and everything from the first ";" on are skipped, empty tokens ignored.
+// Each code becomes the character that maps to it (the ASCII one where a
+// Cyrillic letter shares its glyph, and ь for 196). A token that is no code
+// 0–255, or a code no character maps to, gives "?" and the status Unmapped;
+// otherwise a count other than expected gives WrongLength.
+DecodedText CodesToText(std::string_view codes, std::size_t expected);
+
+}  // namespace lcd

@@ -1,0 +1,69 @@
+// Assembler listings of display codes: the two-line table, the running-line
+// table and the 256-byte array.
+//
+// Every text is UTF-8. It is normalised to NFC and each character (code point)
+// is mapped through its Windows-1251 byte; a character without one has no
+// display code. Lengths count characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codes/lcd_codes.h"
+
+namespace lcd {
+
+// The verdict on one source string. Unmapped wins over WrongLength.
+enum class FieldStatus {
+  Normal,       // as expected
+  WrongLength,  // not the length the table expects
+  Unmapped,     // a character has no display code
+};
+
+// The lines of a listing, kept as one text in which every line ends with "\n".
+class ListingText {
+ public:
+  void Add(std::string_view line);
+  std::size_t LineCount() const { return line_count_; }
+  std::vector<std::string_view> Lines() const;
+  // Every line followed by "\n".
+  const std::string& Text() const { return text_; }
+
+  // For generators that write a line piece by piece.
+  std::string& Buffer() { return text_; }
+  void EndLine() {
+    text_.push_back('\n');
+    ++line_count_;
+  }
+
+ private:
+  std::string text_;
+  std::size_t line_count_ = 0;
+};
+
+// The result of one generator run.
+struct TableListing {
+  ListingText lines;
+  std::vector<FieldStatus> statuses;   // one per source string, in order
+  std::vector<std::string> codeLists;  // two-line table only, one per source string
+};
+
+// The plain decimal codes of text, each followed by ",": "72,101,108,108,111,".
+std::string CodeListText(std::string_view text);
+
+// Two strings of 8 characters under "TBL_STR2:", codes in three digits.
+TableListing MakeTwoLineTable(std::string_view first, std::string_view second);
+
+// Two strings of 40 characters under "TBL_RUNSTR:", codes in plain decimal.
+TableListing MakeRunningLineTable(std::string_view first, std::string_view second);
+
+// A text of 8 to 255 characters as data lines of eight codes each, padded
+// with spaces. Longer texts are written in full and marked WrongLength.
+TableListing MakeArray256Table(std::string_view text);
+
+// The display codes of a text, one per character.
+std::vector<LcdCode> TextCodes(std::string_view text);
+
+}  // namespace lcd

@@ -1,0 +1,76 @@
+// Bringing Unicode text into the display's terms: UTF-8 checks, NFC and the
+// Windows-1251 code page on which the display codes are defined.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "codes/lcd_codes.h"
+
+namespace lcd {
+
+// The Windows-1251 byte of the code point c, if the code page has one.
+std::optional<std::uint8_t> ToWindows1251(char32_t c);
+
+// The code point of a Windows-1251 byte; none for the byte the code page
+// leaves unassigned.
+std::optional<char32_t> FromWindows1251(std::uint8_t byte);
+
+// The display code of one Unicode character: CharToLcdCode of its
+// Windows-1251 byte, or NoLcdCode when it has none.
+LcdCode CodePointToLcdCode(char32_t c);
+
+// Windows-1251 bytes as UTF-8; the unassigned byte becomes U+FFFD.
+std::string Windows1251ToUtf8(std::string_view bytes);
+
+// UTF-8 (well-formed) as Windows-1251; a character without a byte of its own
+// becomes replacement.
+std::string Utf8ToWindows1251(std::string_view utf8, char replacement = '?');
+
+// The byte offset of the first ill-formed UTF-8 sequence, if there is one.
+std::optional<std::size_t> FindInvalidUtf8(std::string_view bytes);
+
+// The text in Unicode normalisation form C. Ill-formed UTF-8 sequences are
+// replaced by U+FFFD first, so the result is always well-formed.
+std::string ToNfc(std::string_view utf8);
+
+// The number of characters (code points after NFC) of a UTF-8 text.
+std::size_t CharacterCount(std::string_view utf8);
+
+// Whether c would break a listing line if echoed in its comment: a control
+// character (general category Cc) or a line or paragraph separator.
+constexpr bool BreaksListing(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// Calls f(code_point, bytes) for each character of well-formed UTF-8 text,
+// where bytes are the character's own UTF-8 bytes.
+template <class F>
+void ForEachCodePoint(std::string_view utf8, F&& f) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t start = i;
+    char32_t c = s[i];
+    if (c < 0x80) {
+      ++i;
+    } else if (c < 0xE0) {
+      c = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+      i += 2;
+    } else if (c < 0xF0) {
+      c = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3F);
+      i += 3;
+    } else {
+      c = ((c & 0x07) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
+          (s[i + 3] & 0x3F);
+      i += 4;
+    }
+    f(c, utf8.substr(start, i - start));
+  }
+}
+
+}  // namespace lcd

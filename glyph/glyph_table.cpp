@@ -1,0 +1,41 @@
+#include "glyph/glyph_table.h"
+
+#include "codes/text_encoding.h"
+
+namespace lcd {
+
+ListingText MakeGlyphTable(const Glyph& glyph) {
+  ListingText table;
+  table.Add(";таблица символов (коды для прошивки знакогенератора)");
+  table.Add("TBL_CHAR:");
+  std::string line = "   DB ";
+  for (int row = 0; row < kGlyphRows; ++row) {
+    const int value = RowValue(glyph, row);
+    if (value <= 9) line += '0';
+    line += std::to_string(value);
+    line += row + 1 < kGlyphRows ? "," : " ;символ пользователя";
+  }
+  table.Add(line);
+  return table;
+}
+
+Glyph LoadBuiltinGlyph(Glyph glyph, int index) {
+  if (index < 0 || index >= static_cast<int>(BuiltinGlyphs.size())) return glyph;
+  const GlyphRows& rows = BuiltinGlyphs[static_cast<std::size_t>(index)];
+  for (int row = 0; row < kGlyphRows; ++row) {
+    for (int column = kGlyphColumns - 1; column >= 0; --column) {
+      const bool on = (rows[static_cast<std::size_t>(row)] >> (kGlyphColumns - 1 - column)) & 1;
+      glyph.Set(row, column, on ? CellColour::Black : CellColour::White);
+    }
+  }
+  return glyph;
+}
+
+std::string CharListItem(int n) {
+  const auto c = FromWindows1251(static_cast<std::uint8_t>(n));
+  std::string item = "?";
+  if (c && !BreaksListing(*c)) item = Windows1251ToUtf8(std::string(1, static_cast<char>(n)));
+  return item + " (" + std::to_string(n) + ")";
+}
+
+}  // namespace lcd

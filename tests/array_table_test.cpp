@@ -1,0 +1,116 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "codes/listing.h"
+
+namespace lcd {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr std::string_view kHeader = ";Таблица бегущей строки из 256 байт для LCD-индикатора";
+constexpr std::string_view kFillerLine = "   DB 032,032,032,032,032,032,032,032   ;";
+
+TEST(ArrayTable, StartText) {
+  const TableListing listing = MakeArray256Table("01234567890QWERTYUIASDFGHJKZXCVBNM");
+  EXPECT_THAT(
+      listing.lines.Lines(),
+      ElementsAre(kHeader, "TBL_RUNSTR:", "   DB 048,049,050,051,052,053,054,055   ;01234567",
+                  "   DB 056,057,048,081,087,069,082,084   ;890QWERT",
+                  "   DB 089,085,073,065,083,068,070,071   ;YUIASDFG",
+                  "   DB 072,074,075,090,088,067,086,066   ;HJKZXCVB",
+                  "   DB 078,077,032,032,032,032,032,032   ;NM"));
+  EXPECT_THAT(listing.statuses, ElementsAre(FieldStatus::Normal));
+  EXPECT_TRUE(listing.codeLists.empty());
+}
+
+TEST(ArrayTable, EmptyTextIsOneFillerLine) {
+  const TableListing listing = MakeArray256Table("");
+  EXPECT_THAT(listing.lines.Lines(), ElementsAre(kHeader, "TBL_RUNSTR:", kFillerLine));
+  EXPECT_THAT(listing.statuses, ElementsAre(FieldStatus::WrongLength));
+}
+
+TEST(ArrayTable, EightCharactersEndWithAFillerLine) {
+  const TableListing listing = MakeArray256Table("Щиток №1");
+  EXPECT_THAT(listing.lines.Lines(),
+              ElementsAre(kHeader, "TBL_RUNSTR:",
+                          "   DB 226,184,191,111,186,032,255,049   ;Щиток №1", kFillerLine));
+  EXPECT_EQ(listing.statuses[0], FieldStatus::Unmapped);
+  EXPECT_EQ(MakeArray256Table("Щиток N1").statuses[0], FieldStatus::Normal);
+}
+
+TEST(ArrayTable, SevenCharactersAreShort) {
+  const TableListing listing = MakeArray256Table("Привет!");
+  EXPECT_EQ(listing.lines.Lines().back(), "   DB 168,112,184,179,101,191,033,032   ;Привет!");
+  EXPECT_EQ(listing.lines.LineCount(), 3u);
+  EXPECT_EQ(listing.statuses[0], FieldStatus::WrongLength);
+}
+
+// Codes of the lines after the header, label and comments are taken away.
+std::string CodesOf(const TableListing& listing) {
+  std::string codes;
+  const auto lines = listing.lines.Lines();
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    EXPECT_TRUE(line.starts_with("   DB ")) << line;
+    const std::size_t comment = line.find("   ;");
+    EXPECT_EQ(comment, 6 + 31u) << line;  // eight codes of three digits
+    codes += std::string(line.substr(6, comment - 6)) + ",";
+  }
+  return codes;
+}
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(ArrayTable, LengthLimits) {
+  const struct {
+    std::size_t length;
+    FieldStatus status;
+    std::size_t data_lines;
+  } cases[] = {
+      {247, FieldStatus::Normal, 31},
+      {255, FieldStatus::Normal, 32},
+      {256, FieldStatus::WrongLength, 33},
+      {1000, FieldStatus::WrongLength, 126},
+  };
+  for (const auto& c : cases) {
+    const TableListing listing = MakeArray256Table(Repeat("ж", c.length));
+    EXPECT_EQ(listing.statuses[0], c.status) << c.length;
+    EXPECT_EQ(listing.lines.LineCount(), 2 + c.data_lines) << c.length;
+    // Every character is written, then spaces up to the end of the line.
+    EXPECT_EQ(CodesOf(listing),
+              Repeat("182,", c.length) + Repeat("032,", c.data_lines * 8 - c.length))
+        << c.length;
+  }
+}
+
+TEST(ArrayTable, LongTextsKeepEveryCommentInPlace) {
+  const std::string text = Repeat("Ёлка 123", 40) + "xyz";  // 323 characters
+  const auto lines = MakeArray256Table(text).lines.Lines();
+  ASSERT_EQ(lines.size(), 2u + 41);
+  for (std::size_t i = 2; i < 42; ++i) EXPECT_TRUE(lines[i].ends_with("   ;Ёлка 123")) << i;
+  EXPECT_EQ(lines.back(), "   DB 120,121,122,032,032,032,032,032   ;xyz");
+}
+
+TEST(ArrayTable, UnmappedOnlyInTheLastGroupWins) {
+  const TableListing listing = MakeArray256Table(Repeat("a", 300) + "{");
+  EXPECT_EQ(listing.statuses[0], FieldStatus::Unmapped);
+  EXPECT_EQ(listing.lines.Lines().back(), "   DB 097,097,097,097,255,032,032,032   ;aaaa{");
+}
+
+TEST(ArrayTable, LineBreaksInTheTextStayOutOfTheListing) {
+  const TableListing listing = MakeArray256Table("line one\r\nline two");
+  EXPECT_THAT(
+      listing.lines.Lines(),
+      ElementsAre(kHeader, "TBL_RUNSTR:", "   DB 108,105,110,101,032,111,110,101   ;line one",
+                  "   DB 255,255,108,105,110,101,032,116   ;??line t",
+                  "   DB 119,111,032,032,032,032,032,032   ;wo"));
+  EXPECT_EQ(listing.statuses[0], FieldStatus::Unmapped);
+}
+
+}  // namespace
+}  // namespace lcd

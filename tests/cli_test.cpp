@@ -1,0 +1,284 @@
+// lcdtables-cli as a makefile runs it: the real binary, its standard output,
+// standard error and exit status.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/glyph_art.h"
+#include "glyph/glyph_table.h"
+
+extern char** environ;
+
+namespace lcd::cli {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream data;
+  data << file.rdbuf();
+  return data.str();
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lcdtables-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs the tool with args, stdin_data on standard input and its output
+  // going to out_path (a file in the test's folder unless given).
+  Result Run(const std::vector<std::string>& args, const std::string& stdin_data = "",
+             const std::string& out_path = "") {
+    const std::filesystem::path in = dir_ / "stdin", err = dir_ / "stderr",
+                                out = out_path.empty() ? dir_ / "stdout"
+                                                       : std::filesystem::path(out_path);
+    std::ofstream(in, std::ios::binary) << stdin_data;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv{const_cast<char*>(LCDTABLES_CLI)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Result result;
+    if (posix_spawn(&pid, LCDTABLES_CLI, &actions, nullptr, argv.data(), environ) == 0) {
+      int wait_status = 0;
+      waitpid(pid, &wait_status, 0);
+      result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (out_path.empty()) result.out = Slurp(out);
+    result.err = Slurp(err);
+    return result;
+  }
+
+  std::filesystem::path dir_;
+};
+
+constexpr const char* kTwoLineStart =
+    ";Таблица для LCD-индикатора\nTBL_STR2:\n"
+    "   DB 032,066,066,069,224,165,084,069   ; ВВЕДИТЕ\n"
+    "   DB 032,084,069,075,067,084,032,033   ; ТЕКСТ !\n";
+
+TEST_F(CliTest, TwoLineWritesTheListingOnly) {
+  const Result r = Run({"two-line", " ВВЕДИТЕ", " ТЕКСТ !"});
+  EXPECT_EQ(r.out, kTwoLineStart);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(CliTest, StatusesGoToStandardErrorAndTheExitStatus) {
+  const struct {
+    std::vector<std::string> args;
+    std::string stdin_data;
+    std::string err;
+  } cases[] = {
+      {{"two-line", "Hello !", "it's ok!"},
+       "",
+       "lcdtables-cli: first string: 7 characters, 8 expected\n"
+       "lcdtables-cli: second string: character 3 has no display code\n"},
+      {{"running-line", "--", "-5 °C", "x"},
+       "",
+       "lcdtables-cli: first string: character 4 has no display code\n"
+       "lcdtables-cli: second string: 1 character, 40 expected\n"},
+      {{"array", "short"}, "", "lcdtables-cli: text: 5 characters, 8 to 255 expected\n"},
+      {{"array"},
+       std::string(256, 'z') + "\n",
+       "lcdtables-cli: text: 256 characters, 8 to 255 expected\n"},
+      {{"decode", "72,101"}, "", "lcdtables-cli: codes: 2 codes, 8 expected\n"},
+      {{"decode", "72,101,300"},
+       "",
+       "lcdtables-cli: codes: item 3 is not a code that a character maps to\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args, c.stdin_data);
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_FALSE(r.out.empty()) << c.args[0];
+  }
+}
+
+TEST_F(CliTest, DoubleDashLetsATextBeginWithAMinus) {
+  const Result r = Run({"two-line", "--", "-5 C    ", "x"});
+  EXPECT_THAT(r.out, HasSubstr("   DB 045,053,032,067,032,032,032,032   ;-5 C    \n"));
+  EXPECT_EQ(r.status, 1);
+
+  const Result without = Run({"two-line", "-5 C    ", "x"});
+  EXPECT_EQ(without.status, 2);
+  EXPECT_EQ(without.out, "");
+  EXPECT_THAT(without.err, HasSubstr("put -- before a text that begins with '-'"));
+}
+
+TEST_F(CliTest, ArrayReadsStandardInputWithoutItsFinalLineBreak) {
+  const std::string expected =
+      ";Таблица бегущей строки из 256 байт для LCD-индикатора\nTBL_RUNSTR:\n"
+      "   DB 048,049,050,051,052,053,054,055   ;01234567\n"
+      "   DB 056,057,048,081,087,069,082,084   ;890QWERT\n"
+      "   DB 089,085,073,065,083,068,070,071   ;YUIASDFG\n"
+      "   DB 072,074,075,090,088,067,086,066   ;HJKZXCVB\n"
+      "   DB 078,077,032,032,032,032,032,032   ;NM\n";
+  for (const char* input :
+       {"01234567890QWERTYUIASDFGHJKZXCVBNM\n", "01234567890QWERTYUIASDFGHJKZXCVBNM\r\n",
+        "01234567890QWERTYUIASDFGHJKZXCVBNM"}) {
+    const Result r = Run({"array"}, input);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.status, 0);
+  }
+  // Only one line break is dropped; the one before it is a character.
+  const Result twice = Run({"array"}, "Пример текста\n\n");
+  EXPECT_THAT(twice.out, HasSubstr("   DB 168,112,184,188,101,112,032,191   ;Пример т\n"
+                                   "   DB 101,186,099,191,097,255,032,032   ;екста?\n"));
+}
+
+TEST_F(CliTest, Windows1251InAndOut) {
+  // " ВВЕДИТЕ" and " ТЕКСТ !" in Windows-1251.
+  const Result r = Run({"--encoding", "windows-1251", "two-line", " \xc2\xc2\xc5\xc4\xc8\xd2\xc5",
+                        " \xd2\xc5\xca\xd1\xd2 !"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            ";\xd2\xe0\xe1\xeb\xe8\xf6\xe0 \xe4\xeb\xff LCD-\xe8\xed\xe4\xe8\xea\xe0\xf2"
+            "\xee\xf0\xe0\nTBL_STR2:\n"
+            "   DB 032,066,066,069,224,165,084,069   ; \xc2\xc2\xc5\xc4\xc8\xd2\xc5\n"
+            "   DB 032,084,069,075,067,084,032,033   ; \xd2\xc5\xca\xd1\xd2 !\n");
+
+  const Result in = Run({"--encoding=windows-1251", "array"}, "\xa8\xeb\xea\xe0 1251\n");
+  EXPECT_THAT(in.out, HasSubstr("   DB 162,187,186,097,032,049,050,053   ;\xa8\xeb\xea\xe0 125\n"));
+
+  // A control character of the code page is no character to echo.
+  const Result gap = Run({"--encoding", "windows-1251", "array"}, "01234\x98");
+  EXPECT_THAT(gap.out, HasSubstr("   DB 048,049,050,051,052,255,032,032   ;01234?\n"));
+
+  const Result decoded = Run({"--encoding", "windows-1251", "decode", "162,72"});
+  EXPECT_EQ(decoded.out, "\xa8H\n");
+}
+
+TEST_F(CliTest, GlyphFromArtFileAndBuiltin) {
+  const std::string art = "#....\n.....\n.....\n.....\n.....\n.....\n.....  \n....#\n";
+  const std::string expected =
+      ";таблица символов (коды для прошивки знакогенератора)\nTBL_CHAR:\n"
+      "   DB 16,00,00,00,00,00,00,01 ;символ пользователя\n";
+  EXPECT_EQ(Run({"glyph"}, art).out, expected);
+  EXPECT_EQ(Run({"glyph", "-"}, art).out, expected);
+  std::ofstream(dir_ / "glyph.txt") << art;
+  const Result file = Run({"glyph", (dir_ / "glyph.txt").string()});
+  EXPECT_EQ(file.out, expected);
+  EXPECT_EQ(file.status, 0);
+
+  const Result zero = Run({"glyph", "--builtin", "48"});
+  EXPECT_THAT(zero.out, HasSubstr("   DB 14,17,17,17,17,17,14,00 ;символ пользователя\n"));
+  EXPECT_EQ(zero.status, 0);
+}
+
+TEST_F(CliTest, DecodePrintsTheText) {
+  const Result r = Run({"decode", "   DB 032,066,066,069,224,165,084,069   ; ВВЕДИТЕ"});
+  EXPECT_EQ(r.out, " BBEДИTE\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(CliTest, UsageAndInputErrorsWriteNothingToStandardOutput) {
+  const struct {
+    std::vector<std::string> args;
+    std::string stdin_data;
+    std::string message;
+  } cases[] = {
+      {{}, "", "no command given"},
+      {{"two-lines", "a", "b"}, "", "unknown command 'two-lines' (did you mean 'two-line'?)"},
+      {{"frobnicate"}, "", "unknown command 'frobnicate'\n"},
+      {{"two-line", "a"}, "", "two-line: 2 texts expected, 1 given"},
+      {{"running-line", "a", "b", "c"}, "", "running-line: 2 texts expected, 3 given"},
+      {{"array", "a", "b"}, "", "array: at most 1 text expected, 2 given"},
+      {{"--encoding", "koi8-r", "array", "x"}, "", "unknown encoding 'koi8-r'"},
+      {{"--encoding"}, "", "--encoding needs a value"},
+      {{"--frob", "array"}, "", "unknown option '--frob'"},
+      {{"two-line", "ok\xff", "b"}, "", "first string: invalid UTF-8 at byte offset 2"},
+      {{"array"}, "abc\xd0", "text: invalid UTF-8 at byte offset 3"},
+      {{"decode"}, "", "decode: a code list expected"},
+      {{"glyph"}, "#....\n", "glyph input: 1 line, 8 expected"},
+      {{"glyph"},
+       "#....\n.....\n...\n.....\n.....\n.....\n.....\n.....\n",
+       "glyph input: line 3: 3 cells, 5 expected"},
+      {{"glyph"},
+       "#....\n.....\n.....\n..x..\n.....\n.....\n.....\n.....\n",
+       "line 4: column 3 is neither '#' nor '.'"},
+      {{"glyph", "/nonexistent/glyph.txt"}, "", "cannot read '/nonexistent/glyph.txt'"},
+      {{"glyph", "--builtin", "54"}, "", "'54' is not a code from 33 to 53"},
+      {{"glyph", "--builtin", "x"}, "", "'x' is not a code from 33 to 53"},
+      {{"glyph", "--builtin"}, "", "glyph --builtin needs a code"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args, c.stdin_data);
+    const std::string what = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(r.status, 2) << what;
+    EXPECT_EQ(r.out, "") << what;
+    EXPECT_THAT(r.err, StartsWith("lcdtables-cli: ")) << what;
+    EXPECT_THAT(r.err, HasSubstr(c.message)) << what;
+  }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const Result help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  // An example for each command.
+  for (const char* command : {"two-line", "running-line", "array", "glyph", "decode"}) {
+    EXPECT_THAT(help.out, HasSubstr(std::string("lcdtables-cli ") + command + " ")) << command;
+  }
+  EXPECT_EQ(Run({"array", "--help"}).out, help.out);
+  const Result version = Run({"--version"});
+  EXPECT_THAT(version.out, StartsWith("lcdtables-cli "));
+  EXPECT_EQ(version.status, 0);
+}
+
+TEST_F(CliTest, AFailedWriteIsNoSuccess) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const Result r = Run({"array", "01234567"}, "", "/dev/full");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("cannot write to standard output"));
+}
+
+TEST_F(CliTest, LongInputIsWrittenInFull) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "Строка 12";  // 180000 characters
+  const Result r = Run({"array"}, text);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2 + 180000 / 8 + 1);
+}
+
+TEST(GlyphArt, AcceptsTrailingBlanksAndCarriageReturns) {
+  const auto parsed =
+      ParseGlyphArt("..#..\r\n.#.#. \r\n#...#\t\n#...#\n#####\n#...#\n#...#\n.....");
+  ASSERT_TRUE(std::holds_alternative<Glyph>(parsed)) << std::get<std::string>(parsed);
+  EXPECT_EQ(std::string(MakeGlyphTable(std::get<Glyph>(parsed)).Lines()[2]),
+            "   DB 04,10,17,17,31,17,17,00 ;символ пользователя");
+  const auto nine = ParseGlyphArt(".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n\n");
+  EXPECT_EQ(std::get<std::string>(nine), "9 lines, 8 expected");
+}
+
+}  // namespace
+}  // namespace lcd::cli

@@ -1,0 +1,70 @@
+#include "codes/text_encoding.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "codes/listing.h"
+
+namespace lcd {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(Windows1251, EveryAssignedByteRoundTrips) {
+  int assigned = 0;
+  for (int b = 0; b < 256; ++b) {
+    const auto c = FromWindows1251(static_cast<std::uint8_t>(b));
+    if (!c) continue;
+    ++assigned;
+    EXPECT_EQ(ToWindows1251(*c), b) << "byte " << b;
+  }
+  EXPECT_EQ(assigned, 256);
+  EXPECT_EQ(FromWindows1251(0x98), U'\u0098');
+  EXPECT_EQ(FromWindows1251(0xC0), U'А');
+  EXPECT_EQ(FromWindows1251(0xA8), U'Ё');
+  EXPECT_EQ(FromWindows1251(0xB9), U'№');
+}
+
+TEST(Windows1251, ConvertsBothWays) {
+  EXPECT_EQ(Windows1251ToUtf8("\xcf\xf0\xe8\xe2\xe5\xf2, 1251!"), "Привет, 1251!");
+  EXPECT_EQ(Utf8ToWindows1251("Ёж №5"), "\xa8\xe6 \xb9\x35");
+  EXPECT_EQ(Utf8ToWindows1251("a😀b中"), "a?b?");
+}
+
+TEST(Utf8, FindsTheFirstIllFormedByte) {
+  const std::pair<std::string, std::optional<std::size_t>> cases[] = {
+      {"plain", std::nullopt}, {"ёж😀", std::nullopt}, {"ab\xff", 2}, {"\xd0", 0},
+      {"ok\xe2\x82", 2},       {"\xed\xa0\x80", 0},  // surrogate
+      {"x\xc0\xaf", 1},                              // overlong
+  };
+  for (const auto& [text, offset] : cases) EXPECT_EQ(FindInvalidUtf8(text), offset) << text;
+}
+
+TEST(Nfc, ComposesAndRepairs) {
+  EXPECT_EQ(ToNfc("и\u0306"), "й");
+  EXPECT_EQ(ToNfc("Е\u0308ж"), "Ёж");
+  EXPECT_EQ(ToNfc("a\xffz"), "a\uFFFDz");
+  EXPECT_EQ(ToNfc(""), "");
+}
+
+TEST(Nfc, CharactersAreCodePointsAfterComposition) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"", 0}, {"abc", 3}, {"ВВЕДИТЕ", 7}, {"и\u0306", 1}, {"😀中ß", 3}, {"e\u0301\u0301", 2}};
+  for (const auto& [text, count] : cases) EXPECT_EQ(CharacterCount(text), count) << text;
+}
+
+TEST(Nfc, DecomposedLetterMapsLikeComposed) {
+  EXPECT_EQ(TextCodes("и\u0306"), TextCodes("й"));
+  EXPECT_THAT(TextCodes("и\u0306"), ElementsAre(185));
+}
+
+TEST(CodePointToLcdCode, CharactersOutsideTheCodePageHaveNoCode) {
+  for (const char32_t c : {U'😀', U'中', U'ß', U'\uFFFD', U'\u0306'}) {
+    EXPECT_EQ(CodePointToLcdCode(c), NoLcdCode) << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(CodePointToLcdCode(U'?'), 63);
+  EXPECT_EQ(CodePointToLcdCode(U'№'), NoLcdCode);  // in the code page, not in the ROM
+}
+
+}  // namespace
+}  // namespace lcd
