@@ -1,6 +1,8 @@
 #include "codes/listing.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "codes/text_encoding.h"
 
@@ -80,7 +82,7 @@ Scan AppendDataLine(ListingText& listing, std::string_view nfc, const CodeWriter
   std::string& out = listing.Buffer();
   out.append(kDataLineStart);
   ForEachCodePoint(nfc, [&](char32_t c, std::string_view) {
-    const LcdCode code = CodePointToLcdCode(c);
+    const LcdCode code = DisplayCodes()(c);
     scan.unmapped |= code == NoLcdCode;
     has_breaking |= BreaksListing(c);
     ++scan.length;
@@ -100,10 +102,10 @@ TableListing MakeStringTable(std::string_view header, std::string_view label, st
   result.lines.Add(header);
   result.lines.Add(label);
   for (const std::string_view text : {first, second}) {
-    const std::string nfc = ToNfc(text);
-    const Scan scan = AppendDataLine(result.lines, nfc, writer);
+    const NfcText nfc(text);
+    const Scan scan = AppendDataLine(result.lines, nfc.View(), writer);
     result.statuses.push_back(StatusOf(scan, scan.length == expected));
-    if (code_lists) result.codeLists.push_back(CodeListText(nfc));
+    if (code_lists) result.codeLists.push_back(CodeListText(nfc.View()));
   }
   return result;
 }
@@ -135,8 +137,9 @@ std::string CodeListText(std::string_view text) {
 
 std::vector<LcdCode> TextCodes(std::string_view text) {
   std::vector<LcdCode> codes;
-  ForEachCodePoint(ToNfc(text),
-                   [&](char32_t c, std::string_view) { codes.push_back(CodePointToLcdCode(c)); });
+  const NfcText nfc(text);
+  const DisplayCodeTable& table = DisplayCodes();
+  ForEachCodePoint(nfc.View(), [&](char32_t c, std::string_view) { codes.push_back(table(c)); });
   return codes;
 }
 
@@ -150,49 +153,240 @@ TableListing MakeRunningLineTable(std::string_view first, std::string_view secon
                          PlainWriter(), false, first, second);
 }
 
-TableListing MakeArray256Table(std::string_view text) {
-  constexpr std::size_t kGroup = 8;
-  constexpr std::size_t kLineBytes =
-      kDataLineStart.size() + kGroup * 4 - 1 + kCommentStart.size() + 1;
+namespace {
 
-  const std::string nfc = ToNfc(text);
-  const CodeWriter& writer = ThreeDigitWriter();
+inline char* Put(char* p, std::string_view piece) {
+  std::memcpy(p, piece.data(), piece.size());
+  return p + piece.size();
+}
+
+// The three-digit text "ddd," of a character's display code as four bytes,
+// looked up by the character's first two UTF-8 bytes (first byte low): for
+// ASCII the second byte does not matter, two-byte characters that would need
+// normalisation are written "255,", and the rest are never looked up.
+const std::vector<std::uint32_t>& CodeTextsByBytes() {
+  static const auto table = [] {
+    std::vector<std::uint32_t> texts(0x10000);
+    const std::int16_t* stable = StableShortCodes();
+    for (std::size_t bytes = 0; bytes < texts.size(); ++bytes) {
+      const std::size_t first = bytes & 0xFF, second = bytes >> 8;
+      const std::size_t c = first < 0x80 ? first : ((first & 0x1F) << 6) | (second & 0x3F);
+      const LcdCode code = stable[c] < 0 ? NoLcdCode : static_cast<LcdCode>(stable[c]);
+      std::memcpy(&texts[bytes], ThreeDigitWriter()[code].chars.data(), 4);
+    }
+    return texts;
+  }();
+  return table;
+}
+
+// The data lines of the 256-byte array, eight codes a line, written into a
+// buffer with room for the worst case.
+class ArrayWriter {
+ public:
+  static constexpr std::size_t kGroup = 8;
+
+  static std::size_t BufferSize(std::size_t text_bytes) {
+    constexpr std::size_t kLineBytes =
+        kDataLineStart.size() + kGroup * 4 - 1 + kCommentStart.size() + 1;
+    return (text_bytes / kGroup + 1) * kLineBytes + text_bytes + kCommentCopy;
+  }
+
+  // Writes the lines of text from p on, when text is well-formed UTF-8 of
+  // one- and two-byte characters that need no normalisation; false for any
+  // other text, which the caller brings into NFC for WriteNfc.
+  //
+  // This is the loop for megabytes of text, so it keeps its state in locals
+  // and goes eight bytes at a time: bytes 10xxxxxx continue a character and
+  // follow a lead byte 110xxxxx, every other byte starts a character. A
+  // character's second byte may lie past its word, never past i + 8.
+  bool WriteStableShort(std::string_view text, char* p) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const std::uint32_t* const code_texts = CodeTextsByBytes().data();
+    std::uint32_t unmapped_text;
+    std::memcpy(&unmapped_text, ThreeDigitWriter()[NoLcdCode].chars.data(), 4);
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+
+    std::uint64_t bad = 0;
+    std::uint64_t carry = 0;  // the last word ended with a lead byte
+    std::size_t in_group = 0;
+    std::size_t group_begin = 0;
+    std::size_t length = 0;
+    int group_unmapped = 0;
+    int unmapped = 0;
+    p = Put(p, kDataLineStart);
+    // A chunk of text at a time: first the code text and end of each of its
+    // characters, then its lines, eight codes at a time. Neither loop has a
+    // branch that depends on the text, but for ending a line within a group.
+    constexpr std::size_t kChunkWords = 32;
+    std::uint32_t texts[kChunkWords * 8];
+    std::size_t ends[kChunkWords * 8];
+    const auto end_group = [&](std::size_t group_end) {
+      p = Put(EndLine(p, text, group_begin, group_end, group_unmapped != 0), kDataLineStart);
+      length += kGroup;
+      unmapped |= group_unmapped;
+      group_begin = group_end;
+      group_unmapped = 0;
+    };
+    std::size_t i = 0;
+    while (i + 9 <= n) {
+      std::size_t k = 0;
+      for (std::size_t w = 0; w < kChunkWords && i + 9 <= n; ++w, i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        const std::uint64_t high = word & kHigh, bit6 = (word << 1) & kHigh;
+        const std::uint64_t lead = high & bit6, continuation = high & ~bit6;
+        bad |= lead & (word << 2);  // a lead byte of a longer character
+        bad |= lead & ~((word << 2) | (word << 3) | (word << 4) | (word << 5) | (word << 6));
+        bad |= continuation ^ ((lead << 8) | carry);  // overlong C0, C1 above
+        carry = lead >> 56;
+#pragma GCC unroll 8
+        for (std::size_t b = 0; b < 8; ++b) {
+          // Every byte is taken for a character's first; the next one
+          // overwrites it when it was not.
+          const std::size_t at = i + b;
+          const unsigned first = s[at];
+          // A character that would need normalisation is written 255 like
+          // one without a display code; the two are told apart below.
+          texts[k] = code_texts[first | (unsigned{s[at + 1]} << 8)];
+          ends[k] = at + 1 + (first >> 7);
+          k += (first & 0xC0) != 0x80;
+        }
+      }
+      std::size_t j = 0;
+      for (; in_group != 0 && j < k; ++j) {  // the group the last chunk began
+        std::memcpy(p, &texts[j], 4);
+        p += 4;
+        group_unmapped |= texts[j] == unmapped_text;
+        if (++in_group == kGroup) {
+          end_group(ends[j]);
+          in_group = 0;
+        }
+      }
+      // Most chunks have no code 255 at all; only those that do are looked at
+      // group by group.
+      std::uint32_t misses = 0;
+      for (std::size_t g = j; g < k; ++g) misses |= texts[g] == unmapped_text;
+      for (; j + kGroup <= k; j += kGroup) {
+        std::memcpy(p, &texts[j], 4 * kGroup);
+        p += 4 * kGroup;
+        if (misses != 0) {
+          for (std::size_t g = j; g < j + kGroup; ++g) group_unmapped |= texts[g] == unmapped_text;
+        }
+        end_group(ends[j + kGroup - 1]);
+      }
+      for (; j < k; ++j, ++in_group) {  // fewer than a group
+        std::memcpy(p, &texts[j], 4);
+        p += 4;
+        group_unmapped |= texts[j] == unmapped_text;
+      }
+    }
+    if (bad != 0) return false;
+    if (carry != 0) {
+      if (i == n || (s[i] & 0xC0) != 0x80) return false;
+      ++i;
+    }
+    if (!IsStableShortText(unmapped || group_unmapped ? text : text.substr(i))) return false;
+    return Finish(text, p, i, in_group, group_begin, length, group_unmapped || unmapped,
+                  group_unmapped != 0);
+  }
+
+  // Writes the lines of an NFC text from p on.
+  void WriteNfc(std::string_view nfc, char* p) {
+    Finish(nfc, Put(p, kDataLineStart), 0, 0, 0, 0, false, false);
+  }
+
+  char* End() const {
+    return end_;
+  }
+  std::size_t Length() const {
+    return length_;
+  }
+  bool Unmapped() const {
+    return unmapped_;
+  }
+
+ private:
+  // Comments are copied 32 bytes at a time where the text allows it.
+  static constexpr std::size_t kCommentCopy = 32;
+
+  // Goes on from byte i of an NFC text, a character at a time, then writes
+  // the last line: the rest of the text padded with spaces, or filler only
+  // when the text fills its lines exactly (the empty text too).
+  bool Finish(std::string_view text, char* p, std::size_t i, std::size_t in_group,
+              std::size_t group_begin, std::size_t length, bool unmapped, bool group_unmapped) {
+    const DisplayCodeTable& table = DisplayCodes();
+    const CodeWriter& writer = ThreeDigitWriter();
+    ForEachCodePoint(text.substr(i), [&](char32_t c, std::string_view bytes) {
+      const LcdCode code = table(c);
+      p = Put(p, {writer[code].chars.data(), 4});
+      group_unmapped |= code == NoLcdCode;
+      if (++in_group == kGroup) {
+        const auto group_end = static_cast<std::size_t>(bytes.data() - text.data()) + bytes.size();
+        p = Put(EndLine(p, text, group_begin, group_end, group_unmapped), kDataLineStart);
+        length += kGroup;
+        unmapped |= group_unmapped;
+        group_begin = group_end;
+        in_group = 0;
+        group_unmapped = false;
+      }
+    });
+    for (std::size_t pad = in_group; pad < kGroup; ++pad) p = Put(p, kFiller);
+    end_ = EndLine(p, text, group_begin, text.size(), group_unmapped);
+    length_ = length + in_group;
+    unmapped_ = unmapped || group_unmapped;
+    return true;
+  }
+
+  // Ends the codes of a line and writes its comment: the text's bytes
+  // [begin, end).
+  static char* EndLine(char* p, std::string_view text, std::size_t begin, std::size_t end,
+                       bool unmapped) {
+    p = Put(p - 1, kCommentStart);  // over the final comma
+    const std::size_t size = end - begin;
+    if (unmapped) {
+      // Characters that break lines have no code: only such groups need a look.
+      std::string echo;
+      AppendEcho(echo, text.substr(begin, size), true);
+      p = Put(p, echo);
+    } else if (begin + kCommentCopy <= text.size()) {
+      std::memcpy(p, text.data() + begin, kCommentCopy);
+      p += size;
+    } else {
+      p = Put(p, text.substr(begin, size));
+    }
+    *p++ = '\n';
+    return p;
+  }
+
+  char* end_ = nullptr;
+  std::size_t length_ = 0;
+  bool unmapped_ = false;
+};
+
+}  // namespace
+
+TableListing MakeArray256Table(std::string_view text) {
   TableListing result;
-  std::string& out = result.lines.Buffer();
-  out.reserve(128 + (nfc.size() / kGroup + 1) * kLineBytes + nfc.size());
   result.lines.Add(";Таблица бегущей строки из 256 байт для LCD-индикатора");
   result.lines.Add("TBL_RUNSTR:");
+  std::string& out = result.lines.Buffer();
+  const std::size_t header = out.size();
+  // Texts run to megabytes: the lines go straight into a buffer large enough
+  // for the worst case, trimmed at the end.
+  ArrayWriter writer;
+  out.resize(header + ArrayWriter::BufferSize(text.size()));
+  if (!writer.WriteStableShort(text, out.data() + header)) {
+    const NfcText nfc(text);
+    out.resize(header + ArrayWriter::BufferSize(nfc.View().size()));
+    writer.WriteNfc(nfc.View(), out.data() + header);
+  }
+  out.resize(static_cast<std::size_t>(writer.End() - out.data()));
 
-  Scan scan;
-  std::size_t group_begin = 0;  // byte offset of the current group in nfc
-  bool group_breaking = false;
-  auto end_group = [&](std::size_t group_end) {
-    out.pop_back();
-    out.append(kCommentStart);
-    AppendEcho(out, std::string_view(nfc).substr(group_begin, group_end - group_begin),
-               group_breaking);
-    result.lines.EndLine();
-    group_begin = group_end;
-    group_breaking = false;
-  };
-
-  std::size_t offset = 0;
-  ForEachCodePoint(nfc, [&](char32_t c, std::string_view bytes) {
-    if (scan.length % kGroup == 0) out.append(kDataLineStart);
-    const LcdCode code = CodePointToLcdCode(c);
-    scan.unmapped |= code == NoLcdCode;
-    group_breaking |= BreaksListing(c);
-    AppendCode(out, writer, code);
-    offset += bytes.size();
-    if (++scan.length % kGroup == 0) end_group(offset);
-  });
-  // The last line: the rest of the text padded with spaces, or all filler
-  // when the text fills its lines exactly.
-  if (scan.length % kGroup == 0) out.append(kDataLineStart);
-  for (std::size_t i = scan.length % kGroup; i < kGroup; ++i) out.append(kFiller);
-  end_group(offset);
-
-  result.statuses.push_back(StatusOf(scan, scan.length >= 8 && scan.length <= 255));
+  const std::size_t length = writer.Length();
+  result.lines.AddLineCount(length / ArrayWriter::kGroup + 1);
+  result.statuses.push_back(
+      StatusOf(Scan{length, writer.Unmapped()}, length >= 8 && length <= 255));
   return result;
 }
 

@@ -31,12 +31,14 @@ class ListingText {
   // Every line followed by "\n".
   const std::string& Text() const { return text_; }
 
-  // For generators that write a line piece by piece.
+  // For generators that write lines piece by piece: text holds whole lines
+  // only, line_count of them.
   std::string& Buffer() { return text_; }
   void EndLine() {
     text_.push_back('\n');
     ++line_count_;
   }
+  void AddLineCount(std::size_t lines) { line_count_ += lines; }
 
  private:
   std::string text_;

@@ -4,11 +4,12 @@
 #include <unicode/normalizer2.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -43,10 +44,11 @@ class CodePage1251 {
       const char32_t c = to_unicode_[static_cast<std::size_t>(b)];
       if (c != kNone) byte_of_[c] = static_cast<std::int16_t>(b);
     }
-    lcd_of_.assign(byte_of_.size(), NoLcdCode);
+    std::vector<LcdCode> lcd_of(byte_of_.size(), NoLcdCode);
     for (std::size_t c = 0; c < byte_of_.size(); ++c) {
-      if (byte_of_[c] >= 0) lcd_of_[c] = CharToLcdCode(static_cast<std::uint8_t>(byte_of_[c]));
+      if (byte_of_[c] >= 0) lcd_of[c] = CharToLcdCode(static_cast<std::uint8_t>(byte_of_[c]));
     }
+    display_codes_.emplace(std::move(lcd_of));
   }
 
   std::optional<std::uint8_t> ToByte(char32_t c) const {
@@ -58,7 +60,7 @@ class CodePage1251 {
     if (c == kNone) return std::nullopt;
     return c;
   }
-  LcdCode LcdCodeOf(char32_t c) const { return c < lcd_of_.size() ? lcd_of_[c] : NoLcdCode; }
+  const DisplayCodeTable& DisplayCodes() const { return *display_codes_; }
 
  private:
   static constexpr char32_t kNone = 0xFFFFFFFF;
@@ -68,7 +70,7 @@ class CodePage1251 {
     return a;
   }();
   std::vector<std::int16_t> byte_of_;
-  std::vector<LcdCode> lcd_of_;
+  std::optional<DisplayCodeTable> display_codes_;
 };
 
 const CodePage1251& CodePage() {
@@ -113,6 +115,57 @@ const icu::Normalizer2& Nfc() {
   return *nfc;
 }
 
+// Display codes of the code points below U+0800 (one or two UTF-8 bytes)
+// that need no normalisation whatever surrounds them, -1 for the others. Each
+// such code point has a boundary before it and is in NFC on its own, so a
+// text made of them only is in NFC.
+class ShortCharacters {
+ public:
+  static constexpr UChar32 kLimit = 0x800;
+
+  ShortCharacters(const icu::Normalizer2& nfc, const DisplayCodeTable& codes) {
+    for (UChar32 c = 0; c < kLimit; ++c) {
+      UErrorCode status = U_ZERO_ERROR;
+      const bool stable = nfc.hasBoundaryBefore(c) &&
+                          nfc.isNormalized(icu::UnicodeString(c), status) && U_SUCCESS(status);
+      table_[static_cast<std::size_t>(c)] =
+          stable ? static_cast<std::int16_t>(codes(static_cast<char32_t>(c))) : std::int16_t{-1};
+    }
+  }
+
+  const std::int16_t* Table() const { return table_.data(); }
+
+  // True when text is well-formed UTF-8 made of such code points only.
+  bool AllStable(std::string_view text) const {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+      std::uint64_t word;
+      if (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080u) == 0)) {
+        i += 8;  // eight ASCII characters
+        continue;
+      }
+      const std::uint8_t lead = s[i];
+      if (lead < 0x80) {
+        i += 1;
+        continue;
+      }
+      if (lead < 0xC2 || lead >= 0xE0 || i + 1 == n || (s[i + 1] & 0xC0) != 0x80) return false;
+      if (table_[((lead & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu)] < 0) return false;
+      i += 2;
+    }
+    return true;
+  }
+
+ private:
+  std::array<std::int16_t, kLimit> table_{};
+};
+
+const ShortCharacters& Short() {
+  static const ShortCharacters table(Nfc(), CodePage().DisplayCodes());
+  return table;
+}
+
 // ICU measures strings in int32_t; longer texts are normalised in pieces cut
 // before a character that never combines with what precedes it.
 constexpr std::size_t kNfcPiece = std::size_t{1} << 30;
@@ -144,7 +197,11 @@ std::optional<char32_t> FromWindows1251(std::uint8_t byte) {
 }
 
 LcdCode CodePointToLcdCode(char32_t c) {
-  return CodePage().LcdCodeOf(c);
+  return CodePage().DisplayCodes()(c);
+}
+
+const DisplayCodeTable& DisplayCodes() {
+  return CodePage().DisplayCodes();
 }
 
 std::string Windows1251ToUtf8(std::string_view bytes) {
@@ -190,10 +247,17 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view bytes) {
 }
 
 std::string ToNfc(std::string_view utf8) {
-  std::string repaired;
+  return std::string(NfcText(utf8).View());
+}
+
+NfcText::NfcText(std::string_view utf8) {
+  if (Short().AllStable(utf8)) {
+    view_ = utf8;
+    return;
+  }
   if (FindInvalidUtf8(utf8)) {
-    repaired = RepairUtf8(utf8);
-    utf8 = repaired;
+    storage_ = RepairUtf8(utf8);
+    utf8 = storage_;
   }
   const icu::Normalizer2& nfc = Nfc();
   std::string out;
@@ -212,13 +276,22 @@ std::string ToNfc(std::string_view utf8) {
     }
     begin = end;
   }
-  return out;
+  storage_ = std::move(out);
+  view_ = storage_;
+}
+
+const std::int16_t* StableShortCodes() {
+  return Short().Table();
+}
+
+bool IsStableShortText(std::string_view text) {
+  return Short().AllStable(text);
 }
 
 std::size_t CharacterCount(std::string_view utf8) {
-  const std::string nfc = ToNfc(utf8);
+  const NfcText nfc(utf8);
   std::size_t count = 0;
-  for (const char ch : nfc) count += (static_cast<std::uint8_t>(ch) & 0xC0) != 0x80;
+  for (const char ch : nfc.View()) count += (static_cast<std::uint8_t>(ch) & 0xC0) != 0x80;
   return count;
 }
 

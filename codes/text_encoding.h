@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codes/lcd_codes.h"
 
@@ -23,6 +24,19 @@ std::optional<char32_t> FromWindows1251(std::uint8_t byte);
 // Windows-1251 byte, or NoLcdCode when it has none.
 LcdCode CodePointToLcdCode(char32_t c);
 
+// CodePointToLcdCode as a table, for loops over long texts.
+class DisplayCodeTable {
+ public:
+  explicit DisplayCodeTable(std::vector<LcdCode> codes) : codes_(std::move(codes)) {}
+  LcdCode operator()(char32_t c) const { return c < codes_.size() ? codes_[c] : NoLcdCode; }
+  const LcdCode* Data() const { return codes_.data(); }
+  std::size_t Size() const { return codes_.size(); }
+
+ private:
+  std::vector<LcdCode> codes_;
+};
+const DisplayCodeTable& DisplayCodes();
+
 // Windows-1251 bytes as UTF-8; the unassigned byte becomes U+FFFD.
 std::string Windows1251ToUtf8(std::string_view bytes);
 
@@ -37,11 +51,34 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view bytes);
 // replaced by U+FFFD first, so the result is always well-formed.
 std::string ToNfc(std::string_view utf8);
 
+// ToNfc without a copy when the text is in that form already; the text must
+// outlive it then.
+class NfcText {
+ public:
+  explicit NfcText(std::string_view utf8);
+  NfcText(const NfcText&) = delete;
+  NfcText& operator=(const NfcText&) = delete;
+  std::string_view View() const { return view_; }
+
+ private:
+  std::string storage_;
+  std::string_view view_;
+};
+
+// For the code points below U+0800 (one or two UTF-8 bytes) that need no
+// normalisation whatever surrounds them, their display code; -1 for the
+// others. A well-formed text of such code points only is in NFC.
+const std::int16_t* StableShortCodes();
+
+// Whether text is well-formed UTF-8 of such code points only.
+bool IsStableShortText(std::string_view text);
+
 // The number of characters (code points after NFC) of a UTF-8 text.
 std::size_t CharacterCount(std::string_view utf8);
 
 // Whether c would break a listing line if echoed in its comment: a control
-// character (general category Cc) or a line or paragraph separator.
+// character (general category Cc) or a line or paragraph separator. None of
+// them has a display code.
 constexpr bool BreaksListing(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "codes/listing.h"
 
 namespace lcd {
@@ -110,6 +114,41 @@ TEST(ArrayTable, LineBreaksInTheTextStayOutOfTheListing) {
                   "   DB 255,255,108,105,110,101,032,116   ;??line t",
                   "   DB 119,111,032,032,032,032,032,032   ;wo"));
   EXPECT_EQ(listing.statuses[0], FieldStatus::Unmapped);
+}
+
+}  // namespace
+}  // namespace lcd
+
+namespace lcd {
+namespace {
+
+// A group of exactly eight characters gives the same data line in the array
+// as in the two-line table, which writes it one character at a time; the
+// array has a faster way through long texts that must agree with it.
+TEST(ArrayTable, AgreesWithTheTwoLineTableGroupByGroup) {
+  const std::vector<std::string> pool = {
+      "a",    "Z",    " ",    ";",        "'",       "Ж", "я", "ё",      "Ё", "и\u0306",
+      "\n",   "\t",   "\x7f", "\u0085",   "\u2028",  "№", "€", "中",     "😀", "ß",
+      "\xff", "\xd0", "\xc0", "\xe2\x82", "e\u0301", "0", "Щ", "\u00a0", "`"};
+  std::mt19937 random(2024);
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t groups = random() % 6;
+    std::vector<std::string> chunks(groups);
+    std::string text;
+    for (std::string& chunk : chunks) {
+      for (int i = 0; i < 8; ++i) {
+        // Mostly plain letters, so that long runs go the fast way.
+        chunk += random() % 4 != 0 ? pool[random() % 10] : pool[random() % pool.size()];
+      }
+      text += chunk;
+    }
+    const auto lines = MakeArray256Table(text).lines.Lines();
+    ASSERT_EQ(lines.size(), 2 + groups + 1) << round;
+    for (std::size_t g = 0; g < groups; ++g) {
+      EXPECT_EQ(lines[2 + g], MakeTwoLineTable(chunks[g], "").lines.Lines()[2]) << round;
+    }
+    EXPECT_EQ(lines.back(), kFillerLine) << round;
+  }
 }
 
 }  // namespace
