@@ -192,13 +192,15 @@ class ArrayWriter {
   }
 
   // Writes the lines of text from p on, when text is well-formed UTF-8 of
-  // one- and two-byte characters that need no normalisation; false for any
-  // other text, which the caller brings into NFC for WriteNfc.
+  // one- and two-byte characters that need no normalisation and all have
+  // display codes; false for any other text, which goes the general way.
   //
-  // This is the loop for megabytes of text, so it keeps its state in locals
-  // and goes eight bytes at a time: bytes 10xxxxxx continue a character and
-  // follow a lead byte 110xxxxx, every other byte starts a character. A
-  // character's second byte may lie past its word, never past i + 8.
+  // This is the loop for megabytes of text. It keeps its state in locals and
+  // takes a chunk at a time, eight bytes at a time: first the code text and
+  // end of each character, then the chunk's lines, eight codes at a time.
+  // Bytes 10xxxxxx continue a character and follow a lead byte 110xxxxx;
+  // every other byte starts a character. A character's second byte may lie
+  // past its word, never past i + 8.
   bool WriteStableShort(std::string_view text, char* p) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -206,27 +208,20 @@ class ArrayWriter {
     std::uint32_t unmapped_text;
     std::memcpy(&unmapped_text, ThreeDigitWriter()[NoLcdCode].chars.data(), 4);
     constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    constexpr std::size_t kChunkWords = 32;
+    std::uint32_t texts[kChunkWords * 8];
+    std::size_t ends[kChunkWords * 8];
 
     std::uint64_t bad = 0;
     std::uint64_t carry = 0;  // the last word ended with a lead byte
     std::size_t in_group = 0;
     std::size_t group_begin = 0;
     std::size_t length = 0;
-    int group_unmapped = 0;
-    int unmapped = 0;
     p = Put(p, kDataLineStart);
-    // A chunk of text at a time: first the code text and end of each of its
-    // characters, then its lines, eight codes at a time. Neither loop has a
-    // branch that depends on the text, but for ending a line within a group.
-    constexpr std::size_t kChunkWords = 32;
-    std::uint32_t texts[kChunkWords * 8];
-    std::size_t ends[kChunkWords * 8];
     const auto end_group = [&](std::size_t group_end) {
-      p = Put(EndLine(p, text, group_begin, group_end, group_unmapped != 0), kDataLineStart);
+      p = Put(EndLine(p, text, group_begin, group_end, false), kDataLineStart);
       length += kGroup;
-      unmapped |= group_unmapped;
       group_begin = group_end;
-      group_unmapped = 0;
     };
     std::size_t i = 0;
     while (i + 9 <= n) {
@@ -246,54 +241,48 @@ class ArrayWriter {
           // overwrites it when it was not.
           const std::size_t at = i + b;
           const unsigned first = s[at];
-          // A character that would need normalisation is written 255 like
-          // one without a display code; the two are told apart below.
           texts[k] = code_texts[first | (unsigned{s[at + 1]} << 8)];
           ends[k] = at + 1 + (first >> 7);
           k += (first & 0xC0) != 0x80;
         }
       }
+      // Code 255 stands for a character without a display code or one that
+      // would need normalisation: either way, the general way takes over.
+      std::uint32_t misses = 0;
+      for (std::size_t g = 0; g < k; ++g) misses |= texts[g] == unmapped_text;
+      if ((bad | misses) != 0) return false;
+
       std::size_t j = 0;
       for (; in_group != 0 && j < k; ++j) {  // the group the last chunk began
         std::memcpy(p, &texts[j], 4);
         p += 4;
-        group_unmapped |= texts[j] == unmapped_text;
         if (++in_group == kGroup) {
           end_group(ends[j]);
           in_group = 0;
         }
       }
-      // Most chunks have no code 255 at all; only those that do are looked at
-      // group by group.
-      std::uint32_t misses = 0;
-      for (std::size_t g = j; g < k; ++g) misses |= texts[g] == unmapped_text;
       for (; j + kGroup <= k; j += kGroup) {
         std::memcpy(p, &texts[j], 4 * kGroup);
         p += 4 * kGroup;
-        if (misses != 0) {
-          for (std::size_t g = j; g < j + kGroup; ++g) group_unmapped |= texts[g] == unmapped_text;
-        }
         end_group(ends[j + kGroup - 1]);
       }
       for (; j < k; ++j, ++in_group) {  // fewer than a group
         std::memcpy(p, &texts[j], 4);
         p += 4;
-        group_unmapped |= texts[j] == unmapped_text;
       }
     }
-    if (bad != 0) return false;
     if (carry != 0) {
       if (i == n || (s[i] & 0xC0) != 0x80) return false;
       ++i;
     }
-    if (!IsStableShortText(unmapped || group_unmapped ? text : text.substr(i))) return false;
-    return Finish(text, p, i, in_group, group_begin, length, group_unmapped || unmapped,
-                  group_unmapped != 0);
+    if (!IsStableShortText(text.substr(i))) return false;
+    Finish(text, p, i, in_group, group_begin, length);
+    return true;
   }
 
   // Writes the lines of an NFC text from p on.
   void WriteNfc(std::string_view nfc, char* p) {
-    Finish(nfc, Put(p, kDataLineStart), 0, 0, 0, 0, false, false);
+    Finish(nfc, Put(p, kDataLineStart), 0, 0, 0, 0);
   }
 
   char* End() const {
@@ -313,8 +302,10 @@ class ArrayWriter {
   // Goes on from byte i of an NFC text, a character at a time, then writes
   // the last line: the rest of the text padded with spaces, or filler only
   // when the text fills its lines exactly (the empty text too).
-  bool Finish(std::string_view text, char* p, std::size_t i, std::size_t in_group,
-              std::size_t group_begin, std::size_t length, bool unmapped, bool group_unmapped) {
+  void Finish(std::string_view text, char* p, std::size_t i, std::size_t in_group,
+              std::size_t group_begin, std::size_t length) {
+    bool unmapped = false;
+    bool group_unmapped = false;
     const DisplayCodeTable& table = DisplayCodes();
     const CodeWriter& writer = ThreeDigitWriter();
     ForEachCodePoint(text.substr(i), [&](char32_t c, std::string_view bytes) {
@@ -335,7 +326,6 @@ class ArrayWriter {
     end_ = EndLine(p, text, group_begin, text.size(), group_unmapped);
     length_ = length + in_group;
     unmapped_ = unmapped || group_unmapped;
-    return true;
   }
 
   // Ends the codes of a line and writes its comment: the text's bytes

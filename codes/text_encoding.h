@@ -84,7 +84,8 @@ constexpr bool BreaksListing(char32_t c) {
 }
 
 // Calls f(code_point, bytes) for each character of well-formed UTF-8 text,
-// where bytes are the character's own UTF-8 bytes.
+// where bytes are the character's own UTF-8 bytes. A sequence cut short by
+// the end of the text gives U+FFFD.
 template <class F>
 void ForEachCodePoint(std::string_view utf8, F&& f) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -92,21 +93,19 @@ void ForEachCodePoint(std::string_view utf8, F&& f) {
   std::size_t i = 0;
   while (i < n) {
     const std::size_t start = i;
-    char32_t c = s[i];
-    if (c < 0x80) {
-      ++i;
-    } else if (c < 0xE0) {
-      c = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-      i += 2;
-    } else if (c < 0xF0) {
-      c = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3F);
-      i += 3;
-    } else {
-      c = ((c & 0x07) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
-          (s[i + 3] & 0x3F);
-      i += 4;
+    const unsigned lead = s[i];
+    const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (size > n - i) {
+      f(U'\uFFFD', utf8.substr(start));
+      return;
     }
-    f(c, utf8.substr(start, i - start));
+    char32_t c = lead;
+    if (size > 1) {
+      c &= 0x7Fu >> size;
+      for (std::size_t k = 1; k < size; ++k) c = (c << 6) | (s[i + k] & 0x3Fu);
+    }
+    i += size;
+    f(c, utf8.substr(start, size));
   }
 }
 
