@@ -94,7 +94,8 @@ TEST(ArrayTable, LengthLimits) {
 
 TEST(ArrayTable, LongTextsKeepEveryCommentInPlace) {
   const std::string text = Repeat("Ёлка 123", 40) + "xyz";  // 323 characters
-  const auto lines = MakeArray256Table(text).lines.Lines();
+  const TableListing listing = MakeArray256Table(text);
+  const auto lines = listing.lines.Lines();
   ASSERT_EQ(lines.size(), 2u + 41);
   for (std::size_t i = 2; i < 42; ++i) EXPECT_TRUE(lines[i].ends_with("   ;Ёлка 123")) << i;
   EXPECT_EQ(lines.back(), "   DB 120,121,122,032,032,032,032,032   ;xyz");
@@ -142,7 +143,8 @@ TEST(ArrayTable, AgreesWithTheTwoLineTableGroupByGroup) {
       }
       text += chunk;
     }
-    const auto lines = MakeArray256Table(text).lines.Lines();
+    const TableListing listing = MakeArray256Table(text);
+    const auto lines = listing.lines.Lines();
     ASSERT_EQ(lines.size(), 2 + groups + 1) << round;
     for (std::size_t g = 0; g < groups; ++g) {
       EXPECT_EQ(lines[2 + g], MakeTwoLineTable(chunks[g], "").lines.Lines()[2]) << round;
