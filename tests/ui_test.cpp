@@ -1,0 +1,366 @@
+// The window driven as a user drives it: controls found by name, typed
+// into, clicked and right-clicked.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "ui/tform1.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+
+QColor Base(const QWidget* field) {
+  return field->palette().color(QPalette::Base);
+}
+
+QColor NormalBase(const QWidget* field) {
+  return QApplication::palette(field).color(QPalette::Base);
+}
+
+QStringList Lines(const QPlainTextEdit* memo) {
+  return memo->toPlainText().split('\n');
+}
+
+}  // namespace
+
+class TForm1Test : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TForm1> form_;
+
+  template <class W>
+  W* Find(const char* name) {
+    W* widget = form_->findChild<W*>(QString::fromLatin1(name));
+    if (widget == nullptr) qFatal("no control %s", name);
+    return widget;
+  }
+
+  int WhiteCells() {
+    int white = 0;
+    for (int n = 1; n <= 40; ++n) {
+      white += Find<TShape>(QString("Shape%1").arg(n).toLatin1().constData())->BrushColor() ==
+               QColor(Qt::white);
+    }
+    return white;
+  }
+
+  void RightClick(int n) {
+    auto* cell = Find<TShape>(QString("Shape%1").arg(n).toLatin1().constData());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
+                            cell->mapToGlobal(QPoint(3, 3)));
+    QApplication::sendEvent(cell, &event);
+  }
+
+  void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
+
+ private slots:
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void startUp() {
+    QCOMPARE(Form1, form_.get());
+    QCOMPARE(form_->windowTitle(), "Прога для создания кодовых таблиц индикатора");
+    QCOMPARE(Find<QTabWidget>("PageControl1")->currentWidget(), Find<QWidget>("TabSheet7"));
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), " ВВЕДИТЕ");
+    QCOMPARE(Find<QLineEdit>("Edit3")->text(), " ТЕКСТ !");
+    QCOMPARE(Find<QLineEdit>("Edit2")->text(), " ");
+    QCOMPARE(Find<QLineEdit>("Edit4")->text(), " ");
+    QCOMPARE(Find<QLineEdit>("Edit5")->text(), "Введите исходный текст, из 40 символов !");
+    QCOMPARE(Find<QLineEdit>("Edit6")->text(), "Введите исходный текст, из 40 символов !");
+    QCOMPARE(Find<QLineEdit>("Edit7")->text(), "01234567890QWERTYUIASDFGHJKZXCVBNM");
+    QCOMPARE(Find<QLabel>("Label2")->text(), "Символов: 40");
+    QCOMPARE(Find<QLabel>("Label4")->text(), "Символов: 40");
+    QCOMPARE(Find<QLabel>("Label5")->text(), "Всего символов: 34");
+    for (const char* memo : {"Memo1", "Memo2", "Memo3", "Memo4"}) {
+      QVERIFY2(Find<QPlainTextEdit>(memo)->toPlainText().isEmpty(), memo);
+    }
+    auto* list = Find<QComboBox>("ComboBox1");
+    QCOMPARE(list->count(), 223);
+    QCOMPARE(list->itemText(0), "! (33)");
+    QCOMPARE(list->itemText(222), "я (255)");
+    QCOMPARE(list->currentText(), "выбор");
+    QCOMPARE(WhiteCells(), 40);
+    QVERIFY(Find<QCheckBox>("BtnLoop")->isChecked());
+    QCOMPARE(Find<QSlider>("TrackBar1")->value(), 10);
+    const StringGrid* grid = form_->StringGrid1Cells;
+    QCOMPARE(grid->Cell(0, 0), "DEC");
+    QCOMPARE(grid->Cell(0, 1), "0");
+    QCOMPARE(grid->Cell(0, 256), "255");
+    QCOMPARE(Find<QTableView>("StringGrid1")->model()->rowCount(), 256);
+    QCOMPARE(Find<QLabel>("StringGrid1Corner")->text(), "DEC");
+
+    // Start-up runs once: showing the window again keeps what the user did.
+    Find<QLineEdit>("Edit1")->setText("changed");
+    form_->hide();
+    form_->show();
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), "changed");
+  }
+
+  void cellsSitOnTheGrid() {
+    for (int n = 1; n <= 40; ++n) {
+      const int row = (n - 1) / 5, column = (n - 1) % 5;
+      auto* cell = Find<TShape>(QString("Shape%1").arg(n).toLatin1().constData());
+      QCOMPARE(cell->geometry(), QRect(85 + 13 * column, 39 + 13 * row, 13, 14));
+      QCOMPARE(cell->focusPolicy(), Qt::NoFocus);
+    }
+  }
+
+  void focusOrder_data() {
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("two lines") << QStringList{"Edit1", "Edit2", "Button1", "Button3",
+                                              "Edit3", "Edit4", "Memo3"};
+    QTest::newRow("running line") << QStringList{"Edit5", "Edit6", "Button2", "Memo1"};
+    QTest::newRow("array") << QStringList{"Edit7", "Memo2", "Button4"};
+    QTest::newRow("character generator")
+        << QStringList{"Button5",  "Button6",  "Button7",  "Memo4",     "Button8",
+                       "Button9",  "Button10", "Button11", "Button12",  "Button13",
+                       "Button14", "BtnLoop",  "Button15", "TrackBar1", "ComboBox1"};
+  }
+  void focusOrder() {
+    QFETCH(QStringList, order);
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+      // The next control that Tab stops at; parts of a control do not count.
+      QWidget* next = Find<QWidget>(order[i].toLatin1().constData())->nextInFocusChain();
+      while (!(next->focusPolicy() & Qt::TabFocus) || next->objectName().startsWith("qt_")) {
+        next = next->nextInFocusChain();
+      }
+      QCOMPARE(next->objectName(), order[i + 1]);
+    }
+  }
+
+  void twoLineConversionRightAfterStart() {
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3")),
+             (QStringList{";Таблица для LCD-индикатора",
+                          "TBL_STR2:", "   DB 032,066,066,069,224,165,084,069   ; ВВЕДИТЕ",
+                          "   DB 032,084,069,075,067,084,032,033   ; ТЕКСТ !"}));
+    QCOMPARE(Find<QLineEdit>("Edit2")->text(), "32,66,66,69,224,165,84,69,");
+    QCOMPARE(Find<QLineEdit>("Edit4")->text(), "32,84,69,75,67,84,32,33,");
+    QCOMPARE(Base(Find<QLineEdit>("Edit2")), NormalBase(Find<QLineEdit>("Edit2")));
+    QCOMPARE(Base(Find<QLineEdit>("Edit4")), NormalBase(Find<QLineEdit>("Edit4")));
+
+    // Pressing again replaces the listing, it does not add to it.
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3")).size(), 4);
+  }
+
+  void wrongLengthColoursTheCodeField() {
+    auto* edit1 = Find<QLineEdit>("Edit1");
+    edit1->setFocus();
+    edit1->end(false);
+    QTest::keyClick(edit1, Qt::Key_Backspace);
+    QCOMPARE(edit1->text(), " ВВЕДИТ");
+    Click("Button1");
+    QCOMPARE(Base(Find<QLineEdit>("Edit2")), kYellow);
+    QCOMPARE(Base(edit1), NormalBase(edit1));
+    QCOMPARE(Base(Find<QLineEdit>("Edit4")), NormalBase(edit1));
+  }
+
+  void decodingBack() {
+    auto* edit2 = Find<QLineEdit>("Edit2");
+    auto* edit4 = Find<QLineEdit>("Edit4");
+    edit2->setText("72,101,108,108,111,32,33,33,");
+    edit4->setText("   DB 032,084,069,075,300   ;x");
+    Click("Button3");
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), "Hello !!");
+    QCOMPARE(Find<QLineEdit>("Edit3")->text(), " TEK?");
+    QCOMPARE(Base(edit2), NormalBase(edit2));
+    QCOMPARE(Base(edit4), kRed);
+    edit4->setText("72,101");
+    Click("Button3");
+    QCOMPARE(Base(edit4), kYellow);
+  }
+
+  void redStaysUntilTheNextConversion() {
+    auto* edit5 = Find<QLineEdit>("Edit5");
+    auto* edit6 = Find<QLineEdit>("Edit6");
+    Click("Button2");
+    QCOMPARE(Base(edit5), NormalBase(edit5));
+    QCOMPARE(Base(edit6), NormalBase(edit6));
+
+    edit5->setFocus();
+    edit5->end(false);
+    QTest::keyClick(edit5, Qt::Key_Backspace);
+    QTest::keyClicks(edit5, "'");
+    Click("Button2");
+    QCOMPARE(Base(edit5), kRed);
+    QCOMPARE(Base(edit6), NormalBase(edit6));
+    QTest::keyClick(edit5, Qt::Key_Backspace);
+    QTest::keyClicks(edit5, "!");
+    QCOMPARE(Base(edit5), kRed);
+    Click("Button2");
+    QCOMPARE(Base(edit5), NormalBase(edit5));
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo1"))[0], ";Таблица бегущей строки для LCD-индикатора");
+  }
+
+  void emptyArrayText() {
+    auto* edit7 = Find<QLineEdit>("Edit7");
+    edit7->clear();
+    QCOMPARE(Find<QLabel>("Label5")->text(), "Всего символов: 0");
+    Click("Button4");
+    QCOMPARE(Base(edit7), kYellow);
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo2")),
+             (QStringList{";Таблица бегущей строки из 256 байт для LCD-индикатора",
+                          "TBL_RUNSTR:", "   DB 032,032,032,032,032,032,032,032   ;"}));
+  }
+
+  void countersCountCharacters() {
+    Find<QLineEdit>("Edit5")->setText("😀и\u0306");
+    QCOMPARE(Find<QLabel>("Label2")->text(), "Символов: 2");
+    Find<QLineEdit>("Edit7")->setText("中😀");
+    QCOMPARE(Find<QLabel>("Label5")->text(), "Всего символов: 2");
+  }
+
+  void inputFieldsTakeTheirNumberOfCharacters_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("Edit1") << "Edit1" << 8;
+    QTest::newRow("Edit3") << "Edit3" << 8;
+    QTest::newRow("Edit5") << "Edit5" << 40;
+    QTest::newRow("Edit6") << "Edit6" << 40;
+  }
+  void inputFieldsTakeTheirNumberOfCharacters() {
+    QFETCH(QString, field);
+    QFETCH(int, limit);
+    auto* edit = Find<QLineEdit>(field.toLatin1().constData());
+    edit->clear();
+    edit->setFocus();
+    QTest::keyClicks(edit, QString(limit + 3, QChar(u'w')));
+    QCOMPARE(edit->text(), QString(limit, QChar(u'w')));
+    // Emoji count one character each, though two UTF-16 units.
+    edit->clear();
+    for (int i = 0; i <= limit; ++i) edit->insert("😀");
+    QCOMPARE(edit->text(), QString("😀").repeated(limit));
+    // A paste keeps what fits.
+    edit->setText("ab");
+    edit->setCursorPosition(1);
+    QApplication::clipboard()->setText(QString(limit, QChar(u'x')));
+    edit->paste();
+    QCOMPARE(edit->text(), "a" + QString(limit - 2, QChar(u'x')) + "b");
+  }
+
+  void megabytePasteIsConvertedWhole() {
+    QString text;
+    while (text.size() < (1 << 20)) text += "Бегущая строка 1234567 ";
+    auto* edit7 = Find<QLineEdit>("Edit7");
+    QApplication::clipboard()->setText(text);
+    edit7->selectAll();
+    edit7->paste();
+    QCOMPARE(edit7->text().size(), text.size());
+    QCOMPARE(Find<QLabel>("Label5")->text(), "Всего символов: " + QString::number(text.size()));
+    Click("Button4");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo2")).size(), 2 + text.size() / 8 + 1);
+    QCOMPARE(Base(edit7), kYellow);
+  }
+
+  void rightClickToggles() {
+    RightClick(1);
+    QCOMPARE(WhiteCells(), 39);
+    QTest::mouseClick(Find<TShape>("Shape2"), Qt::LeftButton);  // does nothing
+    QCOMPARE(WhiteCells(), 39);
+    Click("Button5");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo4")),
+             (QStringList{";таблица символов (коды для прошивки знакогенератора)",
+                          "TBL_CHAR:", "   DB 16,00,00,00,00,00,00,00 ;символ пользователя"}));
+    RightClick(1);
+    QCOMPARE(WhiteCells(), 40);
+  }
+
+  void shiftsWithAndWithoutLoop() {
+    RightClick(1);
+    RightClick(22);
+    const lcd::Glyph drawn = form_->CellGlyph();
+    for (int i = 0; i < 5; ++i) Click("Button13");
+    QCOMPARE(form_->CellGlyph(), drawn);
+    const std::pair<const char*, lcd::Glyph (*)(lcd::Glyph, bool)> shifts[] = {
+        {"Button11", lcd::ShiftUp},
+        {"Button14", lcd::ShiftDown},
+        {"Button13", lcd::ShiftLeft},
+        {"Button12", lcd::ShiftRight}};
+    for (const auto& [button, shift] : shifts) {
+      form_->SetCellGlyph(drawn);
+      Click(button);
+      QVERIFY2(form_->CellGlyph() == shift(drawn, true), button);
+    }
+    Find<QCheckBox>("BtnLoop")->setChecked(false);
+    form_->SetCellGlyph(drawn);
+    for (int i = 0; i < 5; ++i) Click("Button13");
+    QCOMPARE(WhiteCells(), 40);
+  }
+
+  void setClearInvert() {
+    Click("Button8");
+    QCOMPARE(WhiteCells(), 0);
+    Click("Button9");
+    QCOMPARE(WhiteCells(), 40);
+    RightClick(5);
+    Click("Button10");
+    QCOMPARE(WhiteCells(), 1);
+  }
+
+  void builtinGlyphsFromTheList() {
+    auto* list = Find<QComboBox>("ComboBox1");
+    Click("Button8");
+    list->setCurrentIndex(0);
+    Click("Button5");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo4"))[2],
+             "   DB 04,04,04,04,04,00,04,00 ;символ пользователя");
+    // Entries past the twenty-first, and text that names no entry, leave it.
+    const lcd::Glyph exclamation = form_->CellGlyph();
+    list->setCurrentIndex(21);
+    QCOMPARE(form_->CellGlyph(), exclamation);
+    list->setEditText("нет такого");
+    QCOMPARE(form_->CellGlyph(), exclamation);
+    // Typing an entry's text chooses it.
+    list->setEditText("0 (48)");
+    Click("Button5");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo4"))[2],
+             "   DB 14,17,17,17,17,17,14,00 ;символ пользователя");
+  }
+
+  void randomFillFollowsTheSlider() {
+    auto* slider = Find<QSlider>("TrackBar1");
+    for (const int threshold : {10, 90}) {
+      slider->setValue(threshold);
+      int white = 0;
+      for (int i = 0; i < 20; ++i) {
+        Click("Button15");
+        white += WhiteCells();
+      }
+      const double share = 100.0 * white / (20 * 40);
+      if (threshold == 10) QVERIFY2(share < 25, qPrintable(QString::number(share)));
+      if (threshold == 90) QVERIFY2(share > 75, qPrintable(QString::number(share)));
+    }
+    // Quick presses do not repeat a glyph.
+    slider->setValue(50);
+    QSet<QString> glyphs;
+    for (int i = 0; i < 10; ++i) {
+      Click("Button15");
+      Click("Button5");
+      glyphs.insert(Find<QPlainTextEdit>("Memo4")->toPlainText());
+    }
+    QCOMPARE(glyphs.size(), 10);
+  }
+};
+
+QTEST_MAIN(TForm1Test)
+#include "ui_test.moc"
