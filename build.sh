@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for lcdtables (the Debian packages it needs),
+# builds it, then
+#   ./build.sh run    opens the window
+#   ./build.sh test   runs every test: unit, window and command-line tests,
+#                     the same under AddressSanitizer and UBSan, and a short
+#                     run of each fuzzer; then prints the benchmark figures
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
+  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+}
+
+fuzz() {
+  local seconds=${FUZZ_SECONDS:-30} status=0 pids=() target
+  local dir=build/fuzz/fuzz
+  for target in fuzz_generators fuzz_codes_to_text fuzz_cli_input; do
+    mkdir -p "$dir/corpus-$target"
+    "$dir/$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+      -artifact_prefix="$dir/$target-" "$dir/corpus-$target" "fuzz/corpus/$target" \
+      >"$dir/$target.log" 2>&1 &
+    pids+=($!)
+  done
+  for target in 0 1 2; do wait "${pids[$target]}" || status=1; done
+  for target in fuzz_generators fuzz_codes_to_text fuzz_cli_input; do
+    echo "$target: $(grep -m1 -E 'stat::number_of_executed_units' "$dir/$target.log" || true)"
+  done
+  if ((status != 0)); then
+    tail -n 40 "$dir"/*.log
+    echo "a fuzzer found a fault; its input is in $dir"
+    return 1
+  fi
+}
+
+case "${1:-}" in
+  run)
+    build default
+    exec ./build/default/ui/lcdtables
+    ;;
+  test)
+    build default
+    ctest --preset default
+    build sanitize
+    ctest --preset sanitize
+    build fuzz
+    fuzz
+    ./build/default/bench/array_bench --benchmark_min_time=0.2 | grep -E 'min|ratio'
+    QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 |
+      grep -E 'min|ratio'
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
