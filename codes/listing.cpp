@@ -1,7 +1,6 @@
 #include "codes/listing.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "codes/text_encoding.h"

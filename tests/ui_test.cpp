@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>

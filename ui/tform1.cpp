@@ -1,6 +1,5 @@
 #include "ui/tform1.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,10 +94,10 @@ std::string Utf8(const QLineEdit* edit) {
   return edit->text().toStdString();
 }
 
-void SetTabOrder(const std::initializer_list<QWidget*>& order) {
-  const QWidget* previous = nullptr;
+void SetTabOrder(std::initializer_list<QWidget*> order) {
+  QWidget* previous = nullptr;
   for (QWidget* widget : order) {
-    if (previous != nullptr) QWidget::setTabOrder(const_cast<QWidget*>(previous), widget);
+    if (previous != nullptr) QWidget::setTabOrder(previous, widget);
     previous = widget;
   }
 }
