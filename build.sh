@@ -61,8 +61,8 @@ case "${1:-}" in
     ctest --preset sanitize
     build fuzz
     fuzz
-    ./build/default/bench/array_bench --benchmark_min_time=0.2 | grep -E 'min|ratio'
-    QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 |
+    ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E 'min|ratio'
+    QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E 'min|ratio'
     ;;
   *)
