@@ -1,5 +1,6 @@
 #include "codes/listing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -63,35 +64,37 @@ void AppendEcho(std::string& out, std::string_view nfc, bool has_breaking) {
   });
 }
 
-// What one pass over a source string found out.
-struct Scan {
-  std::size_t length = 0;
-  bool unmapped = false;
-};
-
-FieldStatus StatusOf(const Scan& scan, bool length_ok) {
-  if (scan.unmapped) return FieldStatus::Unmapped;
+FieldStatus StatusOf(bool unmapped, bool length_ok) {
+  if (unmapped) return FieldStatus::Unmapped;
   return length_ok ? FieldStatus::Normal : FieldStatus::WrongLength;
 }
 
-// Appends the data line "   DB c1,c2,...   ;text" of an NFC text.
-Scan AppendDataLine(ListingText& listing, std::string_view nfc, const CodeWriter& writer) {
-  Scan scan;
+std::string PlainCodeList(const std::vector<LcdCode>& codes) {
+  std::string out;
+  for (const LcdCode code : codes) AppendCode(out, PlainWriter(), code);
+  return out;
+}
+
+// Appends the data line "   DB c1,c2,...   ;text" of an NFC text; returns
+// the codes written.
+std::vector<LcdCode> AppendDataLine(ListingText& listing, std::string_view nfc,
+                                    const CodeWriter& writer) {
+  const DisplayCodeTable& table = DisplayCodes();
+  std::vector<LcdCode> codes;
   bool has_breaking = false;
   std::string& out = listing.Buffer();
   out.append(kDataLineStart);
   ForEachCodePoint(nfc, [&](char32_t c, std::string_view) {
-    const LcdCode code = DisplayCodes()(c);
-    scan.unmapped |= code == NoLcdCode;
+    const LcdCode code = table(c);
+    codes.push_back(code);
     has_breaking |= BreaksListing(c);
-    ++scan.length;
     AppendCode(out, writer, code);
   });
   out.pop_back();  // the final comma, or the blank after DB for an empty text
   out.append(kCommentStart);
   AppendEcho(out, nfc, has_breaking);
   listing.EndLine();
-  return scan;
+  return codes;
 }
 
 TableListing MakeStringTable(std::string_view header, std::string_view label, std::size_t expected,
@@ -102,9 +105,10 @@ TableListing MakeStringTable(std::string_view header, std::string_view label, st
   result.lines.Add(label);
   for (const std::string_view text : {first, second}) {
     const NfcText nfc(text);
-    const Scan scan = AppendDataLine(result.lines, nfc.View(), writer);
-    result.statuses.push_back(StatusOf(scan, scan.length == expected));
-    if (code_lists) result.codeLists.push_back(CodeListText(nfc.View()));
+    const std::vector<LcdCode> codes = AppendDataLine(result.lines, nfc.View(), writer);
+    const bool unmapped = std::find(codes.begin(), codes.end(), NoLcdCode) != codes.end();
+    result.statuses.push_back(StatusOf(unmapped, codes.size() == expected));
+    if (code_lists) result.codeLists.push_back(PlainCodeList(codes));
   }
   return result;
 }
@@ -129,9 +133,7 @@ std::vector<std::string_view> ListingText::Lines() const {
 }
 
 std::string CodeListText(std::string_view text) {
-  std::string out;
-  for (const LcdCode code : TextCodes(text)) AppendCode(out, PlainWriter(), code);
-  return out;
+  return PlainCodeList(TextCodes(text));
 }
 
 std::vector<LcdCode> TextCodes(std::string_view text) {
@@ -374,8 +376,7 @@ TableListing MakeArray256Table(std::string_view text) {
 
   const std::size_t length = writer.Length();
   result.lines.AddLineCount(length / ArrayWriter::kGroup + 1);
-  result.statuses.push_back(
-      StatusOf(Scan{length, writer.Unmapped()}, length >= 8 && length <= 255));
+  result.statuses.push_back(StatusOf(writer.Unmapped(), length >= 8 && length <= 255));
   return result;
 }
 
