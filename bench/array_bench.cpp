@@ -28,7 +28,7 @@ void BM_MakeArray256Table(benchmark::State& state) {
     bytes = listing.lines.Text().size();
     benchmark::DoNotOptimize(listing);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
   state.counters["output_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_MakeArray256Table)->Unit(benchmark::kMillisecond)->Apply(lcd::bench::Repeated);
@@ -41,7 +41,7 @@ void BM_MemcpyOfListingSize(benchmark::State& state) {
     std::memcpy(copy.data(), source.data(), size);
     benchmark::DoNotOptimize(copy);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 BENCHMARK(BM_MemcpyOfListingSize)->Unit(benchmark::kMillisecond)->Apply(lcd::bench::Repeated);
 

@@ -21,7 +21,7 @@ const std::array<std::string, 256>& CharacterOfCode() {
       if (chosen < 0 || chosen >= 0x80) chosen = b;
     }
     std::array<std::string, 256> text;
-    for (int code = 0; code < 256; ++code) {
+    for (std::size_t code = 0; code < 256; ++code) {
       if (byte_of[code] < 0) continue;
       const char byte = static_cast<char>(byte_of[code]);
       text[code] = Windows1251ToUtf8(std::string_view(&byte, 1));

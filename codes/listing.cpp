@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "codes/internal.h"
 #include "codes/text_encoding.h"
 
 namespace lcd {
@@ -13,6 +14,7 @@ namespace {
 struct CodeWithComma {
   std::array<char, 4> chars{};
   std::size_t size = 0;
+  std::string_view View() const { return {chars.data(), size}; }
 };
 
 using CodeWriter = std::array<CodeWithComma, 256>;
@@ -39,62 +41,88 @@ const CodeWriter& PlainWriter() {
   return writer;
 }
 
-void AppendCode(std::string& out, const CodeWriter& writer, LcdCode code) {
-  const CodeWithComma& entry = writer[code];
-  out.append(entry.chars.data(), entry.size);
-}
-
 constexpr std::string_view kDataLineStart = "   DB ";
 constexpr std::string_view kCommentStart = "   ;";
 constexpr std::string_view kFiller = "032,";
 
-// Appends text to a comment, with every character that would break the line
-// written as "?".
-void AppendEcho(std::string& out, std::string_view nfc, bool has_breaking) {
-  if (!has_breaking) {
-    out.append(nfc);
-    return;
+// Copies piece to p and returns its end; pieces of up to 32 bytes, the
+// codes and comments of listing lines, are copied without a call.
+inline char* Put(char* p, std::string_view piece) {
+  const char* from = piece.data();
+  const std::size_t n = piece.size();
+  const auto copy = [&](std::size_t width) {
+    // Two copies of width bytes that meet or overlap cover width to 2 * width.
+    char head[16], tail[16];
+    std::memcpy(head, from, width);
+    std::memcpy(tail, from + n - width, width);
+    std::memcpy(p, head, width);
+    std::memcpy(p + n - width, tail, width);
+  };
+  if (n > 32) {
+    std::memcpy(p, from, n);
+  } else if (n >= 16) {
+    copy(16);
+  } else if (n >= 8) {
+    copy(8);
+  } else if (n >= 4) {
+    copy(4);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) p[k] = from[k];
   }
-  ForEachCodePoint(nfc, [&](char32_t c, std::string_view bytes) {
-    if (BreaksListing(c)) {
-      out.push_back('?');
-    } else {
-      out.append(bytes);
-    }
-  });
+  return p + n;
 }
 
-FieldStatus StatusOf(bool unmapped, bool length_ok) {
-  if (unmapped) return FieldStatus::Unmapped;
+// The most bytes PutDataLine writes for codes and comment of these sizes.
+constexpr std::size_t DataLineSize(std::size_t codes, std::size_t comment) {
+  return kDataLineStart.size() + codes + kCommentStart.size() + comment + 1;
+}
+
+// Writes the data line "   DB c1,c2,…   ;comment" and its line break from p
+// on, and returns the end. codes holds the written codes, each followed by
+// ","; the last character goes (the final comma, or the blank after DB when
+// there are none). comment is an NFC text; when it may hold characters that
+// break a listing, each of them is written "?". A final backslash, which
+// assemblers and the C preprocessor take for a line continuation, is
+// written "?" as well, blanks after it or not.
+inline char* PutDataLine(char* p, std::string_view codes, std::string_view comment,
+                         bool may_break) {
+  p = Put(p, kDataLineStart);
+  p = Put(p, codes);
+  p = Put(p - 1, kCommentStart);
+  char* const comment_begin = p;
+  if (may_break) {
+    ForEachCodePoint(comment, [&](char32_t c, std::string_view bytes) {
+      if (BreaksListing(c)) {
+        *p++ = '?';
+      } else {
+        p = Put(p, bytes);
+      }
+    });
+  } else {
+    p = Put(p, comment);
+  }
+  char* last = p;
+  while (last != comment_begin && last[-1] == ' ') --last;
+  if (last != comment_begin && last[-1] == '\\') last[-1] = '?';
+  *p++ = '\n';
+  return p;
+}
+
+FieldStatus StatusOf(const StringFacts& facts, bool length_ok) {
+  if (facts.firstUnmapped) return FieldStatus::Unmapped;
   return length_ok ? FieldStatus::Normal : FieldStatus::WrongLength;
+}
+
+// Notes the code of the next character of a string.
+void Count(StringFacts& facts, LcdCode code) {
+  ++facts.length;
+  if (code == NoLcdCode && !facts.firstUnmapped) facts.firstUnmapped = facts.length;
 }
 
 std::string PlainCodeList(const std::vector<LcdCode>& codes) {
   std::string out;
-  for (const LcdCode code : codes) AppendCode(out, PlainWriter(), code);
+  for (const LcdCode code : codes) out += PlainWriter()[code].View();
   return out;
-}
-
-// Appends the data line "   DB c1,c2,...   ;text" of an NFC text; returns
-// the codes written.
-std::vector<LcdCode> AppendDataLine(ListingText& listing, std::string_view nfc,
-                                    const CodeWriter& writer) {
-  const DisplayCodeTable& table = DisplayCodes();
-  std::vector<LcdCode> codes;
-  bool has_breaking = false;
-  std::string& out = listing.Buffer();
-  out.append(kDataLineStart);
-  ForEachCodePoint(nfc, [&](char32_t c, std::string_view) {
-    const LcdCode code = table(c);
-    codes.push_back(code);
-    has_breaking |= BreaksListing(c);
-    AppendCode(out, writer, code);
-  });
-  out.pop_back();  // the final comma, or the blank after DB for an empty text
-  out.append(kCommentStart);
-  AppendEcho(out, nfc, has_breaking);
-  listing.EndLine();
-  return codes;
 }
 
 TableListing MakeStringTable(std::string_view header, std::string_view label, std::size_t expected,
@@ -103,21 +131,210 @@ TableListing MakeStringTable(std::string_view header, std::string_view label, st
   TableListing result;
   result.lines.Add(header);
   result.lines.Add(label);
+  const DisplayCodeTable& table = DisplayCodes();
   for (const std::string_view text : {first, second}) {
     const NfcText nfc(text);
-    const std::vector<LcdCode> codes = AppendDataLine(result.lines, nfc.View(), writer);
-    const bool unmapped = std::find(codes.begin(), codes.end(), NoLcdCode) != codes.end();
-    result.statuses.push_back(StatusOf(unmapped, codes.size() == expected));
+    std::vector<LcdCode> codes;
+    std::string written;
+    StringFacts facts;
+    bool may_break = false;
+    ForEachCodePoint(nfc.View(), [&](char32_t c, std::string_view) {
+      const LcdCode code = table(c);
+      codes.push_back(code);
+      written += writer[code].View();
+      Count(facts, code);
+      may_break |= BreaksListing(c);
+    });
+    std::string line(DataLineSize(written.size(), nfc.View().size()), '\0');
+    char* const end = PutDataLine(line.data(), written, nfc.View(), may_break);
+    result.lines.AppendLines({line.data(), static_cast<std::size_t>(end - line.data())});
+    result.statuses.push_back(StatusOf(facts, facts.length == expected));
+    result.facts.push_back(facts);
     if (code_lists) result.codeLists.push_back(PlainCodeList(codes));
   }
   return result;
+}
+
+constexpr std::size_t kGroup = 8;
+constexpr std::size_t kGroupCodes = kGroup * 4;
+
+// The array's lines, gathered into pieces of about kPiece bytes for the sink.
+// A group's comment is at most eight characters of four bytes.
+class ArrayOutput {
+ public:
+  static constexpr std::size_t kPiece = std::size_t{1} << 16;
+  static constexpr std::size_t kMaxLine = DataLineSize(kGroupCodes, kGroup * 4);
+
+  explicit ArrayOutput(const ListingSink& sink) : sink_(sink), buffer_(kPiece + kMaxLine, '\0') {}
+
+  void Line(const char* codes, std::string_view comment, bool may_break) {
+    p_ = PutDataLine(p_, {codes, kGroupCodes}, comment, may_break);
+    if (static_cast<std::size_t>(p_ - buffer_.data()) >= kPiece) Flush();
+  }
+
+  // The last line: the codes of fewer than eight characters, then filler.
+  void LastLine(char* codes, std::size_t in_group, std::string_view comment, bool may_break) {
+    for (std::size_t k = in_group; k < kGroup; ++k) std::memcpy(codes + 4 * k, kFiller.data(), 4);
+    Line(codes, comment, may_break);
+    Flush();
+  }
+
+ private:
+  void Flush() {
+    if (p_ == buffer_.data()) return;
+    sink_({buffer_.data(), static_cast<std::size_t>(p_ - buffer_.data())});
+    p_ = buffer_.data();
+  }
+
+  const ListingSink& sink_;
+  std::string buffer_;
+  char* p_ = buffer_.data();
+};
+
+// The three-digit text "ddd," of a character's display code as four bytes,
+// looked up by the character's first two UTF-8 bytes (first byte low): for
+// ASCII the second byte does not matter. Whatever the fast way does not take
+// is "255,": a character without a display code, one that would need
+// normalisation, and a lead byte without a continuation byte after it.
+const std::vector<std::uint32_t>& CodeTextsByBytes() {
+  static const auto table = [] {
+    std::vector<std::uint32_t> texts(0x10000);
+    const std::int16_t* stable = detail::StableShortCodes();
+    for (std::size_t bytes = 0; bytes < texts.size(); ++bytes) {
+      const std::size_t first = bytes & 0xFF, second = bytes >> 8;
+      LcdCode code = NoLcdCode;
+      if (first < 0x80) {
+        code = stable[first] < 0 ? NoLcdCode : static_cast<LcdCode>(stable[first]);
+      } else if (first >= 0xC2 && first < 0xE0 && (second & 0xC0) == 0x80) {
+        const std::size_t c = ((first & 0x1F) << 6) | (second & 0x3F);
+        code = stable[c] < 0 ? NoLcdCode : static_cast<LcdCode>(stable[c]);
+      }
+      std::memcpy(&texts[bytes], ThreeDigitWriter()[code].chars.data(), 4);
+    }
+    return texts;
+  }();
+  return table;
+}
+
+// The group of eight codes being gathered for the array's next line.
+struct ArrayGroup {
+  char codes[kGroupCodes];
+  std::size_t size = 0;   // codes in it
+  std::size_t begin = 0;  // where its characters begin in the text
+  bool may_break = false;
+};
+
+// The array's data lines of an NFC text, a character at a time, after the
+// facts.length characters written already.
+void WriteArrayPlain(std::string_view nfc, ArrayOutput& output, StringFacts& facts) {
+  const DisplayCodeTable& table = DisplayCodes();
+  const CodeWriter& writer = ThreeDigitWriter();
+  ArrayGroup group;
+  ForEachCodePoint(nfc, [&](char32_t c, std::string_view bytes) {
+    const LcdCode code = table(c);
+    std::memcpy(group.codes + 4 * group.size, writer[code].chars.data(), 4);
+    Count(facts, code);
+    group.may_break |= BreaksListing(c);
+    if (++group.size == kGroup) {
+      const auto end = static_cast<std::size_t>(bytes.data() - nfc.data()) + bytes.size();
+      output.Line(group.codes, nfc.substr(group.begin, end - group.begin), group.may_break);
+      group = ArrayGroup{};
+      group.begin = end;
+    }
+  });
+  output.LastLine(group.codes, group.size, nfc.substr(group.begin), group.may_break);
+}
+
+// The fast way through the text, as far as it goes: returns where the group
+// in progress begins when it stops short of the end, nothing when it wrote
+// every line.
+//
+// Characters are one byte below 0x80 or two bytes, the first 110xxxxx, and
+// are taken a chunk at a time. Each byte of a chunk is taken for a
+// character's first and its code text written into the next slot, which
+// only a byte that does begin a character keeps: no byte waits for the one
+// before it. The chunk is judged as a whole and written only when every
+// character in it is one the fast way takes. Its last character waits for
+// the next chunk: a character the fast way does not take may combine with
+// the one before it, which must then go the plain way too.
+std::optional<std::size_t> WriteArrayFast(std::string_view text, ArrayOutput& output,
+                                          StringFacts& facts) {
+  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t n = text.size();
+  const std::uint32_t* const code_texts = CodeTextsByBytes().data();
+  std::uint32_t unmapped;
+  std::memcpy(&unmapped, ThreeDigitWriter()[NoLcdCode].chars.data(), 4);
+  constexpr std::size_t kChunk = 256;
+  std::uint32_t texts[kChunk + 1];
+  std::size_t ends[kChunk + 1];
+  std::size_t waiting = 0;  // characters carried over from the last chunk: 0 or 1
+  ArrayGroup group;
+  const auto line = [&](const char* codes, std::size_t end) {
+    output.Line(codes, text.substr(group.begin, end - group.begin), false);
+    facts.length += kGroup;
+    group.size = 0;
+    group.begin = end;
+  };
+  // Takes the first count characters of the chunk: whole groups go from the
+  // chunk's code texts straight into their lines.
+  const auto take = [&](std::size_t count) {
+    std::size_t g = 0;
+    for (; group.size != 0 && g < count; ++g) {
+      std::memcpy(group.codes + 4 * group.size, &texts[g], 4);
+      if (++group.size == kGroup) line(group.codes, ends[g]);
+    }
+    for (; g + kGroup <= count; g += kGroup) {
+      line(reinterpret_cast<const char*>(&texts[g]), ends[g + kGroup - 1]);
+    }
+    for (; g < count; ++g) std::memcpy(group.codes + 4 * group.size++, &texts[g], 4);
+  };
+  std::size_t j = 0;
+  unsigned before = 0;  // the byte before j
+  while (j < n) {
+    std::size_t k = waiting;
+    bool bad = false;
+    const auto step = [&](unsigned byte, unsigned next) {
+      const bool continuation = (byte & 0xC0u) == 0x80u;
+      texts[k] = code_texts[byte | (next << 8)];
+      ends[k] = j + 1 + (byte >> 7);
+      // A continuation byte follows a lead 0xC2-0xDF; the lead's entry has
+      // judged the pair.
+      bad |= continuation ? before - 0xC2u >= 0x1Eu : texts[k] == unmapped;
+      k += !continuation;
+      before = byte;
+    };
+    // A byte is looked up with the one after it; the text's last byte with 0.
+    for (const std::size_t stop = std::min(n - 1, j + kChunk); j < stop; ++j) step(s[j], s[j + 1]);
+    if (j == n - 1) {
+      step(s[j], 0);
+      ++j;
+    }
+    if (bad) return group.begin;
+    const bool last = j == n;
+    if (k == 0) continue;
+    take(last ? k : k - 1);
+    if (!last) {
+      texts[0] = texts[k - 1];
+      ends[0] = ends[k - 1];
+    }
+    waiting = last ? 0 : 1;
+  }
+  facts.length += group.size;
+  output.LastLine(group.codes, group.size, text.substr(group.begin), false);
+  return std::nullopt;
 }
 
 }  // namespace
 
 void ListingText::Add(std::string_view line) {
   text_.append(line);
-  EndLine();
+  text_.push_back('\n');
+  ++line_count_;
+}
+
+void ListingText::AppendLines(std::string_view lines) {
+  text_.append(lines);
+  line_count_ += static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
 }
 
 std::vector<std::string_view> ListingText::Lines() const {
@@ -154,230 +371,45 @@ TableListing MakeRunningLineTable(std::string_view first, std::string_view secon
                          PlainWriter(), false, first, second);
 }
 
-namespace {
+namespace detail {
 
-inline char* Put(char* p, std::string_view piece) {
-  std::memcpy(p, piece.data(), piece.size());
-  return p + piece.size();
+ArrayResult WriteArrayTable(std::string_view text, const ListingSink& sink, bool fast_way,
+                            std::size_t* fast_bytes) {
+  sink(";Таблица бегущей строки из 256 байт для LCD-индикатора\nTBL_RUNSTR:\n");
+  ArrayOutput output(sink);
+  ArrayResult result;
+  const std::optional<std::size_t> rest =
+      fast_way ? WriteArrayFast(text, output, result.facts) : std::size_t{0};
+  if (fast_bytes != nullptr) *fast_bytes = rest.value_or(text.size());
+  if (rest) {
+    // The fast way stopped at a group that begins with a character that has
+    // a normalisation boundary before it: the rest normalises on its own.
+    const NfcText nfc(text.substr(*rest));
+    WriteArrayPlain(nfc.View(), output, result.facts);
+  }
+  result.status = StatusOf(result.facts, result.facts.length >= 8 && result.facts.length <= 255);
+  return result;
 }
 
-// The three-digit text "ddd," of a character's display code as four bytes,
-// looked up by the character's first two UTF-8 bytes (first byte low): for
-// ASCII the second byte does not matter, two-byte characters that would need
-// normalisation are written "255,", and the rest are never looked up.
-const std::vector<std::uint32_t>& CodeTextsByBytes() {
-  static const auto table = [] {
-    std::vector<std::uint32_t> texts(0x10000);
-    const std::int16_t* stable = StableShortCodes();
-    for (std::size_t bytes = 0; bytes < texts.size(); ++bytes) {
-      const std::size_t first = bytes & 0xFF, second = bytes >> 8;
-      const std::size_t c = first < 0x80 ? first : ((first & 0x1F) << 6) | (second & 0x3F);
-      const LcdCode code = stable[c] < 0 ? NoLcdCode : static_cast<LcdCode>(stable[c]);
-      std::memcpy(&texts[bytes], ThreeDigitWriter()[code].chars.data(), 4);
-    }
-    return texts;
-  }();
-  return table;
+}  // namespace detail
+
+ArrayResult WriteArray256Table(std::string_view text, const ListingSink& sink) {
+  return detail::WriteArrayTable(text, sink, true);
 }
-
-// The data lines of the 256-byte array, eight codes a line, written into a
-// buffer with room for the worst case.
-class ArrayWriter {
- public:
-  static constexpr std::size_t kGroup = 8;
-
-  static std::size_t BufferSize(std::size_t text_bytes) {
-    constexpr std::size_t kLineBytes =
-        kDataLineStart.size() + kGroup * 4 - 1 + kCommentStart.size() + 1;
-    return (text_bytes / kGroup + 1) * kLineBytes + text_bytes + kCommentCopy;
-  }
-
-  // Writes the lines of text from p on, when text is well-formed UTF-8 of
-  // one- and two-byte characters that need no normalisation and all have
-  // display codes; false for any other text, which goes the general way.
-  //
-  // This is the loop for megabytes of text. It keeps its state in locals and
-  // takes a chunk at a time, eight bytes at a time: first the code text and
-  // end of each character, then the chunk's lines, eight codes at a time.
-  // Bytes 10xxxxxx continue a character and follow a lead byte 110xxxxx;
-  // every other byte starts a character. A character's second byte may lie
-  // past its word, never past i + 8.
-  bool WriteStableShort(std::string_view text, char* p) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    const std::uint32_t* const code_texts = CodeTextsByBytes().data();
-    std::uint32_t unmapped_text;
-    std::memcpy(&unmapped_text, ThreeDigitWriter()[NoLcdCode].chars.data(), 4);
-    constexpr std::uint64_t kHigh = 0x8080808080808080u;
-    constexpr std::size_t kChunkWords = 32;
-    std::uint32_t texts[kChunkWords * 8];
-    std::size_t ends[kChunkWords * 8];
-
-    std::uint64_t bad = 0;
-    std::uint64_t carry = 0;  // the last word ended with a lead byte
-    std::size_t in_group = 0;
-    std::size_t group_begin = 0;
-    std::size_t length = 0;
-    p = Put(p, kDataLineStart);
-    const auto end_group = [&](std::size_t group_end) {
-      p = Put(EndLine(p, text, group_begin, group_end, false), kDataLineStart);
-      length += kGroup;
-      group_begin = group_end;
-    };
-    std::size_t i = 0;
-    while (i + 9 <= n) {
-      std::size_t k = 0;
-      for (std::size_t w = 0; w < kChunkWords && i + 9 <= n; ++w, i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, s + i, 8);
-        const std::uint64_t high = word & kHigh, bit6 = (word << 1) & kHigh;
-        const std::uint64_t lead = high & bit6, continuation = high & ~bit6;
-        bad |= lead & (word << 2);  // a lead byte of a longer character
-        bad |= lead & ~((word << 2) | (word << 3) | (word << 4) | (word << 5) | (word << 6));
-        bad |= continuation ^ ((lead << 8) | carry);  // overlong C0, C1 above
-        carry = lead >> 56;
-#pragma GCC unroll 8
-        for (std::size_t b = 0; b < 8; ++b) {
-          // Every byte is taken for a character's first; the next one
-          // overwrites it when it was not.
-          const std::size_t at = i + b;
-          const unsigned first = s[at];
-          texts[k] = code_texts[first | (unsigned{s[at + 1]} << 8)];
-          ends[k] = at + 1 + (first >> 7);
-          k += (first & 0xC0) != 0x80;
-        }
-      }
-      // Code 255 stands for a character without a display code or one that
-      // would need normalisation: either way, the general way takes over.
-      std::uint32_t misses = 0;
-      for (std::size_t g = 0; g < k; ++g) misses |= texts[g] == unmapped_text;
-      if ((bad | misses) != 0) return false;
-
-      std::size_t j = 0;
-      for (; in_group != 0 && j < k; ++j) {  // the group the last chunk began
-        std::memcpy(p, &texts[j], 4);
-        p += 4;
-        if (++in_group == kGroup) {
-          end_group(ends[j]);
-          in_group = 0;
-        }
-      }
-      for (; j + kGroup <= k; j += kGroup) {
-        std::memcpy(p, &texts[j], 4 * kGroup);
-        p += 4 * kGroup;
-        end_group(ends[j + kGroup - 1]);
-      }
-      for (; j < k; ++j, ++in_group) {  // fewer than a group
-        std::memcpy(p, &texts[j], 4);
-        p += 4;
-      }
-    }
-    if (carry != 0) {
-      if (i == n || (s[i] & 0xC0) != 0x80) return false;
-      ++i;
-    }
-    if (!IsStableShortText(text.substr(i))) return false;
-    Finish(text, p, i, in_group, group_begin, length);
-    return true;
-  }
-
-  // Writes the lines of an NFC text from p on.
-  void WriteNfc(std::string_view nfc, char* p) {
-    Finish(nfc, Put(p, kDataLineStart), 0, 0, 0, 0);
-  }
-
-  char* End() const {
-    return end_;
-  }
-  std::size_t Length() const {
-    return length_;
-  }
-  bool Unmapped() const {
-    return unmapped_;
-  }
-
- private:
-  // Comments are copied 32 bytes at a time where the text allows it.
-  static constexpr std::size_t kCommentCopy = 32;
-
-  // Goes on from byte i of an NFC text, a character at a time, then writes
-  // the last line: the rest of the text padded with spaces, or filler only
-  // when the text fills its lines exactly (the empty text too).
-  void Finish(std::string_view text, char* p, std::size_t i, std::size_t in_group,
-              std::size_t group_begin, std::size_t length) {
-    bool unmapped = false;
-    bool group_unmapped = false;
-    const DisplayCodeTable& table = DisplayCodes();
-    const CodeWriter& writer = ThreeDigitWriter();
-    ForEachCodePoint(text.substr(i), [&](char32_t c, std::string_view bytes) {
-      const LcdCode code = table(c);
-      p = Put(p, {writer[code].chars.data(), 4});
-      group_unmapped |= code == NoLcdCode;
-      if (++in_group == kGroup) {
-        const auto group_end = static_cast<std::size_t>(bytes.data() - text.data()) + bytes.size();
-        p = Put(EndLine(p, text, group_begin, group_end, group_unmapped), kDataLineStart);
-        length += kGroup;
-        unmapped |= group_unmapped;
-        group_begin = group_end;
-        in_group = 0;
-        group_unmapped = false;
-      }
-    });
-    for (std::size_t pad = in_group; pad < kGroup; ++pad) p = Put(p, kFiller);
-    end_ = EndLine(p, text, group_begin, text.size(), group_unmapped);
-    length_ = length + in_group;
-    unmapped_ = unmapped || group_unmapped;
-  }
-
-  // Ends the codes of a line and writes its comment: the text's bytes
-  // [begin, end).
-  static char* EndLine(char* p, std::string_view text, std::size_t begin, std::size_t end,
-                       bool unmapped) {
-    p = Put(p - 1, kCommentStart);  // over the final comma
-    const std::size_t size = end - begin;
-    if (unmapped) {
-      // Characters that break lines have no code: only such groups need a look.
-      std::string echo;
-      AppendEcho(echo, text.substr(begin, size), true);
-      p = Put(p, echo);
-    } else if (begin + kCommentCopy <= text.size()) {
-      std::memcpy(p, text.data() + begin, kCommentCopy);
-      p += size;
-    } else {
-      p = Put(p, text.substr(begin, size));
-    }
-    *p++ = '\n';
-    return p;
-  }
-
-  char* end_ = nullptr;
-  std::size_t length_ = 0;
-  bool unmapped_ = false;
-};
-
-}  // namespace
 
 TableListing MakeArray256Table(std::string_view text) {
-  TableListing result;
-  result.lines.Add(";Таблица бегущей строки из 256 байт для LCD-индикатора");
-  result.lines.Add("TBL_RUNSTR:");
-  std::string& out = result.lines.Buffer();
-  const std::size_t header = out.size();
-  // Texts run to megabytes: the lines go straight into a buffer large enough
-  // for the worst case, trimmed at the end.
-  ArrayWriter writer;
-  out.resize(header + ArrayWriter::BufferSize(text.size()));
-  if (!writer.WriteStableShort(text, out.data() + header)) {
-    const NfcText nfc(text);
-    out.resize(header + ArrayWriter::BufferSize(nfc.View().size()));
-    writer.WriteNfc(nfc.View(), out.data() + header);
-  }
-  out.resize(static_cast<std::size_t>(writer.End() - out.data()));
-
-  const std::size_t length = writer.Length();
-  result.lines.AddLineCount(length / ArrayWriter::kGroup + 1);
-  result.statuses.push_back(StatusOf(writer.Unmapped(), length >= 8 && length <= 255));
-  return result;
+  // Room for the lines of a text that needs no normalisation, so that a
+  // megabyte's listing grows in place.
+  constexpr std::size_t kLineWithoutComment = DataLineSize(kGroupCodes - 1, 0);
+  std::string lines;
+  lines.reserve(128 + (text.size() / kGroup + 1) * kLineWithoutComment + text.size());
+  const ArrayResult result =
+      WriteArray256Table(text, [&](std::string_view piece) { lines.append(piece); });
+  TableListing listing;
+  listing.lines = ListingText(std::move(lines), 2 + result.facts.length / kGroup + 1);
+  listing.statuses.push_back(result.status);
+  listing.facts.push_back(result.facts);
+  return listing;
 }
 
 }  // namespace lcd

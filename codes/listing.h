@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,24 +27,31 @@ enum class FieldStatus {
 // The lines of a listing, kept as one text in which every line ends with "\n".
 class ListingText {
  public:
+  ListingText() = default;
+  // Lines already joined: text holds line_count lines, each ended by "\n".
+  ListingText(std::string text, std::size_t line_count)
+      : text_(std::move(text)), line_count_(line_count) {}
+
   void Add(std::string_view line);
+  // Appends whole lines, each ended by "\n".
+  void AppendLines(std::string_view lines);
   std::size_t LineCount() const { return line_count_; }
   std::vector<std::string_view> Lines() const;
   // Every line followed by "\n".
   const std::string& Text() const { return text_; }
 
-  // For generators that write lines piece by piece: text holds whole lines
-  // only, line_count of them.
-  std::string& Buffer() { return text_; }
-  void EndLine() {
-    text_.push_back('\n');
-    ++line_count_;
-  }
-  void AddLineCount(std::size_t lines) { line_count_ += lines; }
-
  private:
   std::string text_;
   std::size_t line_count_ = 0;
+};
+
+// Receives a listing as it is written, in pieces of whole lines.
+using ListingSink = std::function<void(std::string_view lines)>;
+
+// What a generator found in one source string, beyond its status.
+struct StringFacts {
+  std::size_t length = 0;                    // characters
+  std::optional<std::size_t> firstUnmapped;  // 1-based, the first without a display code
 };
 
 // The result of one generator run.
@@ -50,6 +59,13 @@ struct TableListing {
   ListingText lines;
   std::vector<FieldStatus> statuses;   // one per source string, in order
   std::vector<std::string> codeLists;  // two-line table only, one per source string
+  std::vector<StringFacts> facts;      // one per source string, in order
+};
+
+// The array's verdict when its lines went to a sink.
+struct ArrayResult {
+  FieldStatus status = FieldStatus::Normal;
+  StringFacts facts;
 };
 
 // The plain decimal codes of text, each followed by ",": "72,101,108,108,111,".
@@ -64,6 +80,10 @@ TableListing MakeRunningLineTable(std::string_view first, std::string_view secon
 // A text of 8 to 255 characters as data lines of eight codes each, padded
 // with spaces. Longer texts are written in full and marked WrongLength.
 TableListing MakeArray256Table(std::string_view text);
+
+// The same listing written to sink as it is made, in pieces of a few dozen
+// kilobytes, for texts of megabytes.
+ArrayResult WriteArray256Table(std::string_view text, const ListingSink& sink);
 
 // The display codes of a text, one per character.
 std::vector<LcdCode> TextCodes(std::string_view text);

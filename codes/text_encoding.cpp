@@ -1,5 +1,7 @@
 #include "codes/text_encoding.h"
 
+#include "codes/internal.h"
+
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/ucnv.h>
@@ -76,14 +78,6 @@ class CodePage1251 {
 const CodePage1251& CodePage() {
   static const CodePage1251 page;
   return page;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  char buf[U8_MAX_LENGTH];
-  std::size_t len = 0;
-  UBool error = false;
-  U8_APPEND(buf, len, sizeof buf, static_cast<UChar32>(c), error);
-  if (!error) out.append(buf, len);
 }
 
 // Copies text, replacing each ill-formed sequence by U+FFFD.
@@ -166,24 +160,64 @@ const ShortCharacters& Short() {
   return table;
 }
 
-// ICU measures strings in int32_t; longer texts are normalised in pieces cut
-// before a character that never combines with what precedes it.
+// ICU measures strings in int32_t: longer texts are normalised in pieces.
 constexpr std::size_t kNfcPiece = std::size_t{1} << 30;
+constexpr std::size_t kNfcMaxPiece = static_cast<std::size_t>(INT32_MAX);
 
-std::size_t PieceEnd(const icu::Normalizer2& nfc, std::string_view text, std::size_t begin) {
-  if (text.size() - begin <= kNfcPiece) return text.size();
-  std::size_t end = begin + kNfcPiece;
+// The start of the character that holds byte i of well-formed text.
+std::size_t CharacterStart(std::string_view text, std::size_t i) {
+  while (i > 0 && (static_cast<std::uint8_t>(text[i]) & 0xC0) == 0x80) --i;
+  return i;
+}
+
+bool BoundaryAt(const icu::Normalizer2& nfc, std::string_view text, std::size_t i) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-  while (end > begin) {
-    std::size_t i = end;
-    U8_SET_CP_START(s, begin, i);
-    UChar32 c;
-    std::size_t j = i;
-    U8_NEXT(s, j, text.size(), c);
-    if (i > begin && nfc.hasBoundaryBefore(c)) return i;
-    end = i - 1;
+  UChar32 c;
+  U8_NEXT(s, i, text.size(), c);
+  return c >= 0 && nfc.hasBoundaryBefore(c);
+}
+
+// Where the piece that starts at begin ends: at a normalisation boundary as
+// near to begin + piece as can be, looked for backwards first, then forwards
+// up to begin + max_piece; at a character's start when there is none.
+std::size_t PieceEnd(const icu::Normalizer2& nfc, std::string_view text, std::size_t begin,
+                     std::size_t piece, std::size_t max_piece) {
+  if (text.size() - begin <= piece) return text.size();
+  const std::size_t preferred = CharacterStart(text, begin + piece);
+  for (std::size_t i = preferred; i > begin; i = CharacterStart(text, i - 1)) {
+    if (BoundaryAt(nfc, text, i)) return i;
   }
-  return begin + kNfcPiece;  // no boundary at all: cut anywhere rather than fail
+  const std::size_t limit = std::min(text.size(), begin + max_piece);
+  std::size_t i = preferred;
+  while (i < limit) {
+    i += (Utf8SequenceSize(static_cast<std::uint8_t>(text[i])));
+    if (i >= text.size()) return text.size();
+    if (i <= limit && BoundaryAt(nfc, text, i)) return i;
+  }
+  // No boundary within reach: cut where a character starts.
+  return preferred > begin ? preferred : CharacterStart(text, limit);
+}
+
+std::string NormaliseInPieces(std::string_view utf8, std::size_t piece, std::size_t max_piece) {
+  const icu::Normalizer2& nfc = Nfc();
+  std::string out;
+  out.reserve(utf8.size());
+  icu::StringByteSink<std::string> sink(&out);
+  for (std::size_t begin = 0; begin < utf8.size();) {
+    std::size_t end = PieceEnd(nfc, utf8, begin, piece, max_piece);
+    if (end <= begin) end = begin + Utf8SequenceSize(static_cast<std::uint8_t>(utf8[begin]));
+    const icu::StringPiece text(utf8.data() + begin, static_cast<std::int32_t>(end - begin));
+    UErrorCode status = U_ZERO_ERROR;
+    if (nfc.isNormalizedUTF8(text, status) && U_SUCCESS(status)) {
+      out.append(utf8.substr(begin, end - begin));
+    } else {
+      status = U_ZERO_ERROR;
+      nfc.normalizeUTF8(0, text, sink, nullptr, status);
+      if (U_FAILURE(status)) out.append(utf8.substr(begin, end - begin));
+    }
+    begin = end;
+  }
+  return out;
 }
 
 }  // namespace
@@ -202,6 +236,19 @@ LcdCode CodePointToLcdCode(char32_t c) {
 
 const DisplayCodeTable& DisplayCodes() {
   return CodePage().DisplayCodes();
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+    return;
+  }
+  char bytes[4];
+  std::size_t size = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  for (std::size_t k = size - 1; k > 0; --k, c >>= 6)
+    bytes[k] = static_cast<char>(0x80 | (c & 0x3F));
+  bytes[0] = static_cast<char>((0xF00u >> size) | c);
+  out.append(bytes, size);
 }
 
 std::string Windows1251ToUtf8(std::string_view bytes) {
@@ -259,26 +306,11 @@ NfcText::NfcText(std::string_view utf8) {
     storage_ = RepairUtf8(utf8);
     utf8 = storage_;
   }
-  const icu::Normalizer2& nfc = Nfc();
-  std::string out;
-  out.reserve(utf8.size());
-  icu::StringByteSink<std::string> sink(&out);
-  for (std::size_t begin = 0; begin < utf8.size();) {
-    const std::size_t end = PieceEnd(nfc, utf8, begin);
-    const icu::StringPiece piece(utf8.data() + begin, static_cast<std::int32_t>(end - begin));
-    UErrorCode status = U_ZERO_ERROR;
-    if (nfc.isNormalizedUTF8(piece, status) && U_SUCCESS(status)) {
-      out.append(piece.data(), static_cast<std::size_t>(piece.size()));
-    } else {
-      status = U_ZERO_ERROR;
-      nfc.normalizeUTF8(0, piece, sink, nullptr, status);
-      if (U_FAILURE(status)) out.append(piece.data(), static_cast<std::size_t>(piece.size()));
-    }
-    begin = end;
-  }
-  storage_ = std::move(out);
+  storage_ = NormaliseInPieces(utf8, kNfcPiece, kNfcMaxPiece);
   view_ = storage_;
 }
+
+namespace detail {
 
 const std::int16_t* StableShortCodes() {
   return Short().Table();
@@ -287,6 +319,12 @@ const std::int16_t* StableShortCodes() {
 bool IsStableShortText(std::string_view text) {
   return Short().AllStable(text);
 }
+
+std::string ToNfcInPieces(std::string_view utf8, std::size_t piece, std::size_t max_piece) {
+  return NormaliseInPieces(utf8, piece, max_piece);
+}
+
+}  // namespace detail
 
 std::size_t CharacterCount(std::string_view utf8) {
   const NfcText nfc(utf8);

@@ -37,6 +37,9 @@ class DisplayCodeTable {
 };
 const DisplayCodeTable& DisplayCodes();
 
+// Appends the UTF-8 bytes of the code point c (at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t c);
+
 // Windows-1251 bytes as UTF-8; the unassigned byte becomes U+FFFD.
 std::string Windows1251ToUtf8(std::string_view bytes);
 
@@ -65,22 +68,23 @@ class NfcText {
   std::string_view view_;
 };
 
-// For the code points below U+0800 (one or two UTF-8 bytes) that need no
-// normalisation whatever surrounds them, their display code; -1 for the
-// others. A well-formed text of such code points only is in NFC.
-const std::int16_t* StableShortCodes();
-
-// Whether text is well-formed UTF-8 of such code points only.
-bool IsStableShortText(std::string_view text);
-
 // The number of characters (code points after NFC) of a UTF-8 text.
 std::size_t CharacterCount(std::string_view utf8);
 
-// Whether c would break a listing line if echoed in its comment: a control
-// character (general category Cc) or a line or paragraph separator. None of
-// them has a display code.
+// Whether c would break a listing line if echoed in its comment, or change
+// how the line reads in an editor: a control character (general category
+// Cc), a line or paragraph separator, or a bidirectional control (the marks
+// U+200E/U+200F, the embeddings and overrides U+202A-U+202E, the isolates
+// U+2066-U+2069). None of them has a display code.
 constexpr bool BreaksListing(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E ||
+         c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The length of the UTF-8 sequence that the byte lead begins (1 for a byte
+// that begins none).
+constexpr std::size_t Utf8SequenceSize(std::uint8_t lead) {
+  return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
 // Calls f(code_point, bytes) for each character of well-formed UTF-8 text,
@@ -94,7 +98,7 @@ void ForEachCodePoint(std::string_view utf8, F&& f) {
   while (i < n) {
     const std::size_t start = i;
     const unsigned lead = s[i];
-    const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t size = Utf8SequenceSize(s[i]);
     if (size > n - i) {
       f(U'\uFFFD', utf8.substr(start));
       return;

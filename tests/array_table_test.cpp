@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/internal.h"
 #include "codes/listing.h"
 
 namespace lcd {
@@ -150,6 +151,84 @@ TEST(ArrayTable, AgreesWithTheTwoLineTableGroupByGroup) {
       EXPECT_EQ(lines[2 + g], MakeTwoLineTable(chunks[g], "").lines.Lines()[2]) << round;
     }
     EXPECT_EQ(lines.back(), kFillerLine) << round;
+  }
+}
+
+}  // namespace
+}  // namespace lcd
+
+namespace lcd {
+namespace {
+
+struct Written {
+  std::string text;
+  ArrayResult result;
+  std::size_t fast_bytes = 0;
+};
+
+Written WriteArray(std::string_view text, bool fast_way) {
+  Written written;
+  written.result = detail::WriteArrayTable(
+      text, [&](std::string_view piece) { written.text += piece; }, fast_way, &written.fast_bytes);
+  return written;
+}
+
+void ExpectSameListing(const Written& fast, const Written& plain, const std::string& what) {
+  EXPECT_EQ(fast.text, plain.text) << what;
+  EXPECT_EQ(fast.result.status, plain.result.status) << what;
+  EXPECT_EQ(fast.result.facts.length, plain.result.facts.length) << what;
+  EXPECT_EQ(fast.result.facts.firstUnmapped, plain.result.facts.firstUnmapped) << what;
+}
+
+TEST(ArrayFastWay, TakesOrdinaryLongText) {
+  const std::string text = Repeat("Бегущая строка: Temperature 25 C, Влажность 40%; ", 2000);
+  const Written fast = WriteArray(text, true);
+  EXPECT_EQ(fast.fast_bytes, text.size());
+  const Written plain = WriteArray(text, false);
+  EXPECT_EQ(plain.fast_bytes, 0u);
+  ExpectSameListing(fast, plain, "long text");
+}
+
+// Texts of what the fast way takes, so that it writes every round; some
+// rounds get one character it does not take, anywhere, so that it hands
+// over to the plain way there.
+TEST(ArrayFastWay, AgreesWithThePlainWay) {
+  const std::vector<std::string> taken = {"a", "Z", " ", "0", ";", "`", "Ж", "я",
+                                          "ё", "Ё", "Щ", "й", "е", "~" /* unmapped: handed over */};
+  const std::vector<std::string> others = {"\u0308", "\u0306", "'",    "\\",   "\n",     "\u202E",
+                                           "😀",      "中",     "\xff", "\xd0", "\u00a0", "№"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t length = random() % 700;
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += taken[random() % (taken.size() - 1)];
+    const bool mixed = round % 2 == 1;
+    if (mixed) {
+      const std::string other = others[random() % others.size()];
+      std::size_t at = length == 0 ? 0 : random() % text.size();
+      while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+      text.insert(at, other);
+    }
+    const Written fast = WriteArray(text, true);
+    if (!mixed) {
+      EXPECT_EQ(fast.fast_bytes, text.size()) << round;
+    } else {
+      EXPECT_LT(fast.fast_bytes, text.size()) << round;
+    }
+    ExpectSameListing(fast, WriteArray(text, false), std::to_string(round));
+  }
+}
+
+TEST(ArrayFastWay, AMarkAfterAChunkComposesWithTheLetterBeforeIt) {
+  // The fast way judges 256 bytes at a time: put the mark at every place
+  // around the first chunk's end.
+  for (std::size_t at = 250; at <= 262; ++at) {
+    std::string text(at - 1, 'x');
+    text += "е\u0308";  // е (two bytes) and a combining diaeresis: ё
+    text += std::string(20, 'y');
+    const Written fast = WriteArray(text, true);
+    ExpectSameListing(fast, WriteArray(text, false), std::to_string(at));
+    EXPECT_NE(fast.text.find("ё"), std::string::npos) << at;
   }
 }
 

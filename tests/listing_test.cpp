@@ -92,6 +92,37 @@ TEST(Comment, CharactersThatBreakTheLineAreEchoedAsQuestionMarks) {
   EXPECT_THAT(listing.statuses, ElementsAre(kUnmapped, kUnmapped));
 }
 
+TEST(Comment, AFinalBackslashWouldJoinTheNextLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"abcdefg\\", "   DB 097,098,099,100,101,102,103,255   ;abcdefg?"},
+      {"abc\\  ", "   DB 097,098,099,255,032,032   ;abc?  "},
+      {"\\", "   DB 255   ;?"},
+      {"a\\\\", "   DB 097,255,255   ;a\\?"},
+      {"a\\b", "   DB 097,255,098   ;a\\b"},  // inside the comment it does no harm
+  };
+  for (const auto& [text, data_line] : cases) {
+    EXPECT_EQ(MakeTwoLineTable(text, "").lines.Lines()[2], data_line) << text;
+  }
+  EXPECT_EQ(MakeRunningLineTable("x\\", "").lines.Lines()[2], "   DB 120,255   ;x?");
+}
+
+TEST(Comment, BidirectionalControlsAreEchoedAsQuestionMarks) {
+  for (const char* control : {"\u200E", "\u200F", "\u202A", "\u202B", "\u202C", "\u202D", "\u202E",
+                              "\u2066", "\u2067", "\u2068", "\u2069"}) {
+    const TableListing listing = MakeTwoLineTable(std::string("ab") + control + "cd", "");
+    EXPECT_EQ(listing.lines.Lines()[2], "   DB 097,098,255,099,100   ;ab?cd") << control;
+  }
+  EXPECT_EQ(MakeTwoLineTable("\u200D\u2065", "").lines.Lines()[2], "   DB 255,255   ;\u200D\u2065");
+}
+
+TEST(Facts, LengthAndFirstUnmappedCharacter) {
+  const TableListing listing = MakeTwoLineTable("ab'c\\", "Баи\u0306ка");
+  EXPECT_EQ(listing.facts[0].length, 5u);
+  EXPECT_EQ(listing.facts[0].firstUnmapped, 3u);
+  EXPECT_EQ(listing.facts[1].length, 5u);
+  EXPECT_EQ(listing.facts[1].firstUnmapped, std::nullopt);
+}
+
 TEST(Comment, DecomposedTextIsEchoedComposed) {
   const TableListing listing = MakeTwoLineTable("Баи\u0306ка!!", "");
   EXPECT_EQ(listing.lines.Lines()[2], "   DB 160,097,185,186,097,033,033   ;Байка!!");

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "codes/internal.h"
 #include "codes/listing.h"
 
 namespace lcd {
@@ -45,6 +46,34 @@ TEST(Nfc, ComposesAndRepairs) {
   EXPECT_EQ(ToNfc("Е\u0308ж"), "Ёж");
   EXPECT_EQ(ToNfc("a\xffz"), "a\uFFFDz");
   EXPECT_EQ(ToNfc(""), "");
+}
+
+// Long texts are normalised in pieces; with small pieces the cuts fall
+// everywhere, between a letter and its marks too.
+TEST(Nfc, PiecesGiveTheWholeTextsForm) {
+  const std::string texts[] = {
+      "и\u0306ди\u0306 е\u0308ж",
+      "e\u0301\u0301\u0301\u0301\u0301x",
+      "a\u0323\u0302b\u0302\u0323",  // marks that reorder
+      "가\u11A8각😀中ß",              // Hangul composes across jamo
+      std::string(40, 'a'),
+      "",
+  };
+  for (const std::string& text : texts) {
+    for (std::size_t piece = 1; piece <= 12; ++piece) {
+      EXPECT_EQ(detail::ToNfcInPieces(text, piece, 64), ToNfc(text)) << text << " " << piece;
+    }
+  }
+}
+
+TEST(Nfc, ARunOfMarksLongerThanAPieceIsNeverCutInTwo) {
+  std::string text = "e";
+  for (int i = 0; i < 200; ++i) text += "\u0301";  // two bytes each, no boundary among them
+  for (std::size_t max_piece : {std::size_t{5}, std::size_t{8}, std::size_t{63}}) {
+    const std::string nfc = detail::ToNfcInPieces(text, 4, max_piece);
+    EXPECT_EQ(FindInvalidUtf8(nfc), std::nullopt) << max_piece;
+    EXPECT_EQ(nfc, ToNfc(text)) << max_piece;  // all marks alike: cut or not, the same form
+  }
 }
 
 TEST(Nfc, CharactersAreCodePointsAfterComposition) {

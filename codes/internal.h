@@ -1,0 +1,39 @@
+// Internals of the code tables that the library's own tests reach: the fast
+// way through long array texts and the piecing of texts for NFC. Not part of
+// the library's interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "codes/listing.h"
+
+namespace lcd::detail {
+
+// For the code points below U+0800 (one or two UTF-8 bytes) that need no
+// normalisation whatever surrounds them, their display code; -1 for the
+// others. A well-formed text of such code points only is in NFC.
+const std::int16_t* StableShortCodes();
+
+// Whether text is well-formed UTF-8 of such code points only.
+bool IsStableShortText(std::string_view text);
+
+// WriteArray256Table, with the fast way through long texts on or off. The
+// fast way takes well-formed UTF-8 of the code points above, each with a
+// display code, a chunk at a time; at the first chunk that holds anything
+// else it hands the rest, from the start of the group in progress, to the
+// plain way (NFC, then a character at a time). fast_bytes, when given,
+// receives the bytes the fast way wrote.
+ArrayResult WriteArrayTable(std::string_view text, const ListingSink& sink, bool fast_way,
+                            std::size_t* fast_bytes = nullptr);
+
+// ToNfc of well-formed UTF-8, normalised in pieces of about piece bytes and
+// at most max_piece bytes, each cut before a character that never combines
+// with what precedes it. Where no such character lies within max_piece bytes
+// the piece is cut at a character's start nonetheless, so no character is
+// ever cut in two.
+std::string ToNfcInPieces(std::string_view utf8, std::size_t piece, std::size_t max_piece);
+
+}  // namespace lcd::detail
