@@ -62,6 +62,7 @@ case "${1:-}" in
     build fuzz
     fuzz
     ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E 'min|ratio'
+    ./build/default/bench/cli_bench --benchmark_color=false | grep -E 'min|ratio|peak'
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E 'min|ratio'
     ;;

@@ -25,11 +25,17 @@ std::string_view TrimTrailingBlanks(std::string_view line) {
 
 }  // namespace
 
-std::variant<Glyph, std::string> ParseGlyphArt(std::string_view text) {
+std::variant<Glyph, InputError> ParseGlyphArt(std::string_view text) {
   const std::vector<std::string_view> lines = SplitLines(text);
-  if (lines.size() != kGlyphRows) {
-    return std::to_string(lines.size()) + (lines.size() == 1 ? " line, " : " lines, ") +
-           std::to_string(kGlyphRows) + " expected";
+  constexpr auto kRows = static_cast<std::size_t>(kGlyphRows);
+  const std::string rows = std::to_string(kRows);
+  if (lines.size() > kRows) {
+    return InputError{"line " + std::to_string(kRows + 1) + " is one too many (" + rows +
+                      " lines expected)"};
+  }
+  if (lines.size() < kRows) {
+    return InputError{"line " + std::to_string(lines.size() + 1) + " is missing (" + rows +
+                      " lines expected)"};
   }
   Glyph glyph;
   for (int row = 0; row < kGlyphRows; ++row) {
@@ -38,13 +44,14 @@ std::variant<Glyph, std::string> ParseGlyphArt(std::string_view text) {
     for (std::size_t column = 0; column < line.size() && column < kGlyphColumns; ++column) {
       const char cell = line[column];
       if (cell != '#' && cell != '.') {
-        return where + "column " + std::to_string(column + 1) + " is neither '#' nor '.'";
+        return InputError{where + "column " + std::to_string(column + 1) +
+                          " is neither '#' nor '.'"};
       }
       glyph.Set(row, static_cast<int>(column), cell == '#' ? CellColour::Black : CellColour::White);
     }
     if (line.size() != kGlyphColumns) {
-      return where + std::to_string(line.size()) + " cells, " + std::to_string(kGlyphColumns) +
-             " expected";
+      return InputError{where + std::to_string(line.size()) + " cells, " +
+                        std::to_string(kGlyphColumns) + " expected"};
     }
   }
   return glyph;

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/cli.h"
 #include "glyph/glyph.h"
 
 namespace lcd::cli {
 
-// The glyph drawn in text, or a message naming the line that is wrong.
-// Trailing blanks on a line and one final line break are ignored.
-std::variant<Glyph, std::string> ParseGlyphArt(std::string_view text);
+// The glyph drawn in text, or a message naming the line that is wrong or
+// missing. Trailing blanks on a line and one final line break are ignored.
+std::variant<Glyph, InputError> ParseGlyphArt(std::string_view text);
 
 }  // namespace lcd::cli

@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   const auto utf8 = lcd::cli::DecodeInput(input, Encoding::Utf8);
+  // Decoded in place, the same text, or the bytes as they were.
+  std::string in_place(input);
+  const auto error = lcd::cli::DecodeInPlace(in_place, Encoding::Utf8);
+  Check(error.has_value() == std::holds_alternative<lcd::cli::InputError>(utf8));
+  Check(in_place == input);
   if (const auto* text = std::get_if<std::string>(&utf8)) {
     Check(*text == input);
   } else {

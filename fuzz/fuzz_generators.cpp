@@ -1,9 +1,13 @@
-// The listing generators on any bytes: well-formed UTF-8 out, every line in
-// the listing format, every character written.
+// The listing generators on any bytes, against a plain character-at-a-time
+// writing of the same listings: the same text to the byte, the same
+// statuses and facts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "codes/listing.h"
 #include "codes/text_encoding.h"
@@ -14,16 +18,56 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckListing(const lcd::TableListing& listing, std::size_t data_lines) {
-  const std::string& text = listing.lines.Text();
-  Check(!lcd::FindInvalidUtf8(text));
-  const auto lines = listing.lines.Lines();
-  Check(lines.size() == listing.lines.LineCount());
-  Check(lines.size() == 2 + data_lines);
-  for (std::size_t i = 2; i < lines.size(); ++i) {
-    Check(lines[i].starts_with("   DB "));
-    Check(lines[i].find("   ;") != std::string_view::npos);
+// The data line of characters [begin, end) written one at a time, padded
+// with filler codes up to pad codes.
+std::string DataLine(const std::vector<char32_t>& characters, std::size_t begin, std::size_t end,
+                     bool three_digits, std::size_t pad) {
+  std::string line = "   DB ";
+  std::string comment;
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::uint8_t code = lcd::CodePointToLcdCode(characters[i]);
+    line += three_digits ? lcd::LcdCodeText(code) : std::to_string(code);
+    line += ",";
+    if (lcd::BreaksListing(characters[i])) {
+      comment += '?';
+    } else {
+      lcd::AppendUtf8(comment, characters[i]);
+    }
   }
+  for (std::size_t i = end - begin; i < pad; ++i) line += "032,";
+  line.pop_back();
+  const std::size_t last = comment.find_last_not_of(' ');
+  if (last != std::string::npos && comment[last] == '\\') comment[last] = '?';
+  return line + "   ;" + comment + "\n";
+}
+
+std::vector<char32_t> Characters(std::string_view text) {
+  std::vector<char32_t> characters;
+  lcd::ForEachCodePoint(lcd::ToNfc(text),
+                        [&](char32_t c, std::string_view) { characters.push_back(c); });
+  return characters;
+}
+
+lcd::FieldStatus Status(const std::vector<char32_t>& characters, bool length_ok) {
+  for (const char32_t c : characters) {
+    if (lcd::CodePointToLcdCode(c) == lcd::NoLcdCode) return lcd::FieldStatus::Unmapped;
+  }
+  return length_ok ? lcd::FieldStatus::Normal : lcd::FieldStatus::WrongLength;
+}
+
+void CheckStringTable(const lcd::TableListing& listing, std::string_view header,
+                      std::string_view first, std::string_view second, bool three_digits,
+                      std::size_t expected) {
+  std::string text = std::string(header);
+  std::size_t i = 0;
+  for (const std::string_view source : {first, second}) {
+    const std::vector<char32_t> characters = Characters(source);
+    text += DataLine(characters, 0, characters.size(), three_digits, 0);
+    Check(listing.statuses[i] == Status(characters, characters.size() == expected));
+    Check(listing.facts[i].length == characters.size());
+    ++i;
+  }
+  Check(listing.lines.Text() == text);
 }
 
 }  // namespace
@@ -34,19 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view first = input.substr(0, cut);
   const std::string_view second = cut == std::string_view::npos ? "" : input.substr(cut + 1);
 
-  const lcd::TableListing two = lcd::MakeTwoLineTable(first, second);
-  CheckListing(two, 2);
-  Check(two.codeLists.size() == 2);
-  CheckListing(lcd::MakeRunningLineTable(first, second), 2);
+  CheckStringTable(lcd::MakeTwoLineTable(first, second), ";Таблица для LCD-индикатора\nTBL_STR2:\n",
+                   first, second, true, 8);
+  CheckStringTable(lcd::MakeRunningLineTable(first, second),
+                   ";Таблица бегущей строки для LCD-индикатора\nTBL_RUNSTR:\n", first, second,
+                   false, 40);
 
   const lcd::TableListing array = lcd::MakeArray256Table(input);
-  const std::size_t length = lcd::CharacterCount(input);
-  CheckListing(array, length / 8 + 1);
-  // Eight codes a line, each three digits and a comma but the last.
-  for (const std::string_view line : array.lines.Lines()) {
-    if (line.starts_with("   DB ")) Check(line.substr(6 + 31, 4) == "   ;");
+  const std::vector<char32_t> characters = Characters(input);
+  std::string text = ";Таблица бегущей строки из 256 байт для LCD-индикатора\nTBL_RUNSTR:\n";
+  for (std::size_t begin = 0; begin <= characters.size(); begin += 8) {
+    text += DataLine(characters, begin, std::min(begin + 8, characters.size()), true, 8);
   }
-  const bool long_or_short = length < 8 || length > 255;
-  Check(array.statuses[0] != lcd::FieldStatus::Normal || !long_or_short);
+  Check(array.lines.Text() == text);
+  Check(array.lines.LineCount() == 2 + characters.size() / 8 + 1);
+  const std::size_t length = characters.size();
+  Check(array.statuses[0] == Status(characters, length >= 8 && length <= 255));
   return 0;
 }

@@ -15,8 +15,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "cli/cli.h"
 #include "cli/glyph_art.h"
 #include "glyph/glyph_table.h"
 
@@ -60,7 +62,12 @@ class CliTest : public ::testing::Test {
     std::ofstream(in, std::ios::binary) << stdin_data;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    if (close_stdin_) {
+      posix_spawn_file_actions_addclose(&actions, 0);
+    } else {
+      const std::filesystem::path from = stdin_path_.empty() ? in : stdin_path_;
+      posix_spawn_file_actions_addopen(&actions, 0, from.c_str(), O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> argv{const_cast<char*>(LCDTABLES_CLI)};
@@ -80,6 +87,8 @@ class CliTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  std::filesystem::path stdin_path_;  // standard input from this file instead
+  bool close_stdin_ = false;
 };
 
 constexpr const char* kTwoLineStart =
@@ -220,7 +229,7 @@ TEST_F(CliTest, UsageAndInputErrorsWriteNothingToStandardOutput) {
       {{"two-line", "ok\xff", "b"}, "", "first string: invalid UTF-8 at byte offset 2"},
       {{"array"}, "abc\xd0", "text: invalid UTF-8 at byte offset 3"},
       {{"decode"}, "", "decode: a code list expected"},
-      {{"glyph"}, "#....\n", "glyph input: 1 line, 8 expected"},
+      {{"glyph"}, "#....\n", "glyph input: line 2 is missing (8 lines expected)"},
       {{"glyph"},
        "#....\n.....\n...\n.....\n.....\n.....\n.....\n.....\n",
        "glyph input: line 3: 3 cells, 5 expected"},
@@ -262,6 +271,76 @@ TEST_F(CliTest, AFailedWriteIsNoSuccess) {
   EXPECT_THAT(r.err, HasSubstr("cannot write to standard output"));
 }
 
+TEST_F(CliTest, UnreadableStandardInputIsAnInputError) {
+  stdin_path_ = dir_;  // a directory
+  for (const char* command : {"array", "glyph"}) {
+    const Result r = Run({command});
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_EQ(r.out, "") << command;
+    EXPECT_THAT(r.err, HasSubstr("cannot read standard input: Is a directory")) << command;
+  }
+  stdin_path_.clear();
+  close_stdin_ = true;
+  const Result closed = Run({"array"});
+  EXPECT_EQ(closed.status, 2);
+  EXPECT_EQ(closed.out, "");
+  EXPECT_THAT(closed.err, HasSubstr("cannot read standard input: Bad file descriptor"));
+
+  close_stdin_ = false;
+  const Result folder = Run({"glyph", dir_.string()});
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_THAT(folder.err, HasSubstr("Is a directory"));
+}
+
+TEST_F(CliTest, AByteOrderMarkIsNoCharacter) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const Result array = Run({"array"}, bom + "01234567\n");
+  EXPECT_EQ(array.status, 0) << array.err;
+  EXPECT_THAT(array.out, HasSubstr("   DB 048,049,050,051,052,053,054,055   ;01234567\n"));
+
+  const std::string art = "#....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
+  const Result from_stdin = Run({"glyph"}, bom + art);
+  EXPECT_EQ(from_stdin.status, 0) << from_stdin.err;
+  std::ofstream(dir_ / "glyph.txt", std::ios::binary) << bom + art;
+  const Result from_file = Run({"glyph", (dir_ / "glyph.txt").string()});
+  EXPECT_EQ(from_file.status, 0) << from_file.err;
+  EXPECT_EQ(from_file.out, from_stdin.out);
+  EXPECT_THAT(from_file.out, HasSubstr("   DB 16,00,00,00,00,00,00,00 ;"));
+
+  // Only one mark goes, and only at the start.
+  const Result two = Run({"array"}, bom + bom + "01234567");
+  EXPECT_EQ(two.status, 1);
+  EXPECT_THAT(two.err, HasSubstr("character 1 has no display code"));
+}
+
+// Assembles a listing with nasm and gives the bytes it makes.
+std::string Assemble(const std::filesystem::path& dir, const std::string& listing) {
+  std::ofstream(dir / "table.asm", std::ios::binary) << listing;
+  const std::string command = "nasm -f bin -o '" + (dir / "table.bin").string() + "' '" +
+                              (dir / "table.asm").string() + "' 2>&1";
+  if (std::system(command.c_str()) != 0) return "(nasm failed)";
+  return Slurp(dir / "table.bin");
+}
+
+TEST_F(CliTest, ListingsAssembleToTheirCodes) {
+  if (std::system("command -v nasm >/dev/null") != 0) GTEST_SKIP() << "no nasm";
+  const struct {
+    std::vector<std::string> args;
+    std::string bytes;
+  } cases[] = {
+      {{"array", "1234567\\ABCDEFGH"},
+       std::string("1234567\xff") + "ABCDEFGH" + std::string(8, ' ')},
+      {{"two-line", "abcdefg\\", "ABCDEFGH"},
+       "abcdefg\xff"
+       "ABCDEFGH"},
+      {{"running-line", "x\\  ", "\u202Eyz"}, "x\xff  \xffyz"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(Assemble(dir_, r.out), c.bytes) << c.args[1];
+  }
+}
+
 TEST_F(CliTest, LongInputIsWrittenInFull) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "Строка 12";  // 180000 characters
@@ -273,11 +352,47 @@ TEST_F(CliTest, LongInputIsWrittenInFull) {
 TEST(GlyphArt, AcceptsTrailingBlanksAndCarriageReturns) {
   const auto parsed =
       ParseGlyphArt("..#..\r\n.#.#. \r\n#...#\t\n#...#\n#####\n#...#\n#...#\n.....");
-  ASSERT_TRUE(std::holds_alternative<Glyph>(parsed)) << std::get<std::string>(parsed);
+  ASSERT_TRUE(std::holds_alternative<Glyph>(parsed)) << std::get<InputError>(parsed).message;
   EXPECT_EQ(std::string(MakeGlyphTable(std::get<Glyph>(parsed)).Lines()[2]),
             "   DB 04,10,17,17,31,17,17,00 ;символ пользователя");
-  const auto nine = ParseGlyphArt(".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n\n");
-  EXPECT_EQ(std::get<std::string>(nine), "9 lines, 8 expected");
+}
+
+TEST(GlyphArt, AWrongNumberOfLinesNamesTheLine) {
+  const std::string eight = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {eight + "\n", "line 9 is one too many (8 lines expected)"},
+      {eight + "#....\n#....\n", "line 9 is one too many (8 lines expected)"},
+      {eight.substr(0, 6 * 6), "line 7 is missing (8 lines expected)"},
+      {"", "line 1 is missing (8 lines expected)"},
+  };
+  for (const auto& [art, message] : cases) {
+    const auto parsed = ParseGlyphArt(art);
+    ASSERT_TRUE(std::holds_alternative<InputError>(parsed)) << art;
+    EXPECT_EQ(std::get<InputError>(parsed).message, message) << art;
+  }
+}
+
+// A stream buffer that gives some bytes, then fails as a disk does.
+class FailingAfter : public std::streambuf {
+ public:
+  explicit FailingAfter(std::string data) : data_(std::move(data)) {
+    setg(data_.data(), data_.data(), data_.data() + data_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::system_error(EIO, std::generic_category()); }
+
+ private:
+  std::string data_;
+};
+
+TEST(ReadErrors, AReadErrorHalfWayIsAnInputError) {
+  FailingAfter buffer("01234567890QWERTYUIASDFGHJKZXCVBNM");
+  std::istream in(&buffer);
+  std::ostringstream out, err;
+  EXPECT_EQ(lcd::cli::Run({"array"}, in, out, err), kExitUsage);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_THAT(err.str(), HasSubstr("cannot read standard input: Input/output error"));
 }
 
 }  // namespace
