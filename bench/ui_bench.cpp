@@ -11,6 +11,7 @@
 
 #include "bench/bench_ratio.h"
 #include "codes/listing.h"
+#include "ui/text_pages.h"
 #include "ui/tform1.h"
 
 namespace {
@@ -20,7 +21,7 @@ void BM_TForm1StartUp(benchmark::State& state) {
     TForm1 form;
     form.show();  // start-up initialisation runs here
     QApplication::processEvents();
-    benchmark::DoNotOptimize(form.Edit1->text());
+    benchmark::DoNotOptimize(form.findChild<QLineEdit*>("Edit1")->text());
   }
 }
 BENCHMARK(BM_TForm1StartUp)->Unit(benchmark::kMillisecond)->Apply(lcd::bench::Repeated);
@@ -50,13 +51,13 @@ void BM_Button4ClickMegabyte(benchmark::State& state) {
   TForm1 form;
   form.show();
   form.PageControl1->setCurrentWidget(form.TabSheet6);
-  form.Edit7->setText(MegabyteText());
+  form.findChild<QLineEdit*>("Edit7")->setText(MegabyteText());
   // The first press also repaints the field, whose colour turns yellow; the
   // presses measured are the ones after it.
-  form.Button4Click();
+  form.TabSheet6->Button4Click();
   QApplication::processEvents();
   for (auto _ : state) {
-    form.Button4Click();
+    form.TabSheet6->Button4Click();
     QApplication::processEvents();
   }
 }
@@ -70,7 +71,7 @@ void BM_SetPlainTextOfTheListing(benchmark::State& state) {
   form.PageControl1->setCurrentWidget(form.TabSheet6);
   QApplication::processEvents();
   for (auto _ : state) {
-    form.Memo2->setPlainText(output);
+    form.findChild<QPlainTextEdit*>("Memo2")->setPlainText(output);
     QApplication::processEvents();
   }
 }

@@ -1,6 +1,7 @@
 #include "codes/decode.h"
 
 #include <array>
+#include <vector>
 
 #include "codes/text_encoding.h"
 
@@ -56,9 +57,21 @@ bool IsDb(std::string_view token) {
 
 }  // namespace
 
-DecodedText CodesToText(std::string_view codes, std::size_t expected) {
+DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep) {
   codes = codes.substr(0, codes.find(';'));
   const auto& character_of = CharacterOfCode();
+  const NfcText kept(keep);
+  std::vector<std::string_view> kept_characters;
+  ForEachCodePoint(kept.View(),
+                   [&](char32_t, std::string_view bytes) { kept_characters.push_back(bytes); });
+  const DisplayCodeTable& table = DisplayCodes();
+  const auto kept_with_code = [&](std::size_t position, LcdCode code) -> std::string_view {
+    if (position >= kept_characters.size()) return {};
+    const std::string_view bytes = kept_characters[position];
+    char32_t c = 0;
+    ForEachCodePoint(bytes, [&](char32_t point, std::string_view) { c = point; });
+    return table(c) == code ? bytes : std::string_view();
+  };
   DecodedText result;
   bool first_token = true;
   for (std::size_t i = 0; i < codes.size();) {
@@ -78,7 +91,8 @@ DecodedText CodesToText(std::string_view codes, std::size_t expected) {
     ++result.count;
     const std::optional<LcdCode> code = ParseCode(token);
     if (code && !character_of[*code].empty()) {
-      result.text += character_of[*code];
+      const std::string_view same = kept_with_code(result.count - 1, *code);
+      result.text += same.empty() ? std::string_view(character_of[*code]) : same;
     } else {
       result.text += '?';
       if (!result.firstInvalid) result.firstInvalid = result.count;

@@ -24,6 +24,10 @@ struct DecodedText {
 // Cyrillic letter shares its glyph, and ь for 196). A token that is no code
 // 0–255, or a code no character maps to, gives "?" and the status Unmapped;
 // otherwise a count other than expected gives WrongLength.
-DecodedText CodesToText(std::string_view codes, std::size_t expected);
+//
+// keep is the text the codes stand for so far: where its character at the
+// same position has the decoded code, that character stays (so codes made
+// from " ТЕКСТ !" come back as " ТЕКСТ !", not as Latin look-alikes).
+DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep = {});
 
 }  // namespace lcd

@@ -1,19 +1,31 @@
 // The window driven as a user drives it: controls found by name, typed
 // into, clicked and right-clicked.
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <memory>
 
+#include "ui/generator_page.h"
+#include "ui/options_page.h"
 #include "ui/tform1.h"
 #include "ui/widgets.h"
 
@@ -32,6 +44,21 @@ QColor NormalBase(const QWidget* field) {
 
 QStringList Lines(const QPlainTextEdit* memo) {
   return memo->toPlainText().split('\n');
+}
+
+// What a clipboard can hold that is no plain text.
+enum class Clipboard { Empty, ImageOnly, HtmlOnly };
+
+QMimeData* MimeData(Clipboard kind) {
+  auto* data = new QMimeData;
+  if (kind == Clipboard::ImageOnly) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    data->setImageData(image);
+  } else if (kind == Clipboard::HtmlOnly) {
+    data->setHtml("<b>жирный</b> текст");
+  }
+  return data;
 }
 
 }  // namespace
@@ -100,7 +127,7 @@ class TForm1Test : public QObject {
     QCOMPARE(WhiteCells(), 40);
     QVERIFY(Find<QCheckBox>("BtnLoop")->isChecked());
     QCOMPARE(Find<QSlider>("TrackBar1")->value(), 10);
-    const StringGrid* grid = form_->StringGrid1Cells;
+    const StringGrid* grid = &form_->TabSheet9->Cells();
     QCOMPARE(grid->Cell(0, 0), "DEC");
     QCOMPARE(grid->Cell(0, 1), "0");
     QCOMPARE(grid->Cell(0, 256), "255");
@@ -112,6 +139,187 @@ class TForm1Test : public QObject {
     form_->hide();
     form_->show();
     QCOMPARE(Find<QLineEdit>("Edit1")->text(), "changed");
+  }
+
+  // A paste of a clipboard without plain text leaves every field as it was
+  // (the toolkit's own text area crashes on an empty one).
+  void pasteWithoutTextDoesNothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("clipboard");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const QStringList fields = {"Memo1", "Memo2", "Memo3", "Memo4", "Edit1", "Edit2",
+                                "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"};
+    const std::pair<const char*, Clipboard> kinds[] = {{"empty", Clipboard::Empty},
+                                                       {"image", Clipboard::ImageOnly},
+                                                       {"html", Clipboard::HtmlOnly}};
+    for (const QString& field : fields) {
+      for (const auto& [name, kind] : kinds) {
+        QTest::addRow("%s %s ctrl+v", qPrintable(field), name)
+            << field << static_cast<int>(kind) << int(Qt::Key_V) << int(Qt::ControlModifier);
+        QTest::addRow("%s %s shift+Insert", qPrintable(field), name)
+            << field << static_cast<int>(kind) << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+      }
+    }
+  }
+  void pasteWithoutTextDoesNothing() {
+    QFETCH(QString, field);
+    QFETCH(int, clipboard);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QWidget* widget = Find<QWidget>(field.toLatin1().constData());
+    auto* page = widget->parentWidget();
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(page);
+    widget->setFocus();
+    const auto text = [&] {
+      if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) return memo->toPlainText();
+      return qobject_cast<QLineEdit*>(widget)->text();
+    };
+    const QString before = text();
+    QApplication::clipboard()->setMimeData(MimeData(static_cast<Clipboard>(clipboard)));
+    QTest::keyClick(widget, static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(text(), before);
+  }
+
+  void decodingBlankCodesLeavesTheTexts() {
+    Click("Button3");  // right after start: both code fields hold a blank
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), " ВВЕДИТЕ");
+    QCOMPARE(Find<QLineEdit>("Edit3")->text(), " ТЕКСТ !");
+    QCOMPARE(Base(Find<QLineEdit>("Edit2")), kYellow);
+  }
+
+  void decodingIsOneUndoStep() {
+    auto* edit1 = Find<QLineEdit>("Edit1");
+    Find<QLineEdit>("Edit2")->setText("72,101,108,108,111,32,33,33,");
+    Click("Button3");
+    QCOMPARE(edit1->text(), "Hello !!");
+    edit1->setFocus();
+    QTest::keyClick(edit1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit1->text(), " ВВЕДИТЕ");
+  }
+
+  void decodingKeepsTheLettersTheCodesCameFrom() {
+    Click("Button1");
+    Click("Button3");
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), " ВВЕДИТЕ");
+    QCOMPARE(Find<QLineEdit>("Edit3")->text(), " ТЕКСТ !");
+    // Where nothing is to keep, each code gives the character that maps to it.
+    Find<QLineEdit>("Edit3")->clear();
+    Click("Button3");
+    QCOMPARE(Find<QLineEdit>("Edit3")->text(), " TEKCT !");
+  }
+
+  void decodingKeepsToTheFieldsLimit() {
+    Find<QLineEdit>("Edit2")->setText("49,50,51,52,53,54,55,56,57,48,");
+    Click("Button3");
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), "12345678");
+    QCOMPARE(Base(Find<QLineEdit>("Edit2")), kYellow);
+  }
+
+  void aPasteCutToTheLimitIsUndoable() {
+    auto* edit1 = Find<QLineEdit>("Edit1");
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabSheet1"));
+    edit1->clear();
+    edit1->setFocus();
+    QTest::keyClicks(edit1, "ABC");
+    QApplication::clipboard()->setText(QString("Привет, мир! ").repeated(25).left(320));
+    QTest::keyClick(edit1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit1->text(), "ABCПриве");
+    QTest::keyClick(edit1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit1->text(), "ABC");
+    // The context menu's paste does the same.
+    QMenu* menu = nullptr;
+    QTimer::singleShot(0, [&] { menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              edit1->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit1, &request);
+    QTRY_VERIFY(menu != nullptr);
+    QAction* paste = LineEditMenuAction(*menu, "&Paste");
+    QVERIFY(paste != nullptr);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(edit1->text(), "ABCПриве");
+    QTest::keyClick(edit1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit1->text(), "ABC");
+  }
+
+  void returnAndEnterPressTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    for (const char* name :
+         {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8",
+          "Button9", "Button10", "Button11", "Button12", "Button13", "Button14", "Button15"}) {
+      QTest::newRow(name) << name;
+    }
+  }
+  void returnAndEnterPressTheFocusedButton() {
+    QFETCH(QString, button);
+    auto* push = Find<QPushButton>(button.toLatin1().constData());
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(push->parentWidget());
+    push->setFocus();
+    QSignalSpy clicked(push, &QPushButton::clicked);
+    QTest::keyClick(push, Qt::Key_Return);
+    QTest::keyClick(push, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(clicked.count(), 2);
+  }
+
+  void returnOnButton1Converts() {
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabSheet1"));
+    auto* edit2 = Find<QLineEdit>("Edit2");
+    edit2->setFocus();
+    QTest::keyClick(edit2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "Button1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3")).size(), 4);
+  }
+
+  void theListIsReadable() {
+    auto* list = Find<QComboBox>("ComboBox1");
+    list->showPopup();
+    const QFontMetrics metrics(list->view()->font());
+    QVERIFY(list->view()->width() >= metrics.horizontalAdvance("Ш (216)"));
+    list->hidePopup();
+    list->setCurrentIndex(150);
+    QCOMPARE(list->lineEdit()->cursorPosition(), 0);
+    // Completion keeps the case: я is not Я (223).
+    list->setFocus();
+    list->lineEdit()->clear();
+    QTest::sendKeyEvent(QTest::Click, list->lineEdit(), Qt::Key_unknown, QString("я"),
+                        Qt::NoModifier);
+    QVERIFY(list->currentText().startsWith("я"));
+    QVERIFY2(!list->currentText().contains("223"), qPrintable(list->currentText()));
+    QCOMPARE(list->findText("я (223)", Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
+  }
+
+  void theWheelChangesTheListOnlyWithTheFocus() {
+    auto* list = Find<QComboBox>("ComboBox1");
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabSheet7"));
+    list->setCurrentIndex(0);  // the exclamation mark
+    RightClick(40);
+    const lcd::Glyph drawn = form_->TabSheet7->CellGlyph();
+    Find<QPushButton>("Button5")->setFocus();
+    const QPoint at(10, 10);
+    QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+    QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(form_->TabSheet7->CellGlyph(), drawn);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "Button5");
+    list->setFocus();
+    QWheelEvent again(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &again);
+    QCOMPARE(list->currentIndex(), 1);
+  }
+
+  void theToolkitSpeaksRussian() {
+    QVERIFY(InstallToolkitTranslation());
+    auto* edit1 = Find<QLineEdit>("Edit1");
+    std::unique_ptr<QMenu> menu(edit1->createStandardContextMenu());
+    QAction* action = LineEditMenuAction(*menu, "&Undo");
+    QVERIFY(action != nullptr);
+    const QString undo = action->text();
+    QVERIFY2(undo.contains(QRegularExpression("[А-Яа-я]")), qPrintable(undo));
   }
 
   void cellsSitOnTheGrid() {
@@ -181,7 +389,7 @@ class TForm1Test : public QObject {
     edit4->setText("   DB 032,084,069,075,300   ;x");
     Click("Button3");
     QCOMPARE(Find<QLineEdit>("Edit1")->text(), "Hello !!");
-    QCOMPARE(Find<QLineEdit>("Edit3")->text(), " TEK?");
+    QCOMPARE(Find<QLineEdit>("Edit3")->text(), " ТЕК?");  // the Cyrillic letters stay
     QCOMPARE(Base(edit2), NormalBase(edit2));
     QCOMPARE(Base(edit4), kRed);
     edit4->setText("72,101");
@@ -287,21 +495,21 @@ class TForm1Test : public QObject {
   void shiftsWithAndWithoutLoop() {
     RightClick(1);
     RightClick(22);
-    const lcd::Glyph drawn = form_->CellGlyph();
+    const lcd::Glyph drawn = form_->TabSheet7->CellGlyph();
     for (int i = 0; i < 5; ++i) Click("Button13");
-    QCOMPARE(form_->CellGlyph(), drawn);
+    QCOMPARE(form_->TabSheet7->CellGlyph(), drawn);
     const std::pair<const char*, lcd::Glyph (*)(lcd::Glyph, bool)> shifts[] = {
         {"Button11", lcd::ShiftUp},
         {"Button14", lcd::ShiftDown},
         {"Button13", lcd::ShiftLeft},
         {"Button12", lcd::ShiftRight}};
     for (const auto& [button, shift] : shifts) {
-      form_->SetCellGlyph(drawn);
+      form_->TabSheet7->SetCellGlyph(drawn);
       Click(button);
-      QVERIFY2(form_->CellGlyph() == shift(drawn, true), button);
+      QVERIFY2(form_->TabSheet7->CellGlyph() == shift(drawn, true), button);
     }
     Find<QCheckBox>("BtnLoop")->setChecked(false);
-    form_->SetCellGlyph(drawn);
+    form_->TabSheet7->SetCellGlyph(drawn);
     for (int i = 0; i < 5; ++i) Click("Button13");
     QCOMPARE(WhiteCells(), 40);
   }
@@ -324,11 +532,11 @@ class TForm1Test : public QObject {
     QCOMPARE(Lines(Find<QPlainTextEdit>("Memo4"))[2],
              "   DB 04,04,04,04,04,00,04,00 ;символ пользователя");
     // Entries past the twenty-first, and text that names no entry, leave it.
-    const lcd::Glyph exclamation = form_->CellGlyph();
+    const lcd::Glyph exclamation = form_->TabSheet7->CellGlyph();
     list->setCurrentIndex(21);
-    QCOMPARE(form_->CellGlyph(), exclamation);
+    QCOMPARE(form_->TabSheet7->CellGlyph(), exclamation);
     list->setEditText("нет такого");
-    QCOMPARE(form_->CellGlyph(), exclamation);
+    QCOMPARE(form_->TabSheet7->CellGlyph(), exclamation);
     // Typing an entry's text chooses it.
     list->setEditText("0 (48)");
     Click("Button5");

@@ -11,11 +11,24 @@
 #include <QTabWidget>
 #include <QTextStream>
 
+#include "ui/generator_page.h"
+#include "ui/options_page.h"
+#include "ui/text_pages.h"
 #include "ui/tform1.h"
 #include "ui/widgets.h"
 
+namespace {
+
+template <class W>
+W* Find(const QWidget& window, const char* name) {
+  return window.findChild<W*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  InstallToolkitTranslation();
   if (argc != 2) {
     QTextStream(stderr) << "usage: lcdtables-screenshots DIR\n";
     return 2;
@@ -25,13 +38,13 @@ int main(int argc, char** argv) {
   form.show();
   QApplication::processEvents();
 
-  form.Button1Click();
-  form.Edit6->setText("Бегущая строка: температура 25'C");
-  form.Button2Click();
-  form.Button4Click();
-  form.ComboBox1->setCurrentIndex(15);  // the digit zero
-  for (const int n : {3, 38}) form.ShapeContextPopup(n);
-  form.Button5Click();
+  form.TabSheet1->Button1Click();
+  Find<QLineEdit>(form, "Edit6")->setText("Бегущая строка: температура 25'C");
+  form.TabSheet5->Button2Click();
+  form.TabSheet6->Button4Click();
+  Find<QComboBox>(form, "ComboBox1")->setCurrentIndex(15);  // the digit zero
+  for (const int n : {3, 38}) form.TabSheet7->ShapeContextPopup(n);
+  form.TabSheet7->Button5Click();
 
   const struct {
     QWidget* page;
@@ -50,6 +63,7 @@ int main(int argc, char** argv) {
     }
   }
   QTextStream(stdout) << "window font: " << QFontInfo(form.font()).family()
-                      << ", fields: " << QFontInfo(form.Edit1->font()).family() << "\n";
+                      << ", fields: " << QFontInfo(Find<QLineEdit>(form, "Edit1")->font()).family()
+                      << "\n";
   return 0;
 }

@@ -1,11 +1,21 @@
 #include "ui/widgets.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTranslator>
+#include <algorithm>
 #include <limits>
-#include <memory>
 #include <utility>
 
 #include "codes/text_encoding.h"
@@ -85,6 +95,10 @@ QFont PixelFont(const QString& family, int pixels, QFont::StyleHint hint) {
   return font;
 }
 
+QFont CourierNew(int pixels) {
+  return PixelFont("Courier New", pixels, QFont::TypeWriter);
+}
+
 void PlaceLabel(QLabel* label, int left, int top, int design_width, int design_height) {
   label->setGeometry(left, top, design_width, design_height);
   const QSize text = label->sizeHint();
@@ -98,10 +112,6 @@ int CharacterCount(const QString& text) {
   return static_cast<int>(lcd::CharacterCount(text.toStdString()));
 }
 
-namespace {
-
-// The first count characters of text (code points; a decomposed letter is
-// composed first).
 QString FirstCharacters(const QString& text, int count) {
   if (count <= 0) return {};
   const std::string utf8 = lcd::ToNfc(text.toStdString());
@@ -113,24 +123,26 @@ QString FirstCharacters(const QString& text, int count) {
   return QString::fromStdString(utf8.substr(0, end));
 }
 
-}  // namespace
+bool TMemo::canInsertFromMimeData(const QMimeData* source) const {
+  return source != nullptr && source->hasText();
+}
 
-void LimitCharacters(QLineEdit* field, int limit) {
+void TMemo::insertFromMimeData(const QMimeData* source) {
+  if (source == nullptr || !source->hasText()) return;
+  const QString text = source->text();
+  if (!text.isEmpty()) insertPlainText(text);
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   // The widget's own limit counts UTF-16 units; this one counts characters.
-  field->setMaxLength(std::numeric_limits<int>::max());
-  // The text before the latest change and after it.
-  struct History {
-    QString previous, current;
-  };
-  auto history = std::make_shared<History>(History{field->text(), field->text()});
-  QObject::connect(field, &QLineEdit::textChanged, field, [history](const QString& text) {
-    history->previous = std::exchange(history->current, text);
-  });
-  // Like a typed key that does not fit, a paste that does not fit keeps
-  // only what fits; the rest of the text stays as it was.
-  QObject::connect(field, &QLineEdit::textEdited, field, [field, limit, history](QString text) {
-    if (CharacterCount(text) <= limit) return;
-    const QString before = history->current == text ? history->previous : history->current;
+  setMaxLength(std::numeric_limits<int>::max());
+  connect(this, &QLineEdit::textChanged, this,
+          [this](const QString& text) { previous_ = std::exchange(current_, text); });
+  // Whatever way in the events below do not cover (an input method, say):
+  // a change that does not fit keeps what fits of what it inserted.
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (limit_ < 0 || CharacterCount(text) <= limit_) return;
+    const QString before = current_ == text ? previous_ : current_;
     qsizetype prefix = 0;
     while (prefix < before.size() && prefix < text.size() && before[prefix] == text[prefix]) {
       ++prefix;
@@ -142,8 +154,229 @@ void LimitCharacters(QLineEdit* field, int limit) {
     }
     const QString head = text.left(prefix), tail = text.right(suffix);
     const QString inserted = text.mid(prefix, text.size() - prefix - suffix);
-    const QString fitted = FirstCharacters(inserted, limit - CharacterCount(head + tail));
-    field->setText(head + fitted + tail);
-    field->setCursorPosition(static_cast<int>(head.size() + fitted.size()));
+    const QString fitted = FirstCharacters(inserted, limit_ - CharacterCount(head + tail));
+    setText(head + fitted + tail);
+    setCursorPosition(static_cast<int>(head.size() + fitted.size()));
   });
+}
+
+void TEdit::SetCharacterLimit(int limit) {
+  limit_ = limit;
+}
+
+int TEdit::Room() const {
+  if (limit_ < 0) return std::numeric_limits<int>::max();
+  QString rest = text();
+  if (hasSelectedText()) rest.remove(selectionStart(), selectionLength());
+  return std::max(0, limit_ - CharacterCount(rest));
+}
+
+void TEdit::EndUndoStep() {
+  // The edit ends an undo step whenever its cursor moves: move it there and
+  // back, the selection kept.
+  if (text().isEmpty()) return;
+  const int at = cursorPosition();
+  const bool selected = hasSelectedText();
+  const int start = selectionStart(), length = selectionLength();
+  setCursorPosition(at > 0 ? at - 1 : at + 1);
+  if (!selected) {
+    setCursorPosition(at);
+  } else if (at == start) {
+    setSelection(start + length, -length);
+  } else {
+    setSelection(start, length);
+  }
+}
+
+void TEdit::InsertFitting(const QString& text) {
+  if (isReadOnly()) return;
+  const QString fitted = limit_ < 0 ? text : FirstCharacters(text, Room());
+  if (fitted.isEmpty() && !hasSelectedText()) return;
+  // Like the edit's own paste: a step of its own, not part of what was typed.
+  EndUndoStep();
+  insert(fitted);
+  EndUndoStep();
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  if (limit_ >= 0 && event->matches(QKeySequence::Paste)) {
+    InsertFitting(QApplication::clipboard()->text());
+    event->accept();
+    return;
+  }
+  const QString typed = event->text();
+  const bool typing = !typed.isEmpty() && typed.front().isPrint() &&
+                      !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+  if (limit_ >= 0 && typing && CharacterCount(typed) > Room()) {
+    InsertFitting(typed);  // like a key that does not fit: nothing, or what fits
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  if (limit_ >= 0) {
+    if (auto* paste = LineEditMenuAction(*menu, "&Paste")) {
+      paste->disconnect();
+      connect(paste, &QAction::triggered, this,
+              [this] { InsertFitting(QApplication::clipboard()->text()); });
+    }
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+  if (limit_ < 0 || event->source() == this || !event->mimeData()->hasText()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  deselect();
+  setCursorPosition(cursorPositionAt(event->position().toPoint()));
+  InsertFitting(event->mimeData()->text());
+  event->acceptProposedAction();
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (limit_ >= 0 && event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    InsertFitting(clipboard->text(QClipboard::Selection));
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+QAction* LineEditMenuAction(const QMenu& menu, const char* text) {
+  const QString wanted = QCoreApplication::translate("QLineEdit", text);
+  for (QAction* action : menu.actions()) {
+    if (action->text().section(QLatin1Char('\t'), 0, 0) == wanted) return action;
+  }
+  return nullptr;
+}
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+  setAutoDefault(false);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    click();
+    event->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+  setFocusPolicy(Qt::StrongFocus);  // the wheel does not take the focus
+  connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    if (lineEdit() != nullptr) lineEdit()->setCursorPosition(0);
+  });
+}
+
+void TComboBox::showPopup() {
+  int widest = width();
+  const QFontMetrics metrics(view()->font());
+  for (int i = 0; i < count(); ++i) {
+    widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+  }
+  const int margins = 4 * view()->frameWidth() + view()->verticalScrollBar()->sizeHint().width() +
+                      2 * metrics.horizontalAdvance(QLatin1Char(' '));
+  view()->setMinimumWidth(std::max(width(), widest + margins));
+  QComboBox::showPopup();
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();  // to the page, which scrolls nothing
+    return;
+  }
+  QComboBox::wheelEvent(event);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                  int width, int height, Qt::Alignment alignment) {
+  auto* label = Make<QLabel>(parent, name);
+  label->setText(text);
+  label->setAlignment(alignment | Qt::AlignTop);
+  PlaceLabel(label, left, top, width, height);
+  return label;
+}
+
+TButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+  auto* button = Make<TButton>(parent, name);
+  button->setText(text);
+  button->setGeometry(geometry);
+  return button;
+}
+
+TEdit* MakeEdit(QWidget* parent, const char* name, const QString& design_text, QRect geometry,
+                const QFont& font) {
+  auto* edit = Make<TEdit>(parent, name);
+  edit->setFont(font);
+  edit->setGeometry(geometry);
+  edit->setText(design_text);
+  return edit;
+}
+
+TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry, const QFont& font,
+                bool vertical_scroll_bar) {
+  auto* memo = Make<TMemo>(parent, name);
+  memo->setFont(font);
+  memo->setGeometry(geometry);
+  memo->setPlainText(QString::fromLatin1(name));
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  memo->setVerticalScrollBarPolicy(vertical_scroll_bar ? Qt::ScrollBarAlwaysOn
+                                                       : Qt::ScrollBarAlwaysOff);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setTabChangesFocus(true);  // Tab moves on, as in every other field
+  return memo;
+}
+
+void SetTabOrder(std::initializer_list<QWidget*> order) {
+  QWidget* previous = nullptr;
+  for (QWidget* widget : order) {
+    if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+}
+
+void ShowListing(QPlainTextEdit* memo, const lcd::ListingText& listing) {
+  const std::string& text = listing.Text();
+  memo->setPlainText(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.empty() ? 0 : text.size() - 1)));
+}
+
+void SetFieldStatus(QLineEdit* field, lcd::FieldStatus status) {
+  QColor base = QApplication::palette(field).color(QPalette::Base);
+  if (status == lcd::FieldStatus::WrongLength) base = QColor(255, 255, 0);
+  if (status == lcd::FieldStatus::Unmapped) base = QColor(255, 0, 0);
+  // A field holding a megabyte takes long to repaint: only a new colour does.
+  if (field->palette().color(QPalette::Base) == base) return;
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Base, base);
+  field->setPalette(palette);
+}
+
+void ShowCharacterCount(QLabel* counter, const QString& prefix, const QString& text) {
+  counter->setText(prefix + QString::number(CharacterCount(text)));
+  counter->adjustSize();
+}
+
+bool InstallToolkitTranslation() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QLocale(QLocale::Russian), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }

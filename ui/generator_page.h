@@ -1,0 +1,68 @@
+// The character generator page ("Знакогенератор"): a 5 × 8 user character
+// drawn on forty cells, its edit buttons, the built-in glyphs and its
+// TBL_CHAR listing.
+#pragma once
+
+#include <QWidget>
+
+#include "glyph/glyph.h"
+
+class QCheckBox;
+class QLabel;
+class QSlider;
+class TButton;
+class TComboBox;
+class TMemo;
+class TShape;
+
+// TabSheet7.
+class GeneratorPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit GeneratorPage(QWidget* parent = nullptr);
+
+  void ShapeContextPopup(int n);  // toggle cell n (1 … 40): Shape1 … Shape40
+  void Button5Click();            // the TBL_CHAR listing of the glyph into Memo4
+  void Button8Click();            // Set All
+  void Button9Click();            // Clear All
+  void Button10Click();           // Invert
+  void Button11Click();           // shift up, with wrap if BtnLoop is ticked
+  void Button12Click();           // shift right, with wrap if BtnLoop is ticked
+  void Button13Click();           // shift left, with wrap if BtnLoop is ticked
+  void Button14Click();           // shift down, with wrap if BtnLoop is ticked
+  void Button15Click();           // random fill, TrackBar1 the share of white cells
+  void ComboBox1Change();         // the glyph of the entry the list shows
+
+  // Start-up steps.
+  void ClearListing();
+  void FillCharacterList();  // the 223 entries, "выбор" kept in the edit part
+
+  // The glyph the cells show.
+  lcd::Glyph CellGlyph() const;
+  void SetCellGlyph(const lcd::Glyph& glyph);
+
+ private:
+  void EditGlyph(lcd::Glyph (*operation)(lcd::Glyph));
+  void ShiftGlyph(lcd::Glyph (*shift)(lcd::Glyph, bool));
+
+  TShape* Shape[lcd::kGlyphCells];  // Shape1 … Shape40
+  QLabel* Label6;
+  TButton* Button8;
+  TButton* Button9;
+  TButton* Button10;
+  TButton* Button11;
+  TButton* Button13;
+  TButton* Button12;
+  TButton* Button14;
+  TButton* Button7;
+  TButton* Button6;
+  QCheckBox* BtnLoop;
+  TButton* Button15;
+  QSlider* TrackBar1;
+  QLabel* Label7;
+  QLabel* Label8;
+  TButton* Button5;
+  TMemo* Memo4;
+  TComboBox* ComboBox1;
+};

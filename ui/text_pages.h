@@ -1,0 +1,81 @@
+// The three text pages: two strings of 8 characters ("2 строки"), the
+// running line ("Бегущая строка") and the 256-byte array ("Массив 256 байт").
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class TButton;
+class TEdit;
+class TMemo;
+
+// TabSheet1: two strings and their codes, both ways.
+class TwoLinePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TwoLinePage(QWidget* parent = nullptr);
+
+  void Button1Click();  // texts to codes: the TBL_STR2 listing and the code lists
+  void Button3Click();  // code lists back to texts
+
+  // Start-up steps, in the order the window runs them.
+  void ShowStartTexts();  // " ВВЕДИТЕ" and " ТЕКСТ !"
+  void BlankCodeFields();
+  void ClearListing();
+
+ private:
+  QLabel* Label1;
+  QLabel* Label3;
+  TEdit* Edit1;
+  TEdit* Edit3;
+  TButton* Button3;
+  TButton* Button1;
+  TEdit* Edit2;
+  TEdit* Edit4;
+  TMemo* Memo3;
+};
+
+// TabSheet5: two strings of 40 characters as the TBL_RUNSTR listing.
+class RunningLinePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit RunningLinePage(QWidget* parent = nullptr);
+
+  void Button2Click();  // the TBL_RUNSTR listing; colours both input fields
+  void Edit5Change();   // counter Label2
+  void Edit6Change();   // counter Label4
+
+  void BlankCounters();   // "Символов: " without a number
+  void ShowStartTexts();  // the forty-character start text in both fields
+  void ClearListing();
+
+ private:
+  TEdit* Edit5;
+  QLabel* Label2;
+  TEdit* Edit6;
+  QLabel* Label4;
+  TButton* Button2;
+  TMemo* Memo1;
+};
+
+// TabSheet6: one text of any length as the 256-byte array.
+class ArrayPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ArrayPage(QWidget* parent = nullptr);
+
+  void Button4Click();  // the array listing; colours Edit7
+  void Edit7Change();   // counter Label5
+
+  void ShowStartText();
+  void ClearListing();
+
+ private:
+  TEdit* Edit7;
+  TButton* Button4;
+  QLabel* Label5;
+  TMemo* Memo2;
+};
