@@ -1,0 +1,244 @@
+// Ten thousand random events on the window, as a careless user and a
+// misbehaving clipboard give them: clicks of every button anywhere, the
+// wheel, typed Latin, Cyrillic, emoji and control characters, pastes of an
+// empty, a huge, a picture-only and an HTML-only clipboard, undo, select
+// all, Tab, Return, page switches, slider and list keys.
+//
+// It fails on a crash, on a hang (a watchdog ends it), or on a field that
+// holds more characters than its limit, and prints the seed; the seed comes
+// from LCDTABLES_SEED when set, so that a failing run can be repeated.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "ui/generator_page.h"
+#include "ui/tform1.h"
+#include "ui/widgets.h"
+
+namespace {
+
+std::atomic<long> g_progress{0};
+std::uint64_t g_seed = 0;
+
+// Ends the run when no event has finished for a long time.
+void StartWatchdog() {
+  std::thread([] {
+    long last = -1;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(60));
+      const long now = g_progress.load();
+      if (now == last) {
+        std::fprintf(stderr, "hang after event %ld, seed %llu\n", now,
+                     static_cast<unsigned long long>(g_seed));
+        std::_Exit(3);
+      }
+      last = now;
+    }
+  }).detach();
+}
+
+QString HugeText() {
+  static const QString text = [] {
+    QString t;
+    while (t.size() < (1 << 20)) t += "Бегущая строка 😀 line\n";
+    return t;
+  }();
+  return text;
+}
+
+}  // namespace
+
+class RandomEventTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // The offscreen platform says so on every popup: no news here.
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+          if (text.startsWith("This plugin does not support")) return;
+          std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        });
+  }
+
+  void randomEvents() {
+    g_seed = qEnvironmentVariableIsSet("LCDTABLES_SEED")
+                 ? qEnvironmentVariable("LCDTABLES_SEED").toULongLong()
+                 : std::random_device{}();
+    std::printf("random events, seed %llu (LCDTABLES_SEED=%llu repeats this run)\n",
+                static_cast<unsigned long long>(g_seed), static_cast<unsigned long long>(g_seed));
+    std::fflush(stdout);
+    StartWatchdog();
+    std::mt19937_64 random(g_seed);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+
+    // A menu or list popup that runs its own event loop is closed from
+    // inside it, as a user's next click elsewhere would.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    closer.start(20);
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* pages = form.findChild<QTabWidget*>("PageControl1");
+    const struct {
+      const char* name;
+      int limit;
+    } limited[] = {{"Edit1", 8}, {"Edit3", 8}, {"Edit5", 40}, {"Edit6", 40}};
+
+    const QStringList typed = {"a", "Z", "7",  " ",      ";",      "\\", "'",  "ж",   "Ё",
+                               "Щ", "😀", "中", "\u0306", "\u202E", "\t", "\r", "\x01"};
+    constexpr int kEvents = 10000;
+    for (int event = 0; event < kEvents; ++event) {
+      QWidget* focus = QApplication::focusWidget();
+      if (focus == nullptr) focus = &form;
+      switch (pick(12)) {
+        case 0:
+        case 1: {  // a click anywhere, any button
+          const QPoint at(static_cast<int>(pick(static_cast<std::size_t>(form.width()))),
+                          static_cast<int>(pick(static_cast<std::size_t>(form.height()))));
+          QWidget* target = form.childAt(at);
+          if (target == nullptr) target = &form;
+          const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+          const Qt::MouseButton button = buttons[pick(3)];
+          const QPoint local = target->mapFrom(&form, at);
+          QTest::mouseClick(target, button, Qt::NoModifier, local);
+          if (button == Qt::RightButton) {
+            QContextMenuEvent request(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+            QApplication::sendEvent(target, &request);
+          }
+          break;
+        }
+        case 2: {  // the wheel
+          const QPoint at(static_cast<int>(pick(static_cast<std::size_t>(form.width()))),
+                          static_cast<int>(pick(static_cast<std::size_t>(form.height()))));
+          QWidget* target = form.childAt(at);
+          if (target == nullptr) target = &form;
+          const QPoint local = target->mapFrom(&form, at);
+          QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(),
+                            QPoint(0, pick(2) == 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
+          QApplication::sendEvent(target, &wheel);
+          break;
+        }
+        case 3:
+        case 4: {  // typing
+          const QString text =
+              typed[static_cast<qsizetype>(pick(static_cast<std::size_t>(typed.size())))];
+          QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, text, Qt::NoModifier);
+          break;
+        }
+        case 5: {  // a paste of some clipboard
+          auto* data = new QMimeData;
+          switch (pick(6)) {
+            case 0:
+              break;  // empty
+            case 1:
+              if (pick(20) == 0) data->setText(HugeText());
+              break;
+            case 2: {
+              QImage image(8, 8, QImage::Format_RGB32);
+              image.fill(Qt::blue);
+              data->setImageData(image);
+              break;
+            }
+            case 3:
+              data->setHtml("<i>курсив</i>");
+              break;
+            default:
+              data->setText("Привет 😀 1234567890");
+          }
+          QApplication::clipboard()->setMimeData(data);
+          if (pick(2) == 0) {
+            QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+          } else {
+            QTest::keyClick(focus, Qt::Key_Insert, Qt::ShiftModifier);
+          }
+          break;
+        }
+        case 6: {  // undo, redo, select all, delete
+          const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+              {Qt::Key_Z, Qt::ControlModifier},
+              {Qt::Key_Y, Qt::ControlModifier},
+              {Qt::Key_A, Qt::ControlModifier},
+              {Qt::Key_Delete, Qt::NoModifier},
+              {Qt::Key_Backspace, Qt::NoModifier}};
+          const auto& [key, modifiers] = keys[pick(5)];
+          QTest::keyClick(focus, key, modifiers);
+          break;
+        }
+        case 7:
+          QTest::keyClick(focus, pick(3) == 0 ? Qt::Key_Backtab : Qt::Key_Tab);
+          break;
+        case 8:
+          QTest::keyClick(focus, pick(2) == 0 ? Qt::Key_Return : Qt::Key_Space);
+          break;
+        case 9:
+          pages->setCurrentIndex(static_cast<int>(pick(6)));
+          break;
+        case 10: {  // slider and list keys
+          const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,
+                                  Qt::Key_PageUp, Qt::Key_Home,  Qt::Key_End, Qt::Key_F4};
+          QTest::keyClick(focus, keys[pick(8)]);
+          break;
+        }
+        default: {  // a button pressed by its name
+          const QList<QAbstractButton*> buttons =
+              pages->currentWidget()->findChildren<QAbstractButton*>();
+          if (!buttons.isEmpty()) {
+            buttons[static_cast<qsizetype>(pick(static_cast<std::size_t>(buttons.size())))]
+                ->click();
+          }
+        }
+      }
+      while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      if (event % 16 == 0) QApplication::processEvents();
+
+      for (const auto& field : limited) {
+        const auto* edit = form.findChild<QLineEdit*>(field.name);
+        const int count = CharacterCount(edit->text());
+        if (count > field.limit) {
+          QFAIL(qPrintable(QString("event %1, seed %2: %3 holds %4 characters, at most %5")
+                               .arg(event)
+                               .arg(g_seed)
+                               .arg(field.name)
+                               .arg(count)
+                               .arg(field.limit)));
+        }
+      }
+      // Keep the huge pastes from piling up in the text areas.
+      if (event % 500 == 499) {
+        for (auto* memo : form.findChildren<QPlainTextEdit*>()) memo->clear();
+        form.findChild<QLineEdit*>("Edit7")->clear();
+      }
+      g_progress.store(event + 1);
+    }
+    const lcd::Glyph glyph = form.TabSheet7->CellGlyph();
+    for (int n = 1; n <= lcd::kGlyphCells; ++n) {
+      QVERIFY(glyph.Cell(n) == lcd::CellColour::White || glyph.Cell(n) == lcd::CellColour::Black);
+    }
+    std::printf("random events: %d events, seed %llu\n", kEvents,
+                static_cast<unsigned long long>(g_seed));
+  }
+};
+
+QTEST_MAIN(RandomEventTest)
+#include "ui_random_test.moc"
