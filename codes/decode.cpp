@@ -57,7 +57,8 @@ bool IsDb(std::string_view token) {
 
 }  // namespace
 
-DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep) {
+DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep,
+                        const TextOptions& options) {
   codes = codes.substr(0, codes.find(';'));
   const auto& character_of = CharacterOfCode();
   const NfcText kept(keep);
@@ -70,7 +71,7 @@ DecodedText CodesToText(std::string_view codes, std::size_t expected, std::strin
     const std::string_view bytes = kept_characters[position];
     char32_t c = 0;
     ForEachCodePoint(bytes, [&](char32_t point, std::string_view) { c = point; });
-    return table(c) == code ? bytes : std::string_view();
+    return DisplayCode(table, c, options) == code ? bytes : std::string_view();
   };
   DecodedText result;
   bool first_token = true;
@@ -90,7 +91,14 @@ DecodedText CodesToText(std::string_view codes, std::size_t expected, std::strin
     first_token = false;
     ++result.count;
     const std::optional<LcdCode> code = ParseCode(token);
-    if (code && !character_of[*code].empty()) {
+    if (code && options.userCharacters && *code < 8) {
+      const std::string_view same = kept_with_code(result.count - 1, *code);
+      if (same.empty()) {
+        AppendUtf8(result.text, UserCharacterSymbol(*code));
+      } else {
+        result.text += same;
+      }
+    } else if (code && !character_of[*code].empty()) {
       const std::string_view same = kept_with_code(result.count - 1, *code);
       result.text += same.empty() ? std::string_view(character_of[*code]) : same;
     } else {

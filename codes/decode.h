@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "codes/listing.h"
+#include "codes/text_encoding.h"
 
 namespace lcd {
 
@@ -28,6 +29,9 @@ struct DecodedText {
 // keep is the text the codes stand for so far: where its character at the
 // same position has the decoded code, that character stays (so codes made
 // from " ТЕКСТ !" come back as " ТЕКСТ !", not as Latin look-alikes).
-DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep = {});
+//
+// With options.userCharacters the codes 0 to 7 become ⓪ to ⑦.
+DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep = {},
+                        const TextOptions& options = {});
 
 }  // namespace lcd

@@ -26,7 +26,8 @@ bool IsStableShortText(std::string_view text);
 // else it hands the rest, from the start of the group in progress, to the
 // plain way (NFC, then a character at a time). fast_bytes, when given,
 // receives the bytes the fast way wrote.
-ArrayResult WriteArrayTable(std::string_view text, const ListingSink& sink, bool fast_way,
+ArrayResult WriteArrayTable(std::string_view text, const TextOptions& options,
+                            const ListingSink& sink, bool fast_way,
                             std::size_t* fast_bytes = nullptr);
 
 // ToNfc of well-formed UTF-8, normalised in pieces of about piece bytes and

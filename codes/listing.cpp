@@ -127,7 +127,7 @@ std::string PlainCodeList(const std::vector<LcdCode>& codes) {
 
 TableListing MakeStringTable(std::string_view header, std::string_view label, std::size_t expected,
                              const CodeWriter& writer, bool code_lists, std::string_view first,
-                             std::string_view second) {
+                             std::string_view second, const TextOptions& options) {
   TableListing result;
   result.lines.Add(header);
   result.lines.Add(label);
@@ -139,7 +139,7 @@ TableListing MakeStringTable(std::string_view header, std::string_view label, st
     StringFacts facts;
     bool may_break = false;
     ForEachCodePoint(nfc.View(), [&](char32_t c, std::string_view) {
-      const LcdCode code = table(c);
+      const LcdCode code = DisplayCode(table, c, options);
       codes.push_back(code);
       written += writer[code].View();
       Count(facts, code);
@@ -167,15 +167,24 @@ class ArrayOutput {
 
   explicit ArrayOutput(const ListingSink& sink) : sink_(sink), buffer_(kPiece + kMaxLine, '\0') {}
 
+  // A line of eight codes of three digits and a comma each.
   void Line(const char* codes, std::string_view comment, bool may_break) {
-    p_ = PutDataLine(p_, {codes, kGroupCodes}, comment, may_break);
+    Line(std::string_view(codes, kGroupCodes), comment, may_break);
+  }
+
+  void Line(std::string_view codes, std::string_view comment, bool may_break) {
+    p_ = PutDataLine(p_, codes, comment, may_break);
     if (static_cast<std::size_t>(p_ - buffer_.data()) >= kPiece) Flush();
   }
 
-  // The last line: the codes of fewer than eight characters, then filler.
-  void LastLine(char* codes, std::size_t in_group, std::string_view comment, bool may_break) {
-    for (std::size_t k = in_group; k < kGroup; ++k) std::memcpy(codes + 4 * k, kFiller.data(), 4);
-    Line(codes, comment, may_break);
+  // The last line: the codes of fewer than eight characters (bytes of
+  // them), then filler.
+  void LastLine(char* codes, std::size_t in_group, std::size_t bytes, std::string_view comment,
+                bool may_break) {
+    for (std::size_t k = in_group; k < kGroup; ++k, bytes += 4) {
+      std::memcpy(codes + bytes, kFiller.data(), 4);
+    }
+    Line(std::string_view(codes, bytes), comment, may_break);
     Flush();
   }
 
@@ -220,29 +229,33 @@ const std::vector<std::uint32_t>& CodeTextsByBytes() {
 struct ArrayGroup {
   char codes[kGroupCodes];
   std::size_t size = 0;   // codes in it
+  std::size_t bytes = 0;  // of their texts: 4 a code but for user characters, "00," to "07,"
   std::size_t begin = 0;  // where its characters begin in the text
   bool may_break = false;
 };
 
 // The array's data lines of an NFC text, a character at a time, after the
 // facts.length characters written already.
-void WriteArrayPlain(std::string_view nfc, ArrayOutput& output, StringFacts& facts) {
+void WriteArrayPlain(std::string_view nfc, const TextOptions& options, ArrayOutput& output,
+                     StringFacts& facts) {
   const DisplayCodeTable& table = DisplayCodes();
   const CodeWriter& writer = ThreeDigitWriter();
   ArrayGroup group;
   ForEachCodePoint(nfc, [&](char32_t c, std::string_view bytes) {
-    const LcdCode code = table(c);
-    std::memcpy(group.codes + 4 * group.size, writer[code].chars.data(), 4);
+    const LcdCode code = DisplayCode(table, c, options);
+    std::memcpy(group.codes + group.bytes, writer[code].chars.data(), 4);
+    group.bytes += writer[code].size;
     Count(facts, code);
     group.may_break |= BreaksListing(c);
     if (++group.size == kGroup) {
       const auto end = static_cast<std::size_t>(bytes.data() - nfc.data()) + bytes.size();
-      output.Line(group.codes, nfc.substr(group.begin, end - group.begin), group.may_break);
+      output.Line(std::string_view(group.codes, group.bytes),
+                  nfc.substr(group.begin, end - group.begin), group.may_break);
       group = ArrayGroup{};
       group.begin = end;
     }
   });
-  output.LastLine(group.codes, group.size, nfc.substr(group.begin), group.may_break);
+  output.LastLine(group.codes, group.size, group.bytes, nfc.substr(group.begin), group.may_break);
 }
 
 // The fast way through the text, as far as it goes: returns where the group
@@ -320,7 +333,7 @@ std::optional<std::size_t> WriteArrayFast(std::string_view text, ArrayOutput& ou
     waiting = last ? 0 : 1;
   }
   facts.length += group.size;
-  output.LastLine(group.codes, group.size, text.substr(group.begin), false);
+  output.LastLine(group.codes, group.size, 4 * group.size, text.substr(group.begin), false);
   return std::nullopt;
 }
 
@@ -349,32 +362,36 @@ std::vector<std::string_view> ListingText::Lines() const {
   return lines;
 }
 
-std::string CodeListText(std::string_view text) {
-  return PlainCodeList(TextCodes(text));
+std::string CodeListText(std::string_view text, const TextOptions& options) {
+  return PlainCodeList(TextCodes(text, options));
 }
 
-std::vector<LcdCode> TextCodes(std::string_view text) {
+std::vector<LcdCode> TextCodes(std::string_view text, const TextOptions& options) {
   std::vector<LcdCode> codes;
   const NfcText nfc(text);
   const DisplayCodeTable& table = DisplayCodes();
-  ForEachCodePoint(nfc.View(), [&](char32_t c, std::string_view) { codes.push_back(table(c)); });
+  ForEachCodePoint(nfc.View(), [&](char32_t c, std::string_view) {
+    codes.push_back(DisplayCode(table, c, options));
+  });
   return codes;
 }
 
-TableListing MakeTwoLineTable(std::string_view first, std::string_view second) {
+TableListing MakeTwoLineTable(std::string_view first, std::string_view second,
+                              const TextOptions& options) {
   return MakeStringTable(";Таблица для LCD-индикатора", "TBL_STR2:", 8, ThreeDigitWriter(), true,
-                         first, second);
+                         first, second, options);
 }
 
-TableListing MakeRunningLineTable(std::string_view first, std::string_view second) {
+TableListing MakeRunningLineTable(std::string_view first, std::string_view second,
+                                  const TextOptions& options) {
   return MakeStringTable(";Таблица бегущей строки для LCD-индикатора", "TBL_RUNSTR:", 40,
-                         PlainWriter(), false, first, second);
+                         PlainWriter(), false, first, second, options);
 }
 
 namespace detail {
 
-ArrayResult WriteArrayTable(std::string_view text, const ListingSink& sink, bool fast_way,
-                            std::size_t* fast_bytes) {
+ArrayResult WriteArrayTable(std::string_view text, const TextOptions& options,
+                            const ListingSink& sink, bool fast_way, std::size_t* fast_bytes) {
   sink(";Таблица бегущей строки из 256 байт для LCD-индикатора\nTBL_RUNSTR:\n");
   ArrayOutput output(sink);
   ArrayResult result;
@@ -385,7 +402,7 @@ ArrayResult WriteArrayTable(std::string_view text, const ListingSink& sink, bool
     // The fast way stopped at a group that begins with a character that has
     // a normalisation boundary before it: the rest normalises on its own.
     const NfcText nfc(text.substr(*rest));
-    WriteArrayPlain(nfc.View(), output, result.facts);
+    WriteArrayPlain(nfc.View(), options, output, result.facts);
   }
   result.status = StatusOf(result.facts, result.facts.length >= 8 && result.facts.length <= 255);
   return result;
@@ -393,18 +410,19 @@ ArrayResult WriteArrayTable(std::string_view text, const ListingSink& sink, bool
 
 }  // namespace detail
 
-ArrayResult WriteArray256Table(std::string_view text, const ListingSink& sink) {
-  return detail::WriteArrayTable(text, sink, true);
+ArrayResult WriteArray256Table(std::string_view text, const ListingSink& sink,
+                               const TextOptions& options) {
+  return detail::WriteArrayTable(text, options, sink, true);
 }
 
-TableListing MakeArray256Table(std::string_view text) {
+TableListing MakeArray256Table(std::string_view text, const TextOptions& options) {
   // Room for the lines of a text that needs no normalisation, so that a
   // megabyte's listing grows in place.
   constexpr std::size_t kLineWithoutComment = DataLineSize(kGroupCodes - 1, 0);
   std::string lines;
   lines.reserve(128 + (text.size() / kGroup + 1) * kLineWithoutComment + text.size());
-  const ArrayResult result =
-      WriteArray256Table(text, [&](std::string_view piece) { lines.append(piece); });
+  const ArrayResult result = WriteArray256Table(
+      text, [&](std::string_view piece) { lines.append(piece); }, options);
   TableListing listing;
   listing.lines = ListingText(std::move(lines), 2 + result.facts.length / kGroup + 1);
   listing.statuses.push_back(result.status);

@@ -3,7 +3,8 @@
 //
 // Every text is UTF-8. It is normalised to NFC and each character (code point)
 // is mapped through its Windows-1251 byte; a character without one has no
-// display code. Lengths count characters.
+// display code. Lengths count characters. With TextOptions::userCharacters
+// the characters ⓪ to ⑦ stand for the user characters, codes 0 to 7.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "codes/lcd_codes.h"
+#include "codes/text_encoding.h"
 
 namespace lcd {
 
@@ -69,23 +71,26 @@ struct ArrayResult {
 };
 
 // The plain decimal codes of text, each followed by ",": "72,101,108,108,111,".
-std::string CodeListText(std::string_view text);
+std::string CodeListText(std::string_view text, const TextOptions& options = {});
 
 // Two strings of 8 characters under "TBL_STR2:", codes in three digits.
-TableListing MakeTwoLineTable(std::string_view first, std::string_view second);
+TableListing MakeTwoLineTable(std::string_view first, std::string_view second,
+                              const TextOptions& options = {});
 
 // Two strings of 40 characters under "TBL_RUNSTR:", codes in plain decimal.
-TableListing MakeRunningLineTable(std::string_view first, std::string_view second);
+TableListing MakeRunningLineTable(std::string_view first, std::string_view second,
+                                  const TextOptions& options = {});
 
 // A text of 8 to 255 characters as data lines of eight codes each, padded
 // with spaces. Longer texts are written in full and marked WrongLength.
-TableListing MakeArray256Table(std::string_view text);
+TableListing MakeArray256Table(std::string_view text, const TextOptions& options = {});
 
 // The same listing written to sink as it is made, in pieces of a few dozen
 // kilobytes, for texts of megabytes.
-ArrayResult WriteArray256Table(std::string_view text, const ListingSink& sink);
+ArrayResult WriteArray256Table(std::string_view text, const ListingSink& sink,
+                               const TextOptions& options = {});
 
 // The display codes of a text, one per character.
-std::vector<LcdCode> TextCodes(std::string_view text);
+std::vector<LcdCode> TextCodes(std::string_view text, const TextOptions& options = {});
 
 }  // namespace lcd

@@ -40,6 +40,33 @@ const DisplayCodeTable& DisplayCodes();
 // Appends the UTF-8 bytes of the code point c (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);
 
+// How texts are read into display codes.
+struct TextOptions {
+  // The characters ⓪ ① … ⑦ (U+24EA, U+2460-U+2466) stand for the eight user
+  // characters, codes 0 to 7.
+  bool userCharacters = false;
+};
+
+// The user character (0-7) that c stands for, if it is one of ⓪ to ⑦.
+constexpr int UserCharacterOf(char32_t c) {
+  if (c == 0x24EA) return 0;
+  if (c >= 0x2460 && c <= 0x2466) return static_cast<int>(c - 0x2460) + 1;
+  return -1;
+}
+
+// The character that stands for user character slot (0-7).
+constexpr char32_t UserCharacterSymbol(int slot) {
+  return slot == 0 ? char32_t{0x24EA} : static_cast<char32_t>(0x2460 + slot - 1);
+}
+
+// The display code of c under options.
+inline LcdCode DisplayCode(const DisplayCodeTable& table, char32_t c, const TextOptions& options) {
+  if (options.userCharacters) {
+    if (const int slot = UserCharacterOf(c); slot >= 0) return static_cast<LcdCode>(slot);
+  }
+  return table(c);
+}
+
 // Windows-1251 bytes as UTF-8; the unassigned byte becomes U+FFFD.
 std::string Windows1251ToUtf8(std::string_view bytes);
 

@@ -4,24 +4,28 @@
 
 namespace lcd {
 
-ListingText MakeGlyphTable(const Glyph& glyph) {
-  ListingText table;
-  table.Add(";таблица символов (коды для прошивки знакогенератора)");
-  table.Add("TBL_CHAR:");
+std::string GlyphDataLine(const Glyph& glyph, std::string_view comment) {
   std::string line = "   DB ";
   for (int row = 0; row < kGlyphRows; ++row) {
     const int value = RowValue(glyph, row);
     if (value <= 9) line += '0';
     line += std::to_string(value);
-    line += row + 1 < kGlyphRows ? "," : " ;символ пользователя";
+    if (row + 1 < kGlyphRows) line += ',';
   }
-  table.Add(line);
+  return line + " ;" + std::string(comment);
+}
+
+ListingText MakeGlyphTable(const Glyph& glyph) {
+  ListingText table;
+  table.Add(";таблица символов (коды для прошивки знакогенератора)");
+  table.Add("TBL_CHAR:");
+  table.Add(GlyphDataLine(glyph, "символ пользователя"));
   return table;
 }
 
-Glyph LoadBuiltinGlyph(Glyph glyph, int index) {
-  if (index < 0 || index >= static_cast<int>(BuiltinGlyphs.size())) return glyph;
-  const GlyphRows& rows = BuiltinGlyphs[static_cast<std::size_t>(index)];
+Glyph GlyphFromRows(const GlyphRows& rows) {
+  // Row by row, and in a row from column 4 to column 0.
+  Glyph glyph;
   for (int row = 0; row < kGlyphRows; ++row) {
     for (int column = kGlyphColumns - 1; column >= 0; --column) {
       const bool on = (rows[static_cast<std::size_t>(row)] >> (kGlyphColumns - 1 - column)) & 1;
@@ -29,6 +33,19 @@ Glyph LoadBuiltinGlyph(Glyph glyph, int index) {
     }
   }
   return glyph;
+}
+
+GlyphRows RowsOf(const Glyph& glyph) {
+  GlyphRows rows{};
+  for (int row = 0; row < kGlyphRows; ++row) {
+    rows[static_cast<std::size_t>(row)] = static_cast<std::uint8_t>(RowValue(glyph, row));
+  }
+  return rows;
+}
+
+Glyph LoadBuiltinGlyph(Glyph glyph, int index) {
+  if (index < 0 || index >= static_cast<int>(BuiltinGlyphs.size())) return glyph;
+  return GlyphFromRows(BuiltinGlyphs[static_cast<std::size_t>(index)]);
 }
 
 std::string CharListItem(int n) {

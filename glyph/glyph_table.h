@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "codes/listing.h"
 #include "glyph/glyph.h"
@@ -45,6 +46,14 @@ inline constexpr std::array<GlyphRows, 21> BuiltinGlyphs = {{
     detail::kFrame,
     detail::kFrame,  // 2 3 4 5
 }};
+
+// The glyph of eight row values, and the row values of a glyph.
+Glyph GlyphFromRows(const GlyphRows& rows);
+GlyphRows RowsOf(const Glyph& glyph);
+
+// The glyph's data line "   DB r0,r1,…,r7 ;comment", each row value in two
+// digits, without a line break.
+std::string GlyphDataLine(const Glyph& glyph, std::string_view comment);
 
 // The three lines ";таблица символов …", "TBL_CHAR:" and
 // "   DB r0,r1,…,r7 ;символ пользователя", each row value in two digits.

@@ -166,10 +166,11 @@ struct Written {
   std::size_t fast_bytes = 0;
 };
 
-Written WriteArray(std::string_view text, bool fast_way) {
+Written WriteArray(std::string_view text, bool fast_way, const TextOptions& options = {}) {
   Written written;
   written.result = detail::WriteArrayTable(
-      text, [&](std::string_view piece) { written.text += piece; }, fast_way, &written.fast_bytes);
+      text, options, [&](std::string_view piece) { written.text += piece; }, fast_way,
+      &written.fast_bytes);
   return written;
 }
 
@@ -230,6 +231,31 @@ TEST(ArrayFastWay, AMarkAfterAChunkComposesWithTheLetterBeforeIt) {
     ExpectSameListing(fast, WriteArray(text, false), std::to_string(at));
     EXPECT_NE(fast.text.find("ё"), std::string::npos) << at;
   }
+}
+
+}  // namespace
+}  // namespace lcd
+
+namespace lcd {
+namespace {
+
+TEST(UserCharacters, StandForCodesZeroToSevenWhenTheOptionIsOn) {
+  const TextOptions on{.userCharacters = true};
+  const std::string text = "t=⓪①②③④⑤⑥⑦";  // ten characters
+  // Off, as the listings have always been: no display code.
+  EXPECT_EQ(MakeTwoLineTable(text, "").lines.Lines()[2],
+            "   DB 116,061,255,255,255,255,255,255,255,255   ;t=⓪①②③④⑤⑥⑦");
+  const TableListing two = MakeTwoLineTable(text, "", on);
+  EXPECT_EQ(two.lines.Lines()[2], "   DB 116,061,00,01,02,03,04,05,06,07   ;t=⓪①②③④⑤⑥⑦");
+  EXPECT_EQ(two.statuses[0], FieldStatus::WrongLength);  // ten, not eight, and all mapped
+  EXPECT_EQ(two.codeLists[0], "116,61,0,1,2,3,4,5,6,7,");
+  EXPECT_EQ(MakeRunningLineTable("⑦⓪", "", on).lines.Lines()[2], "   DB 7,0   ;⑦⓪");
+  const TableListing array = MakeArray256Table(text, on);
+  EXPECT_EQ(array.lines.Lines()[2], "   DB 116,061,00,01,02,03,04,05   ;t=⓪①②③④⑤");
+  EXPECT_EQ(array.lines.Lines()[3], "   DB 06,07,032,032,032,032,032,032   ;⑥⑦");
+  EXPECT_EQ(array.statuses[0], FieldStatus::Normal);
+  // ⑧ is no user character.
+  EXPECT_EQ(MakeTwoLineTable("⑧", "", on).statuses[0], FieldStatus::Unmapped);
 }
 
 }  // namespace

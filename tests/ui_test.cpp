@@ -531,12 +531,18 @@ class TForm1Test : public QObject {
     Click("Button5");
     QCOMPARE(Lines(Find<QPlainTextEdit>("Memo4"))[2],
              "   DB 04,04,04,04,04,00,04,00 ;символ пользователя");
-    // Entries past the twenty-first, and text that names no entry, leave it.
+    // An entry whose character has no display code, and text that names no
+    // entry, leave it.
     const lcd::Glyph exclamation = form_->TabSheet7->CellGlyph();
-    list->setCurrentIndex(21);
+    list->setCurrentIndex(92 - 33);  // the backslash
     QCOMPARE(form_->TabSheet7->CellGlyph(), exclamation);
     list->setEditText("нет такого");
     QCOMPARE(form_->TabSheet7->CellGlyph(), exclamation);
+    // Entries past the twenty-first draw the ROM's glyph of their character.
+    list->setCurrentIndex(198 - 33);  // Ж
+    Click("Button5");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo4"))[2],
+             "   DB 21,21,21,14,21,21,21,00 ;символ пользователя");
     // Typing an entry's text chooses it.
     list->setEditText("0 (48)");
     Click("Button5");

@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <QStyledItemDelegate>
 
+#include "display/rom.h"
 #include "glyph/glyph_table.h"
 #include "ui/widgets.h"
 
@@ -172,5 +173,5 @@ void GeneratorPage::ComboBox1Change() {
   // The entry whose text the edit part shows; none when it matches no entry.
   const int index =
       ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-  SetCellGlyph(lcd::LoadBuiltinGlyph(CellGlyph(), index));
+  if (const auto glyph = lcd::CharacterListGlyph(index)) SetCellGlyph(*glyph);
 }

@@ -1,0 +1,21 @@
+// The eight user characters of the display (its CGRAM) and their listing.
+#pragma once
+
+#include <array>
+
+#include "codes/listing.h"
+#include "glyph/glyph.h"
+
+namespace lcd {
+
+inline constexpr int kUserCharacters = 8;
+
+// Slots 0 to 7, the display codes 0 to 7 (and 8 to 15); all white at first.
+using CharacterBank = std::array<Glyph, kUserCharacters>;
+
+// A comment line, "TBL_CGRAM:" and the eight glyphs' data lines in slot
+// order, each written as the TBL_CHAR data line and commented with its slot:
+// the 64 bytes to load into the display's CGRAM.
+ListingText MakeCgramTable(const CharacterBank& bank);
+
+}  // namespace lcd
