@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
-  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm)
+  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
+  libpng-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -62,6 +63,8 @@ case "${1:-}" in
     build fuzz
     fuzz
     ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E 'min|ratio'
+    ./build/default/bench/display_bench --benchmark_min_time=0.2 --benchmark_color=false |
+      grep -E 'min|ratio'
     ./build/default/bench/cli_bench --benchmark_color=false | grep -E 'min|ratio|peak'
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E 'min|ratio'

@@ -8,14 +8,19 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <system_error>
 
 #include "cli/fd_input.h"
 #include "cli/glyph_art.h"
+#include "cli/png.h"
 #include "codes/decode.h"
 #include "codes/listing.h"
 #include "codes/text_encoding.h"
+#include "display/bank.h"
+#include "display/preview.h"
+#include "display/rom.h"
 #include "glyph/glyph_table.h"
 
 #ifndef LCDTABLES_VERSION
@@ -36,9 +41,27 @@ struct Failure {
 struct Invocation {
   enum class Action { Run, Help, Version } action = Action::Run;
   Encoding encoding = Encoding::Utf8;
+  TextOptions text;
   std::string command;
-  std::optional<std::string> builtin;
+  std::map<std::string, std::string, std::less<>> options;  // the command's own
   std::vector<std::string> operands;
+
+  const std::string* Option(std::string_view name) const {
+    const auto found = options.find(name);
+    return found == options.end() ? nullptr : &found->second;
+  }
+};
+
+// The options of each command: its name, and whether a value follows.
+struct CommandOption {
+  std::string_view command;
+  std::string_view name;
+  bool takes_value;
+};
+
+constexpr CommandOption kCommandOptions[] = {
+    {"glyph", "--builtin", true}, {"preview", "--size", true}, {"preview", "--scheme", true},
+    {"preview", "--bank", true},  {"preview", "-o", true},     {"preview", "--text", false},
 };
 
 // One run's settings and output.
@@ -56,6 +79,11 @@ class Session {
   }
 
   std::istream& Input() { return in_; }
+
+  // Bytes as they are, whatever the encoding: a picture.
+  void WriteBytes(std::string_view bytes) {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
 
   // Output in the chosen encoding, as it is made.
   void Write(std::string_view utf8) {
@@ -120,6 +148,38 @@ void DropByteOrderMark(std::string& text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
 }
 
+// Writes data to path through a temporary file beside it, so that path
+// holds either its old content or all of data.
+void WriteFileReplacing(const std::string& path, std::string_view data) {
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw Failure{"cannot write '" + path + "': " + std::strerror(errno)};
+  std::size_t written = 0;
+  int error = 0;
+  while (written < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = errno;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    throw Failure{"cannot write '" + path + "': " + std::strerror(error)};
+  }
+}
+
+std::string SizeNames() {
+  std::string names;
+  for (const DisplaySize size : kDisplaySizes)
+    names += (names.empty() ? "" : ", ") + DisplaySizeName(size);
+  return names;
+}
+
 void DropFinalLineBreak(std::string& text) {
   if (text.ends_with("\r\n")) {
     text.resize(text.size() - 2);
@@ -143,6 +203,14 @@ void FlagString(Session& session, std::string_view what, FieldStatus status,
   }
 }
 
+// The glyph art of a file or, for "-", standard input; a byte-order mark
+// that begins it is dropped.
+std::string ReadArt(Session& session, const std::string& path) {
+  std::string art = path == "-" ? ReadAll(session.Input(), "standard input") : ReadFile(path);
+  DropByteOrderMark(art);
+  return art;
+}
+
 void RunStringTable(Session& session, const Invocation& call) {
   const bool running = call.command == "running-line";
   if (call.operands.size() != 2) {
@@ -152,8 +220,8 @@ void RunStringTable(Session& session, const Invocation& call) {
   std::string first = call.operands[0], second = call.operands[1];
   session.Decode(first, "first string");
   session.Decode(second, "second string");
-  const TableListing listing =
-      running ? MakeRunningLineTable(first, second) : MakeTwoLineTable(first, second);
+  const TableListing listing = running ? MakeRunningLineTable(first, second, call.text)
+                                       : MakeTwoLineTable(first, second, call.text);
   session.Write(listing.lines.Text());
   const std::string_view expected = running ? "40" : "8";
   FlagString(session, "first string", listing.statuses[0], listing.facts[0], expected);
@@ -174,8 +242,8 @@ void RunArray(Session& session, const Invocation& call) {
     text = call.operands[0];
   }
   session.Decode(text, "text");
-  const ArrayResult result =
-      WriteArray256Table(text, [&](std::string_view lines) { session.Write(lines); });
+  const ArrayResult result = WriteArray256Table(
+      text, [&](std::string_view lines) { session.Write(lines); }, call.text);
   FlagString(session, "text", result.status, result.facts, "8 to 255");
 }
 
@@ -193,9 +261,9 @@ int ParseBuiltinCode(std::string_view text) {
 
 void RunGlyph(Session& session, const Invocation& call) {
   Glyph glyph;
-  if (call.builtin) {
+  if (const std::string* builtin = call.Option("--builtin")) {
     if (!call.operands.empty()) throw Failure{"glyph --builtin takes no file"};
-    glyph = LoadBuiltinGlyph(glyph, ParseBuiltinCode(*call.builtin) - kFirstBuiltinCode);
+    glyph = LoadBuiltinGlyph(glyph, ParseBuiltinCode(*builtin) - kFirstBuiltinCode);
   } else {
     if (call.operands.size() > 1) {
       throw Failure{"glyph: at most 1 file expected, " + std::to_string(call.operands.size()) +
@@ -215,12 +283,85 @@ void RunGlyph(Session& session, const Invocation& call) {
   session.Write(MakeGlyphTable(glyph).Text());
 }
 
+// The user characters of a bank file ("-" for standard input).
+CharacterBank ReadBank(Session& session, const std::string& path) {
+  auto parsed = ParseBankArt(ReadArt(session, path));
+  if (auto* error = std::get_if<InputError>(&parsed)) {
+    throw Failure{"bank " + (path == "-" ? std::string("input") : "'" + path + "'") + ": " +
+                  error->message};
+  }
+  return std::get<CharacterBank>(parsed);
+}
+
+void RunCgram(Session& session, const Invocation& call) {
+  if (call.operands.size() != 1) {
+    throw Failure{"cgram: 1 bank file expected, " + std::to_string(call.operands.size()) +
+                  " given"};
+  }
+  session.Write(MakeCgramTable(ReadBank(session, call.operands[0])).Text());
+}
+
+void RunPreview(Session& session, const Invocation& call) {
+  DisplaySize size;
+  if (const std::string* name = call.Option("--size")) {
+    const auto parsed = ParseDisplaySize(*name);
+    if (!parsed) throw Failure{"preview: unknown size '" + *name + "' (" + SizeNames() + ")"};
+    size = *parsed;
+  }
+  ColourScheme scheme = ColourScheme::Green;
+  if (const std::string* name = call.Option("--scheme")) {
+    const auto parsed = ParseColourScheme(*name);
+    if (!parsed) throw Failure{"preview: unknown scheme '" + *name + "' (green or blue)"};
+    scheme = *parsed;
+  }
+  const bool art = call.Option("--text") != nullptr;
+  const std::string* output = call.Option("-o");
+  if (output == nullptr && !art) throw Failure{"preview: -o FILE.png expected (or -o - )"};
+  if (call.operands.size() > static_cast<std::size_t>(size.rows)) {
+    throw Failure{"preview: " + std::to_string(call.operands.size()) + " texts, one a row, for " +
+                  std::to_string(size.rows) + (size.rows == 1 ? " row" : " rows")};
+  }
+  const CharacterBank bank = call.Option("--bank") != nullptr
+                                 ? ReadBank(session, *call.Option("--bank"))
+                                 : CharacterBank{};
+  DisplayText text;
+  std::vector<std::string> flags;
+  for (std::size_t row = 0; row < call.operands.size(); ++row) {
+    std::string line = call.operands[row];
+    session.Decode(line, "row " + std::to_string(row + 1));
+    text.push_back(TextCodes(line, call.text));
+    const std::vector<LcdCode>& codes = text.back();
+    const std::string what = "row " + std::to_string(row + 1);
+    const auto unmapped = std::find(codes.begin(), codes.end(), NoLcdCode);
+    if (unmapped != codes.end()) {
+      flags.push_back(what + ": character " + std::to_string(unmapped - codes.begin() + 1) +
+                      " has no display code (shown as code 255)");
+    }
+    if (codes.size() > static_cast<std::size_t>(size.columns)) {
+      flags.push_back(what + ": " + Characters(codes.size()) + ", " + std::to_string(size.columns) +
+                      " fit");
+    }
+  }
+  std::string picture = art ? RenderDisplayArt(text, size, bank, CyrillicRom())
+                            : EncodePng(RenderDisplay(text, size, scheme, bank, CyrillicRom()));
+  if (picture.empty()) throw Failure{"preview: the picture could not be made"};
+  if (output == nullptr || *output == "-") {
+    session.WriteBytes(picture);
+  } else {
+    WriteFileReplacing(*output, picture);
+  }
+  for (const std::string& flag : flags) {
+    const std::size_t colon = flag.find(':');
+    session.Flag(flag.substr(0, colon), flag.substr(colon + 2));
+  }
+}
+
 void RunDecode(Session& session, const Invocation& call) {
   if (call.operands.empty()) throw Failure{"decode: a code list expected"};
   std::string joined;
   for (const std::string& arg : call.operands) joined += (joined.empty() ? "" : " ") + arg;
   session.Decode(joined, "codes");
-  const DecodedText decoded = CodesToText(joined, 8);
+  const DecodedText decoded = CodesToText(joined, 8, {}, call.text);
   session.Write(decoded.text + "\n");
   if (decoded.status == FieldStatus::Unmapped) {
     session.Flag("codes", "item " + std::to_string(*decoded.firstInvalid) +
@@ -238,7 +379,7 @@ struct Command {
   void (*run)(Session&, const Invocation&);
 };
 
-constexpr std::array<Command, 5> kCommands = {{
+constexpr std::array<Command, 7> kCommands = {{
     {"two-line", "[--encoding utf-8|windows-1251] two-line [--] FIRST SECOND",
      "  two-line      two strings of 8 characters as the table TBL_STR2\n", RunStringTable},
     {"running-line", "[--encoding ...] running-line [--] FIRST SECOND",
@@ -256,6 +397,16 @@ constexpr std::array<Command, 5> kCommands = {{
     {"decode", "[--encoding ...] decode [--] CODES",
      "  decode        the text of a code list such as \"72,101,108,108,111,32,33,33,\"\n",
      RunDecode},
+    {"cgram", "cgram FILE|-",
+     "  cgram         the eight user characters of a bank file as the table TBL_CGRAM:\n"
+     "                eight glyphs of '#' and '.' in slot order, blank lines between\n",
+     RunCgram},
+    {"preview",
+     "[--user-characters] preview [--size 16x2] [--scheme green|blue] [--bank FILE]\n"
+     "    (-o FILE.png | -o - | --text) [--] TEXT...",
+     "  preview       what the display shows, one TEXT a row, as a PNG picture or, with\n"
+     "                --text, as text art; --bank gives the user characters\n",
+     RunPreview},
 }};
 
 const Command* FindCommand(std::string_view name) {
@@ -270,8 +421,11 @@ std::string Usage() {
   for (const Command& command : kCommands) {
     for (std::size_t begin = 0; begin <= command.usage.size();) {
       const std::size_t end = std::min(command.usage.find('\n', begin), command.usage.size());
-      usage += "  " + std::string(kProgram) + " " +
-               std::string(command.usage.substr(begin, end - begin)) + "\n";
+      const std::string_view line = command.usage.substr(begin, end - begin);
+      // A line that begins with a blank goes on with the one before it.
+      const std::string lead = line.starts_with(' ') ? std::string(kProgram.size() + 1, ' ')
+                                                     : std::string(kProgram) + " ";
+      usage += "  " + lead + std::string(line) + "\n";
       begin = end + 1;
     }
   }
@@ -285,6 +439,9 @@ Options:
   --encoding E  utf-8 (the default) or windows-1251: the encoding of the
                 arguments, standard input and standard output; a byte-order
                 mark that begins UTF-8 input is dropped
+  --user-characters
+                the characters ⓪ ① ② ③ ④ ⑤ ⑥ ⑦ in texts stand for the user
+                characters, codes 0 to 7
   --            ends the options, so that a text may begin with '-'
 
 Examples:
@@ -295,6 +452,8 @@ Examples:
   printf '#....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n' | lcdtables-cli glyph
   lcdtables-cli glyph --builtin 48
   lcdtables-cli decode "   DB 072,101,108,108,111,032,033,033   ;Hello !!"
+  lcdtables-cli cgram bank.txt
+  lcdtables-cli preview --size 16x2 -o display.png "Температура" "25 C"
 
 Exit status: 0 when every string is as expected; 1 when the listing was
 written but a string has the wrong length or a character without a display
@@ -355,6 +514,10 @@ Invocation Parse(const std::vector<std::string>& args) {
       call.action = Invocation::Action::Version;
       return call;
     }
+    if (arg == "--user-characters") {
+      call.text.userCharacters = true;
+      continue;
+    }
     std::string_view value;
     if (arg == "--encoding") {
       if (++i == args.size()) throw Failure{"--encoding needs a value: utf-8 or windows-1251"};
@@ -383,9 +546,19 @@ Invocation Parse(const std::vector<std::string>& args) {
       call.action = Invocation::Action::Help;
       return call;
     }
-    if (call.command == "glyph" && arg == "--builtin") {
-      if (++i == args.size()) throw Failure{"glyph --builtin needs a code from 33 to 53"};
-      call.builtin = args[i];
+    const auto option = std::find_if(
+        std::begin(kCommandOptions), std::end(kCommandOptions),
+        [&](const CommandOption& o) { return o.command == call.command && o.name == arg; });
+    if (option != std::end(kCommandOptions)) {
+      std::string value;
+      if (option->takes_value) {
+        if (++i == args.size()) {
+          throw Failure{call.command + " " + std::string(arg) +
+                        (arg == "--builtin" ? " needs a code from 33 to 53" : " needs a value")};
+        }
+        value = args[i];
+      }
+      call.options[std::string(arg)] = value;
       continue;
     }
     throw Failure{call.command + ": unknown option '" + std::string(arg) +

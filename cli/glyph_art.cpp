@@ -57,4 +57,32 @@ std::variant<Glyph, InputError> ParseGlyphArt(std::string_view text) {
   return glyph;
 }
 
+std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text) {
+  // Blocks of lines that are not blank.
+  std::vector<std::string> blocks;
+  bool in_block = false;
+  for (const std::string_view line : SplitLines(text)) {
+    if (TrimTrailingBlanks(line).empty()) {
+      in_block = false;
+      continue;
+    }
+    if (!in_block) blocks.emplace_back();
+    in_block = true;
+    blocks.back().append(line).push_back('\n');
+  }
+  if (blocks.size() != kUserCharacters) {
+    return InputError{std::to_string(blocks.size()) + " glyphs, " +
+                      std::to_string(kUserCharacters) + " expected (separated by blank lines)"};
+  }
+  CharacterBank bank;
+  for (std::size_t slot = 0; slot < bank.size(); ++slot) {
+    auto glyph = ParseGlyphArt(blocks[slot]);
+    if (auto* error = std::get_if<InputError>(&glyph)) {
+      return InputError{"glyph " + std::to_string(slot) + ": " + error->message};
+    }
+    bank[slot] = std::get<Glyph>(glyph);
+  }
+  return bank;
+}
+
 }  // namespace lcd::cli

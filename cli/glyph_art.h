@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "cli/cli.h"
+#include "display/bank.h"
 #include "glyph/glyph.h"
 
 namespace lcd::cli {
@@ -14,5 +15,9 @@ namespace lcd::cli {
 // The glyph drawn in text, or a message naming the line that is wrong or
 // missing. Trailing blanks on a line and one final line break are ignored.
 std::variant<Glyph, InputError> ParseGlyphArt(std::string_view text);
+
+// The eight user characters drawn in text: eight glyphs in slot order, each
+// as above, separated by blank lines. The message names the glyph.
+std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text);
 
 }  // namespace lcd::cli

@@ -341,6 +341,84 @@ TEST_F(CliTest, ListingsAssembleToTheirCodes) {
   }
 }
 
+TEST_F(CliTest, UserCharactersInEveryCommand) {
+  const Result off = Run({"two-line", "⓪①abcdef", "12345678"});
+  EXPECT_EQ(off.status, 1);
+  const Result on = Run({"--user-characters", "two-line", "⓪①abcdef", "12345678"});
+  EXPECT_EQ(on.status, 0) << on.err;
+  EXPECT_THAT(on.out, HasSubstr("   DB 00,01,097,098,099,100,101,102   ;⓪①abcdef\n"));
+  const Result decoded = Run({"--user-characters", "decode", "0,1,97,98,99,100,101,102"});
+  EXPECT_EQ(decoded.out, "⓪①abcdef\n");
+}
+
+TEST_F(CliTest, CgramFromABankFile) {
+  std::string bank;
+  for (int slot = 0; slot < 8; ++slot) {
+    if (slot > 0) bank += "\n";
+    for (int row = 0; row < 8; ++row) bank += row == slot ? "#####\n" : ".....\n";
+  }
+  std::ofstream(dir_ / "bank.txt", std::ios::binary) << bank;
+  const Result r = Run({"cgram", (dir_ / "bank.txt").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, StartsWith(";таблица символов пользователя (коды для загрузки в CGRAM)\n"
+                                "TBL_CGRAM:\n"
+                                "   DB 31,00,00,00,00,00,00,00 ;символ пользователя 0\n"));
+  EXPECT_THAT(r.out, HasSubstr("   DB 00,00,00,00,00,00,00,31 ;символ пользователя 7\n"));
+  EXPECT_EQ(Run({"cgram", "-"}, bank).out, r.out);
+  if (std::system("command -v nasm >/dev/null") == 0) {
+    std::string bytes;
+    for (int slot = 0; slot < 8; ++slot) {
+      for (int row = 0; row < 8; ++row) bytes += static_cast<char>(row == slot ? 31 : 0);
+    }
+    EXPECT_EQ(Assemble(dir_, r.out), bytes);
+  }
+
+  const Result seven = Run({"cgram", "-"}, bank.substr(0, bank.rfind("\n\n") + 1));
+  EXPECT_EQ(seven.status, 2);
+  EXPECT_THAT(seven.err, HasSubstr("7 glyphs, 8 expected"));
+  std::string wrong = bank;
+  wrong[6 * 6 + 2] = 'x';  // glyph 0, line 7
+  EXPECT_THAT(Run({"cgram", "-"}, wrong).err, HasSubstr("glyph 0: line 7: column 3"));
+}
+
+TEST_F(CliTest, PreviewAsTextArtAndPng) {
+  const Result art = Run({"preview", "--size", "8x1", "--text", "Ж"});
+  EXPECT_EQ(art.status, 0) << art.err;
+  EXPECT_THAT(art.out, StartsWith("#.#.# ..... ..... ..... ..... ..... ..... .....\n"
+                                  "#.#.# ..... ..... ..... ..... ..... ..... .....\n"
+                                  "#.#.# ..... ..... ..... ..... ..... ..... .....\n"
+                                  ".###. ..... ..... ..... ..... ..... ..... .....\n"));
+
+  const std::string png = (dir_ / "display.png").string();
+  const Result picture = Run({"preview", "--size", "16x2", "--scheme", "blue", "-o", png, "--",
+                              "-5 °C", "Бегущая строка"});
+  EXPECT_EQ(picture.status, 1);  // ° has no display code
+  EXPECT_THAT(picture.err, HasSubstr("row 1: character 4 has no display code"));
+  const std::string bytes = Slurp(png);
+  ASSERT_GE(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The size in the header: (2 * 2 + 16 * 6 - 1) * 4 by (2 * 2 + 2 * 9 - 1) * 4.
+  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x01\x8c\0\0\0\x54", 8));
+  EXPECT_EQ(Run({"preview", "--size", "16x2", "-o", "-", "ok"}).out.substr(0, 4), "\x89PNG");
+
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } errors[] = {
+      {{"preview", "--size", "8x1", "--text", "a", "b"}, "2 texts, one a row, for 1 row"},
+      {{"preview", "--size", "17x2", "--text", "a"}, "unknown size '17x2'"},
+      {{"preview", "--scheme", "red", "--text", "a"}, "unknown scheme 'red'"},
+      {{"preview", "a"}, "-o FILE.png expected"},
+      {{"preview", "--bank", "/nonexistent", "--text", "a"}, "cannot read '/nonexistent'"},
+  };
+  for (const auto& e : errors) {
+    const Result r = Run(e.args);
+    EXPECT_EQ(r.status, 2) << e.message;
+    EXPECT_EQ(r.out, "") << e.message;
+    EXPECT_THAT(r.err, HasSubstr(e.message));
+  }
+}
+
 TEST_F(CliTest, LongInputIsWrittenInFull) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "Строка 12";  // 180000 characters
