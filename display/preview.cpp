@@ -42,6 +42,35 @@ std::optional<ColourScheme> ParseColourScheme(std::string_view name) {
   return std::nullopt;
 }
 
+DisplayText WrapToRows(const std::vector<LcdCode>& codes, DisplaySize size) {
+  DisplayText rows;
+  const auto columns = static_cast<std::size_t>(size.columns);
+  for (std::size_t begin = 0;
+       begin < codes.size() && rows.size() < static_cast<std::size_t>(size.rows);
+       begin += columns) {
+    const std::size_t end = std::min(codes.size(), begin + columns);
+    rows.emplace_back(codes.begin() + static_cast<std::ptrdiff_t>(begin),
+                      codes.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return rows;
+}
+
+DisplayText ShiftedRunningLine(const DisplayText& lines, DisplaySize size, int offset) {
+  DisplayText rows;
+  const int start = ((offset % kDisplayLineLength) + kDisplayLineLength) % kDisplayLineLength;
+  for (std::size_t line = 0; line < lines.size() && line < 2; ++line) {
+    std::vector<LcdCode> memory(kDisplayLineLength, kSpace);
+    std::copy_n(lines[line].begin(), std::min<std::size_t>(lines[line].size(), kDisplayLineLength),
+                memory.begin());
+    std::vector<LcdCode> shown;
+    for (int column = 0; column < std::min(size.columns, kDisplayLineLength); ++column) {
+      shown.push_back(memory[static_cast<std::size_t>((start + column) % kDisplayLineLength)]);
+    }
+    rows.push_back(std::move(shown));
+  }
+  return rows;
+}
+
 GlyphRows ShownRows(LcdCode code, const CharacterBank& bank, const RomGlyphs& rom) {
   if (code < 16) return RowsOf(bank[code % kUserCharacters]);
   if (code < 32 || !rom.Has(code)) return {};

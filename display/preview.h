@@ -73,6 +73,16 @@ struct DisplayLayout {
   int DotTop(int row, int y) const { return (margin + row * 9 + y) * pitch; }
 };
 
+// A text's codes row after row, each row as many as the display's columns.
+DisplayText WrapToRows(const std::vector<LcdCode>& codes, DisplaySize size);
+
+// The two lines of a running line as the display shows them after offset
+// shift commands to the left: each line is the 40 characters of a line of
+// the display's memory (a shorter text is filled with spaces), and the
+// display shows columns offset, offset + 1, … of it, wrapping at 40.
+DisplayText ShiftedRunningLine(const DisplayText& lines, DisplaySize size, int offset);
+inline constexpr int kDisplayLineLength = 40;
+
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
                      const CharacterBank& bank, const RomGlyphs& rom, DisplayLayout layout = {});
 

@@ -137,6 +137,27 @@ TEST(Preview, TextArt) {
   EXPECT_THAT(two, HasSubstr(".....\n\n.....\n"));  // an empty line between rows
 }
 
+TEST(Preview, ArrayTextFillsTheRowsInTurn) {
+  const std::vector<LcdCode> codes = {65, 66, 67, 68, 69};
+  EXPECT_THAT(WrapToRows(codes, {2, 2}),
+              ElementsAre(std::vector<LcdCode>{65, 66}, std::vector<LcdCode>{67, 68}));
+  EXPECT_THAT(WrapToRows(codes, {8, 1}), ElementsAre(codes));
+  EXPECT_TRUE(WrapToRows({}, {16, 2}).empty());
+}
+
+TEST(Preview, TheRunningLineShiftsAsTheDisplayMemoryDoes) {
+  const DisplayText lines = {{65, 66, 67}, {49}};
+  using Row = std::vector<LcdCode>;
+  EXPECT_THAT(ShiftedRunningLine(lines, {4, 2}, 0),
+              ElementsAre(Row{65, 66, 67, 32}, Row{49, 32, 32, 32}));
+  EXPECT_THAT(ShiftedRunningLine(lines, {4, 2}, 1),
+              ElementsAre(Row{66, 67, 32, 32}, Row{32, 32, 32, 32}));
+  // Forty shifts go round the memory's line: the text comes in from the right.
+  EXPECT_THAT(ShiftedRunningLine(lines, {4, 2}, 38)[0], ElementsAre(32, 32, 65, 66));
+  EXPECT_EQ(ShiftedRunningLine(lines, {4, 2}, 40), ShiftedRunningLine(lines, {4, 2}, 0));
+  EXPECT_EQ(ShiftedRunningLine(lines, {4, 2}, -1), ShiftedRunningLine(lines, {4, 2}, 39));
+}
+
 TEST(DisplaySize, NamesOfTheModules) {
   EXPECT_EQ(ParseDisplaySize("16x2"), (DisplaySize{16, 2}));
   EXPECT_EQ(ParseDisplaySize("40x4"), (DisplaySize{40, 4}));

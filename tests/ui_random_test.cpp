@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "ui/generator_page.h"
+#include "ui/preview_window.h"
 #include "ui/tform1.h"
 #include "ui/widgets.h"
 
@@ -112,14 +113,18 @@ class RandomEventTest : public QObject {
       if (focus == nullptr) focus = &form;
       switch (pick(12)) {
         case 0:
-        case 1: {  // a click anywhere, any button
-          const QPoint at(static_cast<int>(pick(static_cast<std::size_t>(form.width()))),
-                          static_cast<int>(pick(static_cast<std::size_t>(form.height()))));
-          QWidget* target = form.childAt(at);
-          if (target == nullptr) target = &form;
+        case 1: {  // a click anywhere in the window or the preview, any button
+          QWidget* window = &form;
+          if (form.Preview() != nullptr && form.Preview()->isVisible() && pick(3) == 0) {
+            window = form.Preview();
+          }
+          const QPoint at(static_cast<int>(pick(static_cast<std::size_t>(window->width()))),
+                          static_cast<int>(pick(static_cast<std::size_t>(window->height()))));
+          QWidget* target = window->childAt(at);
+          if (target == nullptr) target = window;
           const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
           const Qt::MouseButton button = buttons[pick(3)];
-          const QPoint local = target->mapFrom(&form, at);
+          const QPoint local = target->mapFrom(window, at);
           QTest::mouseClick(target, button, Qt::NoModifier, local);
           if (button == Qt::RightButton) {
             QContextMenuEvent request(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
@@ -192,7 +197,15 @@ class RandomEventTest : public QObject {
           QTest::keyClick(focus, pick(2) == 0 ? Qt::Key_Return : Qt::Key_Space);
           break;
         case 9:
-          pages->setCurrentIndex(static_cast<int>(pick(6)));
+          if (pick(8) == 0) {  // the preview: F2 opens it, or it is closed
+            if (form.Preview() != nullptr && form.Preview()->isVisible() && pick(2) == 0) {
+              form.Preview()->close();
+            } else {
+              QTest::keyClick(focus, Qt::Key_F2);
+            }
+          } else {
+            pages->setCurrentIndex(static_cast<int>(pick(6)));
+          }
           break;
         case 10: {  // slider and list keys
           const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,
@@ -235,8 +248,9 @@ class RandomEventTest : public QObject {
     for (int n = 1; n <= lcd::kGlyphCells; ++n) {
       QVERIFY(glyph.Cell(n) == lcd::CellColour::White || glyph.Cell(n) == lcd::CellColour::Black);
     }
-    std::printf("random events: %d events, seed %llu\n", kEvents,
-                static_cast<unsigned long long>(g_seed));
+    std::printf("random events: %d events, seed %llu, the preview %s\n", kEvents,
+                static_cast<unsigned long long>(g_seed),
+                form.Preview() != nullptr ? "opened" : "never opened");
   }
 };
 

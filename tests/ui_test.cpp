@@ -24,8 +24,11 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include "display/preview.h"
+#include "display/rom.h"
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
+#include "ui/preview_window.h"
 #include "ui/tform1.h"
 #include "ui/widgets.h"
 
@@ -320,6 +323,87 @@ class TForm1Test : public QObject {
     QVERIFY(action != nullptr);
     const QString undo = action->text();
     QVERIFY2(undo.contains(QRegularExpression("[А-Яа-я]")), qPrintable(undo));
+  }
+
+  void f2OpensThePreviewBesideTheWindow() {
+    QVERIFY(form_->Preview() == nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    PreviewWindow* preview = form_->Preview();
+    QVERIFY(preview != nullptr);
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->windowTitle(), "Индикатор");
+    QVERIFY(!preview->isModal());
+    QVERIFY(preview->isWindow());
+    QVERIFY(preview->geometry().left() >= form_->geometry().right());
+    preview->close();
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabSheet9"));
+    Click("PreviewButton");
+    QVERIFY(preview->isVisible());
+  }
+
+  void thePreviewFollowsTheTexts() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::TwoLines);
+    QCOMPARE(preview->CurrentSize(), (lcd::DisplaySize{16, 2}));
+    const auto expected = [&](const char* first, const char* second) {
+      return lcd::RenderDisplay({lcd::TextCodes(first), lcd::TextCodes(second)}, {16, 2},
+                                lcd::ColourScheme::Green, lcd::CharacterBank{}, lcd::CyrillicRom())
+          .pixels;
+    };
+    QVERIFY(preview->Picture().pixels == expected(" ВВЕДИТЕ", " ТЕКСТ !"));
+    Find<QLineEdit>("Edit1")->setText("25°C");
+    QVERIFY(preview->Picture().pixels == expected("25°C", " ТЕКСТ !"));
+    QCOMPARE(preview->UnmappedCharacters(), "°");
+    preview->SetSource(PreviewWindow::Source::Array);
+    preview->SetDisplaySize({8, 2});
+    QVERIFY(preview->Picture().pixels ==
+            lcd::RenderDisplay({lcd::TextCodes("01234567"), lcd::TextCodes("890QWERT")}, {8, 2},
+                               lcd::ColourScheme::Green, lcd::CharacterBank{}, lcd::CyrillicRom())
+                .pixels);
+    // The running line moves while it runs.
+    preview->SetSource(PreviewWindow::Source::RunningLine);
+    const std::vector<std::uint32_t> still = preview->Picture().pixels;
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewRun"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->Picture().pixels != still, 2000);
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewRun"), Qt::LeftButton);
+  }
+
+  void theBankStoresLoadsAndInserts() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    const auto button = [&](const QString& name) { return preview->findChild<QPushButton*>(name); };
+    RightClick(1);
+    RightClick(7);
+    const lcd::Glyph drawn = form_->TabSheet7->CellGlyph();
+    QTest::mouseClick(button("PreviewStore2"), Qt::LeftButton);
+    QCOMPARE(preview->Bank()[2], drawn);
+    Click("Button9");
+    QTest::mouseClick(button("PreviewLoad2"), Qt::LeftButton);
+    QCOMPARE(form_->TabSheet7->CellGlyph(), drawn);
+
+    QTest::mouseClick(button("PreviewCopyBank"), Qt::LeftButton);
+    const QStringList listing = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(listing[1], "TBL_CGRAM:");
+    QCOMPARE(listing[4], "   DB 16,08,00,00,00,00,00,00 ;символ пользователя 2");
+
+    // ② goes to the text field last used, and with the option on it is code 2.
+    auto* edit7 = Find<QLineEdit>("Edit7");
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabSheet6"));
+    edit7->setFocus();
+    edit7->setText("Символ ");
+    QTest::mouseClick(button("PreviewInsert2"), Qt::LeftButton);
+    QCOMPARE(edit7->text(), "Символ ②");
+    Find<QCheckBox>("UserCharactersBox")->setChecked(true);
+    Click("Button4");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo2"))[2],
+             "   DB 067,184,188,179,111,187,032,02   ;Символ ②");
+    QCOMPARE(Base(edit7), NormalBase(edit7));  // eight characters, every one with a code
+    // A full field takes no more.
+    auto* edit1 = Find<QLineEdit>("Edit1");
+    edit1->setFocus();
+    QTest::mouseClick(button("PreviewInsert0"), Qt::LeftButton);
+    QCOMPARE(edit1->text(), " ВВЕДИТЕ");
   }
 
   void cellsSitOnTheGrid() {

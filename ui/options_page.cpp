@@ -1,5 +1,6 @@
 #include "ui/options_page.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -38,6 +39,20 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   const int frame = StringGrid1->frameWidth();
   corner->setGeometry(frame, frame, kColumnWidth, kRowHeight);
   connect(StringGrid1Cells, &StringGrid::CornerChanged, corner, &QLabel::setText);
+
+  PreviewButton = MakeButton(this, "PreviewButton", "Индикатор (F2)", {280, 13, 130, 25});
+  PreviewButton->setToolTip("Что покажет индикатор: строки страниц и символы пользователя");
+  UserCharactersBox = Make<QCheckBox>(this, "UserCharactersBox");
+  UserCharactersBox->setText("Символы пользователя ⓪ ① … ⑦ в тексте (коды 0–7)");
+  UserCharactersBox->setGeometry(280, 48, 320, 20);
+  UserCharactersBox->setToolTip(
+      "Символы ⓪ ① ② ③ ④ ⑤ ⑥ ⑦ в строках пишутся кодами 0–7 символов пользователя");
+  connect(PreviewButton, &QPushButton::clicked, this, &OptionsPage::PreviewRequested);
+  connect(UserCharactersBox, &QCheckBox::toggled, this, &OptionsPage::UserCharactersChanged);
+}
+
+bool OptionsPage::UserCharacters() const {
+  return UserCharactersBox->isChecked();
 }
 
 void OptionsPage::ShowGridCorner() {

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QCheckBox;
+class QPushButton;
 class QTableView;
 class StringGrid;
 
@@ -20,7 +22,17 @@ class OptionsPage : public QWidget {
   // The grid's cells as (column, row), the fixed row and column included.
   const StringGrid& Cells() const { return *StringGrid1Cells; }
 
+  bool UserCharacters() const;
+
+ signals:
+  void PreviewRequested();
+  void UserCharactersChanged(bool on);
+
  private:
+  // Right of the grid.
+  QPushButton* PreviewButton;
+  QCheckBox* UserCharactersBox;
+
   QTableView* StringGrid1;
   StringGrid* StringGrid1Cells;
 };

@@ -57,6 +57,12 @@ TwoLinePage::TwoLinePage(QWidget* parent) : QWidget(parent) {
 
   connect(Button1, &QPushButton::clicked, this, &TwoLinePage::Button1Click);
   connect(Button3, &QPushButton::clicked, this, &TwoLinePage::Button3Click);
+  connect(Edit1, &QLineEdit::textChanged, this, &TwoLinePage::AnnounceTexts);
+  connect(Edit3, &QLineEdit::textChanged, this, &TwoLinePage::AnnounceTexts);
+}
+
+void TwoLinePage::AnnounceTexts() {
+  emit TextsChanged(Edit1->text(), Edit3->text());
 }
 
 void TwoLinePage::ShowStartTexts() {
@@ -80,7 +86,7 @@ void TwoLinePage::ClearListing() {
 void TwoLinePage::Button1Click() {
   Edit2->clear();
   Edit4->clear();
-  const lcd::TableListing listing = lcd::MakeTwoLineTable(Utf8(Edit1), Utf8(Edit3));
+  const lcd::TableListing listing = lcd::MakeTwoLineTable(Utf8(Edit1), Utf8(Edit3), options_);
   ShowListing(Memo3, listing.lines);
   Edit2->setText(QString::fromStdString(listing.codeLists[0]));
   Edit4->setText(QString::fromStdString(listing.codeLists[1]));
@@ -90,7 +96,8 @@ void TwoLinePage::Button1Click() {
 
 void TwoLinePage::Button3Click() {
   for (auto [codes, text] : {std::pair{Edit2, Edit1}, std::pair{Edit4, Edit3}}) {
-    const lcd::DecodedText decoded = lcd::CodesToText(Utf8(codes), kTwoLineLength, Utf8(text));
+    const lcd::DecodedText decoded =
+        lcd::CodesToText(Utf8(codes), kTwoLineLength, Utf8(text), options_);
     SetFieldStatus(codes, decoded.status);
     if (decoded.count == 0) continue;  // no codes: the text stays
     ReplaceUndoably(text, FirstCharacters(QString::fromStdString(decoded.text), kTwoLineLength));
@@ -112,6 +119,12 @@ RunningLinePage::RunningLinePage(QWidget* parent) : QWidget(parent) {
   connect(Edit5, &QLineEdit::textChanged, this, &RunningLinePage::Edit5Change);
   connect(Edit6, &QLineEdit::textChanged, this, &RunningLinePage::Edit6Change);
   connect(Button2, &QPushButton::clicked, this, &RunningLinePage::Button2Click);
+  connect(Edit5, &QLineEdit::textChanged, this, &RunningLinePage::AnnounceTexts);
+  connect(Edit6, &QLineEdit::textChanged, this, &RunningLinePage::AnnounceTexts);
+}
+
+void RunningLinePage::AnnounceTexts() {
+  emit TextsChanged(Edit5->text(), Edit6->text());
 }
 
 void RunningLinePage::BlankCounters() {
@@ -137,7 +150,7 @@ void RunningLinePage::Edit6Change() {
 }
 
 void RunningLinePage::Button2Click() {
-  const lcd::TableListing listing = lcd::MakeRunningLineTable(Utf8(Edit5), Utf8(Edit6));
+  const lcd::TableListing listing = lcd::MakeRunningLineTable(Utf8(Edit5), Utf8(Edit6), options_);
   ShowListing(Memo1, listing.lines);
   SetFieldStatus(Edit5, listing.statuses[0]);
   SetFieldStatus(Edit6, listing.statuses[1]);
@@ -153,6 +166,11 @@ ArrayPage::ArrayPage(QWidget* parent) : QWidget(parent) {
 
   connect(Edit7, &QLineEdit::textChanged, this, &ArrayPage::Edit7Change);
   connect(Button4, &QPushButton::clicked, this, &ArrayPage::Button4Click);
+  connect(Edit7, &QLineEdit::textChanged, this, &ArrayPage::AnnounceText);
+}
+
+void ArrayPage::AnnounceText() {
+  emit TextChanged(Edit7->text());
 }
 
 void ArrayPage::ShowStartText() {
@@ -168,7 +186,7 @@ void ArrayPage::Edit7Change() {
 }
 
 void ArrayPage::Button4Click() {
-  const lcd::TableListing listing = lcd::MakeArray256Table(Utf8(Edit7));
+  const lcd::TableListing listing = lcd::MakeArray256Table(Utf8(Edit7), options_);
   ShowListing(Memo2, listing.lines);
   SetFieldStatus(Edit7, listing.statuses[0]);
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "codes/text_encoding.h"
+
 class QLabel;
 class TButton;
 class TEdit;
@@ -24,7 +26,14 @@ class TwoLinePage : public QWidget {
   void BlankCodeFields();
   void ClearListing();
 
+  void SetTextOptions(const lcd::TextOptions& options) { options_ = options; }
+  void AnnounceTexts();  // emits TextsChanged with what the fields hold
+
+ signals:
+  void TextsChanged(const QString& first, const QString& second);
+
  private:
+  lcd::TextOptions options_;
   QLabel* Label1;
   QLabel* Label3;
   TEdit* Edit1;
@@ -51,7 +60,14 @@ class RunningLinePage : public QWidget {
   void ShowStartTexts();  // the forty-character start text in both fields
   void ClearListing();
 
+  void SetTextOptions(const lcd::TextOptions& options) { options_ = options; }
+  void AnnounceTexts();
+
+ signals:
+  void TextsChanged(const QString& first, const QString& second);
+
  private:
+  lcd::TextOptions options_;
   TEdit* Edit5;
   QLabel* Label2;
   TEdit* Edit6;
@@ -73,7 +89,14 @@ class ArrayPage : public QWidget {
   void ShowStartText();
   void ClearListing();
 
+  void SetTextOptions(const lcd::TextOptions& options) { options_ = options; }
+  void AnnounceText();
+
+ signals:
+  void TextChanged(const QString& text);
+
  private:
+  lcd::TextOptions options_;
   TEdit* Edit7;
   TButton* Button4;
   QLabel* Label5;

@@ -2,9 +2,12 @@
 // them when the window is first shown.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+class PreviewWindow;
 class QTabWidget;
+class TEdit;
 class ArrayPage;
 class GeneratorPage;
 class OptionsPage;
@@ -19,6 +22,9 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   void FormActivate();  // start-up: start texts, the character list, the grid
+  void ShowPreview();   // the "Индикатор" window beside this one, made on first use
+
+  PreviewWindow* Preview() const { return preview_; }
 
   QTabWidget* PageControl1;
   TwoLinePage* TabSheet1;
@@ -33,7 +39,11 @@ class TForm1 : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  void SetUserCharacters(bool on);
+
   bool activated_ = false;
+  PreviewWindow* preview_ = nullptr;
+  QPointer<TEdit> last_text_field_;  // where the bank's characters go
 };
 
 // The window's one instance, set while it exists.

@@ -1,0 +1,260 @@
+#include "ui/preview_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "codes/listing.h"
+#include "display/rom.h"
+#include "glyph/glyph_table.h"
+
+namespace {
+
+// The display's shift command moves the running line this often.
+constexpr int kShiftMilliseconds = 250;
+
+QString Symbol(int slot) {
+  const char32_t c = lcd::UserCharacterSymbol(slot);
+  return QString::fromUcs4(&c, 1);
+}
+
+}  // namespace
+
+QImage ToImage(const lcd::Bitmap& bitmap) {
+  QImage image(bitmap.width, bitmap.height, QImage::Format_RGB32);
+  for (int y = 0; y < bitmap.height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < bitmap.width; ++x) line[x] = 0xFF000000u | bitmap.At(x, y);
+  }
+  return image;
+}
+
+PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("PreviewWindow");
+  setWindowTitle("Индикатор");
+
+  source_ = new QComboBox(this);
+  source_->setObjectName("PreviewSource");
+  source_->addItems({"2 строки", "Бегущая строка", "Массив 256 байт"});
+  size_ = new QComboBox(this);
+  size_->setObjectName("PreviewSize");
+  for (const lcd::DisplaySize size : lcd::kDisplaySizes) {
+    size_->addItem(QString::fromStdString(lcd::DisplaySizeName(size)));
+  }
+  size_->setCurrentText("16x2");
+  scheme_ = new QComboBox(this);
+  scheme_->setObjectName("PreviewScheme");
+  scheme_->addItems({"жёлто-зелёный", "сине-белый"});
+  run_ = new QPushButton("Пуск", this);
+  run_->setObjectName("PreviewRun");
+  run_->setToolTip("Сдвиг бегущей строки, как его делает команда сдвига индикатора");
+  timer_ = new QTimer(this);
+  timer_->setInterval(kShiftMilliseconds);
+
+  display_ = new QLabel(this);
+  display_->setObjectName("PreviewDisplay");
+  display_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  unmapped_ = new QLabel(this);
+  unmapped_->setObjectName("PreviewUnmapped");
+  unmapped_->setWordWrap(true);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(new QLabel("Текст:", this));
+  controls->addWidget(source_);
+  controls->addWidget(new QLabel("Размер:", this));
+  controls->addWidget(size_);
+  controls->addWidget(new QLabel("Цвет:", this));
+  controls->addWidget(scheme_);
+  controls->addWidget(run_);
+  controls->addStretch();
+
+  // The eight user characters: for each slot, buttons above its tile.
+  auto* bank = new QGridLayout;
+  for (int slot = 0; slot < lcd::kUserCharacters; ++slot) {
+    const struct {
+      const char* text;
+      const char* name;
+      const char* tip;
+    } buttons[] = {
+        {"↓", "Store", "Запомнить символ со страницы «Знакогенератор» в ячейке"},
+        {"↑", "Load", "Загрузить символ ячейки в «Знакогенератор»"},
+        {"", "Insert", "Вставить символ в последнее поле ввода текста"},
+    };
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    for (const auto& b : buttons) {
+      auto* button = new QPushButton(b.text[0] != '\0' ? QString(b.text) : Symbol(slot), this);
+      button->setObjectName(QString("Preview%1%2").arg(b.name).arg(slot));
+      button->setToolTip(b.tip);
+      button->setFixedWidth(26);
+      row->addWidget(button);
+      if (b.name == std::string_view("Store")) {
+        connect(button, &QPushButton::clicked, this, [this, slot] { emit StoreRequested(slot); });
+      } else if (b.name == std::string_view("Load")) {
+        connect(button, &QPushButton::clicked, this, [this, slot] { emit LoadRequested(slot); });
+      } else {
+        connect(button, &QPushButton::clicked, this,
+                [this, slot] { emit InsertRequested(Symbol(slot)); });
+      }
+    }
+    bank->addLayout(row, 0, slot);
+    tiles_[static_cast<std::size_t>(slot)] = new QLabel(this);
+    tiles_[static_cast<std::size_t>(slot)]->setObjectName(QString("PreviewTile%1").arg(slot));
+    tiles_[static_cast<std::size_t>(slot)]->setAlignment(Qt::AlignCenter);
+    bank->addWidget(tiles_[static_cast<std::size_t>(slot)], 1, slot);
+  }
+  auto* copy = new QPushButton("Копировать TBL_CGRAM", this);
+  copy->setObjectName("PreviewCopyBank");
+  copy->setToolTip("Таблица восьми символов пользователя в буфер обмена");
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(controls);
+  layout->addWidget(display_);
+  layout->addWidget(unmapped_);
+  layout->addWidget(new QLabel("Символы пользователя (коды 0–7):", this));
+  layout->addLayout(bank);
+  layout->addWidget(copy, 0, Qt::AlignLeft);
+  layout->addStretch();
+
+  connect(source_, &QComboBox::currentIndexChanged, this, [this] {
+    offset_ = 0;
+    Render();
+  });
+  connect(size_, &QComboBox::currentIndexChanged, this, &PreviewWindow::Render);
+  connect(scheme_, &QComboBox::currentIndexChanged, this, &PreviewWindow::Render);
+  connect(run_, &QPushButton::clicked, this, &PreviewWindow::StartStop);
+  connect(timer_, &QTimer::timeout, this, [this] {
+    offset_ = (offset_ + 1) % lcd::kDisplayLineLength;
+    Render();
+  });
+  connect(copy, &QPushButton::clicked, this, &PreviewWindow::CopyBankListing);
+  for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
+  Render();
+}
+
+void PreviewWindow::SetTwoLines(const QString& first, const QString& second) {
+  two_lines_[0] = first;
+  two_lines_[1] = second;
+  if (CurrentSource() == Source::TwoLines) Render();
+}
+
+void PreviewWindow::SetRunningLine(const QString& first, const QString& second) {
+  running_line_[0] = first;
+  running_line_[1] = second;
+  if (CurrentSource() == Source::RunningLine) Render();
+}
+
+void PreviewWindow::SetArrayText(const QString& text) {
+  array_text_ = text;
+  if (CurrentSource() == Source::Array) Render();
+}
+
+void PreviewWindow::SetTextOptions(const lcd::TextOptions& options) {
+  options_ = options;
+  Render();
+}
+
+void PreviewWindow::SetSlot(int slot, const lcd::Glyph& glyph) {
+  if (slot < 0 || slot >= lcd::kUserCharacters) return;
+  bank_[static_cast<std::size_t>(slot)] = glyph;
+  ShowSlot(slot);
+  Render();
+}
+
+void PreviewWindow::SetSource(Source source) {
+  source_->setCurrentIndex(static_cast<int>(source));
+}
+
+PreviewWindow::Source PreviewWindow::CurrentSource() const {
+  return static_cast<Source>(std::max(0, source_->currentIndex()));
+}
+
+void PreviewWindow::SetDisplaySize(lcd::DisplaySize size) {
+  size_->setCurrentText(QString::fromStdString(lcd::DisplaySizeName(size)));
+}
+
+lcd::DisplaySize PreviewWindow::CurrentSize() const {
+  return lcd::ParseDisplaySize(size_->currentText().toStdString()).value_or(lcd::DisplaySize{});
+}
+
+QString PreviewWindow::UnmappedCharacters() const {
+  return unmapped_characters_.join(' ');
+}
+
+std::vector<lcd::LcdCode> PreviewWindow::Codes(const QString& text, QStringList& unmapped) const {
+  const std::string utf8 = lcd::ToNfc(text.toStdString());
+  std::vector<lcd::LcdCode> codes;
+  const lcd::DisplayCodeTable& table = lcd::DisplayCodes();
+  lcd::ForEachCodePoint(utf8, [&](char32_t c, std::string_view bytes) {
+    const lcd::LcdCode code = lcd::DisplayCode(table, c, options_);
+    codes.push_back(code);
+    if (code == lcd::NoLcdCode) {
+      const QString shown =
+          lcd::BreaksListing(c)
+              ? QString("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper()
+              : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+      if (!unmapped.contains(shown)) unmapped << shown;
+    }
+  });
+  return codes;
+}
+
+void PreviewWindow::Render() {
+  const lcd::DisplaySize size = CurrentSize();
+  QStringList unmapped;
+  lcd::DisplayText text;
+  switch (CurrentSource()) {
+    case Source::TwoLines:
+      text = {Codes(two_lines_[0], unmapped), Codes(two_lines_[1], unmapped)};
+      break;
+    case Source::RunningLine:
+      text = lcd::ShiftedRunningLine(
+          {Codes(running_line_[0], unmapped), Codes(running_line_[1], unmapped)}, size, offset_);
+      break;
+    case Source::Array:
+      // Only what fits is shown: a megabyte of text is not read to its end.
+      text = lcd::WrapToRows(Codes(array_text_.left(4 * size.columns * size.rows), unmapped), size);
+      break;
+  }
+  run_->setEnabled(CurrentSource() == Source::RunningLine);
+  if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
+  const auto scheme =
+      scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
+  picture_ = lcd::RenderDisplay(text, size, scheme, bank_, lcd::CyrillicRom());
+  display_->setPixmap(QPixmap::fromImage(ToImage(picture_)));
+  unmapped_characters_ = unmapped;
+  unmapped_->setText(unmapped.isEmpty()
+                         ? QString()
+                         : "Нет кода у символов (показаны кодом 255): " + unmapped.join(' '));
+}
+
+void PreviewWindow::StartStop() {
+  if (timer_->isActive()) {
+    timer_->stop();
+    run_->setText("Пуск");
+  } else {
+    timer_->start();
+    run_->setText("Стоп");
+  }
+}
+
+void PreviewWindow::CopyBankListing() {
+  const lcd::ListingText listing = lcd::MakeCgramTable(bank_);
+  QApplication::clipboard()->setText(QString::fromStdString(listing.Text()));
+}
+
+void PreviewWindow::ShowSlot(int slot) {
+  // The glyph alone, on a one-character display.
+  const lcd::Bitmap tile =
+      lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, lcd::ColourScheme::Green,
+                         bank_, lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
+  tiles_[static_cast<std::size_t>(slot)]->setPixmap(QPixmap::fromImage(ToImage(tile)));
+}
