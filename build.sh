@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
-  libpng-dev)
+  libpng-dev fonts-symbola)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

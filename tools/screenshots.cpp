@@ -2,6 +2,7 @@
 // work: conversions done on the text pages, a glyph drawn and exported.
 //   lcdtables-screenshots DIR
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
@@ -12,7 +13,9 @@
 #include <QTextStream>
 
 #include "ui/generator_page.h"
+#include "glyph/glyph_table.h"
 #include "ui/options_page.h"
+#include "ui/preview_window.h"
 #include "ui/text_pages.h"
 #include "ui/tform1.h"
 #include "ui/widgets.h"
@@ -62,6 +65,23 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The preview of the running line, with two user characters in the bank.
+  form.TabSheet7->SetCellGlyph(lcd::GlyphFromRows({0x0E, 0x11, 0x11, 0x11, 0x0E, 0x04, 0x0E, 0x04}));
+  form.ShowPreview();
+  PreviewWindow* preview = form.Preview();
+  preview->SetSlot(0, form.TabSheet7->CellGlyph());
+  preview->SetSlot(1, lcd::GlyphFromRows({0x00, 0x0A, 0x1F, 0x1F, 0x0E, 0x04, 0x00, 0x00}));
+  Find<QCheckBox>(form, "UserCharactersBox")->setChecked(true);
+  Find<QLineEdit>(form, "Edit3")->setText("⓪ ТЕКСТ①");
+  QApplication::processEvents();
+  if (!preview->grab().save(dir.filePath("preview.png"))) {
+    QTextStream(stderr) << "cannot write " << dir.filePath("preview.png") << "\n";
+    return 1;
+  }
+  form.PageControl1->setCurrentWidget(form.TabSheet9);
+  QApplication::processEvents();
+  form.grab().save(dir.filePath("page-options.png"));
+
   QTextStream(stdout) << "window font: " << QFontInfo(form.font()).family()
                       << ", fields: " << QFontInfo(Find<QLineEdit>(form, "Edit1")->font()).family()
                       << "\n";
