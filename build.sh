@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
-  libpng-dev fonts-symbola)
+  libpng-dev fonts-symbola avra gputils binutils-avr libtomlplusplus-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -62,12 +62,12 @@ case "${1:-}" in
     ctest --preset sanitize
     build fuzz
     fuzz
-    ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E 'min|ratio'
+    ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E '_min |ratio'
     ./build/default/bench/display_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E 'min|ratio'
-    ./build/default/bench/cli_bench --benchmark_color=false | grep -E 'min|ratio|peak'
+      grep -E '_min |ratio'
+    ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak'
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E 'min|ratio'
+      grep -E '_min |ratio'
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -21,6 +21,7 @@
 #include "display/bank.h"
 #include "display/preview.h"
 #include "display/rom.h"
+#include "display/tables.h"
 #include "glyph/glyph_table.h"
 
 #ifndef LCDTABLES_VERSION
@@ -60,8 +61,17 @@ struct CommandOption {
 };
 
 constexpr CommandOption kCommandOptions[] = {
-    {"glyph", "--builtin", true}, {"preview", "--size", true}, {"preview", "--scheme", true},
-    {"preview", "--bank", true},  {"preview", "-o", true},     {"preview", "--text", false},
+    {"glyph", "--builtin", true},      {"preview", "--size", true},
+    {"preview", "--scheme", true},     {"preview", "--bank", true},
+    {"preview", "-o", true},           {"preview", "--text", false},
+    {"two-line", "--format", true},    {"two-line", "--label", true},
+    {"two-line", "--progmem", false},  {"running-line", "--format", true},
+    {"running-line", "--label", true}, {"running-line", "--progmem", false},
+    {"array", "--format", true},       {"array", "--label", true},
+    {"array", "--progmem", false},     {"glyph", "--format", true},
+    {"glyph", "--label", true},        {"glyph", "--progmem", false},
+    {"cgram", "--format", true},       {"cgram", "--label", true},
+    {"cgram", "--progmem", false},
 };
 
 // One run's settings and output.
@@ -211,21 +221,51 @@ std::string ReadArt(Session& session, const std::string& path) {
   return art;
 }
 
+// The format, label and options of a table command.
+TableSettings SettingsOf(const Invocation& call, TableKind kind, TableSource& source) {
+  TableSettings settings;
+  settings.text = call.text;
+  settings.write.progmem = call.Option("--progmem") != nullptr;
+  settings.format = FindOutputFormat(kDefaultFormat);
+  if (const std::string* name = call.Option("--format")) {
+    settings.format = FindOutputFormat(*name);
+    if (settings.format == nullptr) {
+      throw Failure{call.command + ": unknown format '" + *name + "' (" + OutputFormatNames() +
+                    ")"};
+    }
+    if (!FormatWrites(*settings.format, kind)) {
+      throw Failure{call.command + ": the format '" + *name +
+                    "' writes glyph and cgram tables only"};
+    }
+  }
+  if (const std::string* label = call.Option("--label")) {
+    if (!IsTableLabel(*label)) {
+      throw Failure{call.command + ": '" + *label +
+                    "' is no label (a letter or _, then letters, digits and _)"};
+    }
+    source.label = *label;
+  }
+  source.kind = kind;
+  return settings;
+}
+
 void RunStringTable(Session& session, const Invocation& call) {
   const bool running = call.command == "running-line";
   if (call.operands.size() != 2) {
     throw Failure{call.command + ": 2 texts expected, " + std::to_string(call.operands.size()) +
                   " given"};
   }
-  std::string first = call.operands[0], second = call.operands[1];
-  session.Decode(first, "first string");
-  session.Decode(second, "second string");
-  const TableListing listing = running ? MakeRunningLineTable(first, second, call.text)
-                                       : MakeTwoLineTable(first, second, call.text);
-  session.Write(listing.lines.Text());
+  TableSource source;
+  const TableSettings settings =
+      SettingsOf(call, running ? TableKind::RunningLine : TableKind::TwoLine, source);
+  source.texts = {call.operands[0], call.operands[1]};
+  session.Decode(source.texts[0], "first string");
+  session.Decode(source.texts[1], "second string");
+  const WrittenTable table = MakeTable(source, settings);
+  session.Write(table.text);
   const std::string_view expected = running ? "40" : "8";
-  FlagString(session, "first string", listing.statuses[0], listing.facts[0], expected);
-  FlagString(session, "second string", listing.statuses[1], listing.facts[1], expected);
+  FlagString(session, "first string", table.statuses[0], table.facts[0], expected);
+  FlagString(session, "second string", table.statuses[1], table.facts[1], expected);
 }
 
 void RunArray(Session& session, const Invocation& call) {
@@ -241,9 +281,33 @@ void RunArray(Session& session, const Invocation& call) {
   } else {
     text = call.operands[0];
   }
+  TableSource source;
+  const TableSettings settings = SettingsOf(call, TableKind::Array, source);
   session.Decode(text, "text");
+  if (settings.format->name != kDefaultFormat) {
+    source.texts = {std::move(text)};
+    const WrittenTable table = MakeTable(source, settings);
+    session.Write(table.text);
+    FlagString(session, "text", table.statuses[0], table.facts[0], "8 to 255");
+    return;
+  }
+  // The program's own listing, written as it is made: the label is the
+  // second line of the first piece.
+  bool first_piece = true;
   const ArrayResult result = WriteArray256Table(
-      text, [&](std::string_view lines) { session.Write(lines); }, call.text);
+      text,
+      [&](std::string_view lines) {
+        if (first_piece && !source.label.empty()) {
+          std::string piece(lines);
+          const std::size_t begin = piece.find('\n') + 1;
+          piece.replace(begin, piece.find('\n', begin) - begin, source.label + ":");
+          session.Write(piece);
+        } else {
+          session.Write(lines);
+        }
+        first_piece = false;
+      },
+      call.text);
   FlagString(session, "text", result.status, result.facts, "8 to 255");
 }
 
@@ -260,6 +324,8 @@ int ParseBuiltinCode(std::string_view text) {
 }
 
 void RunGlyph(Session& session, const Invocation& call) {
+  TableSource source;
+  const TableSettings settings = SettingsOf(call, TableKind::Glyph, source);
   Glyph glyph;
   if (const std::string* builtin = call.Option("--builtin")) {
     if (!call.operands.empty()) throw Failure{"glyph --builtin takes no file"};
@@ -280,7 +346,8 @@ void RunGlyph(Session& session, const Invocation& call) {
     }
     glyph = std::get<Glyph>(parsed);
   }
-  session.Write(MakeGlyphTable(glyph).Text());
+  source.glyph = glyph;
+  session.Write(MakeTable(source, settings).text);
 }
 
 // The user characters of a bank file ("-" for standard input).
@@ -298,7 +365,10 @@ void RunCgram(Session& session, const Invocation& call) {
     throw Failure{"cgram: 1 bank file expected, " + std::to_string(call.operands.size()) +
                   " given"};
   }
-  session.Write(MakeCgramTable(ReadBank(session, call.operands[0])).Text());
+  TableSource source;
+  const TableSettings settings = SettingsOf(call, TableKind::Cgram, source);
+  source.bank = ReadBank(session, call.operands[0]);
+  session.Write(MakeTable(source, settings).text);
 }
 
 void RunPreview(Session& session, const Invocation& call) {
@@ -380,15 +450,15 @@ struct Command {
 };
 
 constexpr std::array<Command, 7> kCommands = {{
-    {"two-line", "[--encoding utf-8|windows-1251] two-line [--] FIRST SECOND",
+    {"two-line", "[--encoding utf-8|windows-1251] two-line [TABLE OPTIONS] [--] FIRST SECOND",
      "  two-line      two strings of 8 characters as the table TBL_STR2\n", RunStringTable},
-    {"running-line", "[--encoding ...] running-line [--] FIRST SECOND",
+    {"running-line", "[--encoding ...] running-line [TABLE OPTIONS] [--] FIRST SECOND",
      "  running-line  two strings of 40 characters as the table TBL_RUNSTR\n", RunStringTable},
-    {"array", "[--encoding ...] array [--] [TEXT]",
+    {"array", "[--encoding ...] array [TABLE OPTIONS] [--] [TEXT]",
      "  array         a text of 8 to 255 characters as the 256-byte array TBL_RUNSTR,\n"
      "                eight codes a line; without TEXT, standard input is read\n",
      RunArray},
-    {"glyph", "[--encoding ...] glyph [FILE|-]\nglyph --builtin CODE",
+    {"glyph", "glyph [TABLE OPTIONS] [FILE|-]\nglyph [TABLE OPTIONS] --builtin CODE",
      "  glyph         a 5 x 8 user character as the table TBL_CHAR, read from FILE\n"
      "                or standard input: 8 lines of 5 cells, '#' on and '.' off\n"
      "  glyph --builtin CODE\n"
@@ -397,7 +467,7 @@ constexpr std::array<Command, 7> kCommands = {{
     {"decode", "[--encoding ...] decode [--] CODES",
      "  decode        the text of a code list such as \"72,101,108,108,111,32,33,33,\"\n",
      RunDecode},
-    {"cgram", "cgram FILE|-",
+    {"cgram", "cgram [TABLE OPTIONS] FILE|-",
      "  cgram         the eight user characters of a bank file as the table TBL_CGRAM:\n"
      "                eight glyphs of '#' and '.' in slot order, blank lines between\n",
      RunCgram},
@@ -434,11 +504,18 @@ std::string Usage() {
       "\nWrites assembler tables of display codes for character LCD modules with a\n"
       "Cyrillic character ROM.\n\nCommands:\n";
   for (const Command& command : kCommands) usage += command.summary;
-  usage += R"(
+  std::string options = R"(
 Options:
   --encoding E  utf-8 (the default) or windows-1251: the encoding of the
                 arguments, standard input and standard output; a byte-order
                 mark that begins UTF-8 input is dropped
+  Table options, after a table command (two-line, running-line, array,
+  glyph, cgram):
+  --format F    the assembler or compiler the table is written for:
+                FORMATS
+  --label NAME  the table's label instead of its own (TBL_STR2, TBL_RUNSTR,
+                TBL_CHAR, TBL_CGRAM), so that tables of one kind live side by side
+  --progmem     with --format c: the table stays in AVR flash (PROGMEM)
   --user-characters
                 the characters ⓪ ① ② ③ ④ ⑤ ⑥ ⑦ in texts stand for the user
                 characters, codes 0 to 7
@@ -460,7 +537,14 @@ written but a string has the wrong length or a character without a display
 code (standard error says which); 2 for a usage or input error, when nothing
 is written.
 )";
-  return usage;
+  std::string formats;
+  for (const OutputFormat& format : OutputFormats()) {
+    formats += "                  " + std::string(format.name) + ": " +
+               std::string(format.description) + "\n";
+  }
+  formats.pop_back();
+  options.replace(options.find("                FORMATS"), 23, formats);
+  return usage + options;
 }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {

@@ -84,12 +84,12 @@ constexpr std::size_t DataLineSize(std::size_t codes, std::size_t comment) {
 // break a listing, each of them is written "?". A final backslash, which
 // assemblers and the C preprocessor take for a line continuation, is
 // written "?" as well, blanks after it or not.
-inline char* PutDataLine(char* p, std::string_view codes, std::string_view comment,
-                         bool may_break) {
-  p = Put(p, kDataLineStart);
-  p = Put(p, codes);
-  p = Put(p - 1, kCommentStart);
-  char* const comment_begin = p;
+// Writes an NFC text as a comment from p on and returns the end: when it may
+// hold characters that break a listing, each of them is written "?". A
+// final backslash, which assemblers and the C preprocessor take for a line
+// continuation, is written "?" as well, blanks after it or not.
+inline char* PutComment(char* p, std::string_view comment, bool may_break) {
+  char* const begin = p;
   if (may_break) {
     ForEachCodePoint(comment, [&](char32_t c, std::string_view bytes) {
       if (BreaksListing(c)) {
@@ -102,8 +102,21 @@ inline char* PutDataLine(char* p, std::string_view codes, std::string_view comme
     p = Put(p, comment);
   }
   char* last = p;
-  while (last != comment_begin && last[-1] == ' ') --last;
-  if (last != comment_begin && last[-1] == '\\') last[-1] = '?';
+  while (last != begin && last[-1] == ' ') --last;
+  if (last != begin && last[-1] == '\\') last[-1] = '?';
+  return p;
+}
+
+// Writes the data line "   DB c1,c2,…   ;comment" and its line break from p
+// on, and returns the end. codes holds the written codes, each followed by
+// ","; the last character goes (the final comma, or the blank after DB when
+// there are none).
+inline char* PutDataLine(char* p, std::string_view codes, std::string_view comment,
+                         bool may_break) {
+  p = Put(p, kDataLineStart);
+  p = Put(p, codes);
+  p = Put(p - 1, kCommentStart);
+  p = PutComment(p, comment, may_break);
   *p++ = '\n';
   return p;
 }
@@ -360,6 +373,13 @@ std::vector<std::string_view> ListingText::Lines() const {
     begin = end + 1;
   }
   return lines;
+}
+
+std::string CommentEcho(std::string_view text) {
+  const NfcText nfc(text);
+  std::string echo(nfc.View().size(), '\0');
+  echo.resize(static_cast<std::size_t>(PutComment(echo.data(), nfc.View(), true) - echo.data()));
+  return echo;
 }
 
 std::string CodeListText(std::string_view text, const TextOptions& options) {

@@ -70,6 +70,11 @@ struct ArrayResult {
   StringFacts facts;
 };
 
+// text as the comment of its data line repeats it: in NFC, with every
+// character that would break the line or change how it reads, and a final
+// backslash, written "?".
+std::string CommentEcho(std::string_view text);
+
 // The plain decimal codes of text, each followed by ",": "72,101,108,108,111,".
 std::string CodeListText(std::string_view text, const TextOptions& options = {});
 

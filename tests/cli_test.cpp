@@ -419,6 +419,125 @@ TEST_F(CliTest, PreviewAsTextArtAndPng) {
   }
 }
 
+// The bytes of Intel HEX records, in address order of the records.
+std::string HexBytes(const std::string& hex) {
+  std::string bytes;
+  std::istringstream lines(hex);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.size() < 11 || line[0] != ':' || line.substr(7, 2) != "00") continue;
+    const std::size_t count = std::stoul(line.substr(1, 2), nullptr, 16);
+    for (std::size_t i = 0; i < count; ++i) {
+      bytes += static_cast<char>(std::stoul(line.substr(9 + 2 * i, 2), nullptr, 16));
+    }
+  }
+  return bytes;
+}
+
+bool Has(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0;
+}
+
+// Assembles or compiles a table with the real tool of its format and gives
+// the bytes it holds; "(failed)" when the tool rejects it.
+std::string BytesOf(const std::filesystem::path& dir, const std::string& format,
+                    const std::string& table, const std::string& label) {
+  const auto path = [&](const char* name) {
+    return std::string("'").append((dir / name).string()).append("'");
+  };
+  const auto run = [](const std::string& command) { return std::system(command.c_str()) == 0; };
+  const std::string quiet = " >/dev/null 2>&1";
+  if (format == "nasm" || format == "db") return Assemble(dir, table);
+  if (format == "avr") {
+    std::ofstream(dir / "t.asm", std::ios::binary) << table;
+    if (!run("cd '" + dir.string() + "' && avra t.asm" + quiet)) return "(failed)";
+    return HexBytes(Slurp(dir / "t.hex"));
+  }
+  if (format == "gas" || format == "avr-as") {
+    std::ofstream(dir / "t.s", std::ios::binary) << table;
+    const std::string prefix = format == "avr-as" ? "avr-" : "";
+    if (!run(prefix + "as -o " + path("t.o") + " " + path("t.s") + quiet) ||
+        !run(prefix + "objcopy -O binary -j .text " + path("t.o") + " " + path("t.bin") + quiet)) {
+      return "(failed)";
+    }
+    return Slurp(dir / "t.bin");
+  }
+  if (format == "pic") {
+    std::ofstream(dir / "t.asm", std::ios::binary) << table << "    END\n";
+    if (!run("cd '" + dir.string() + "' && gpasm -p 16f84a t.asm" + quiet)) return "(failed)";
+    // Each byte is a RETLW instruction, 0x34 above it, the words low byte first.
+    const std::string words = HexBytes(Slurp(dir / "t.hex"));
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+      if (words[i + 1] != '\x34') return "(not RETLW)";
+      bytes += words[i];
+    }
+    return bytes;
+  }
+  // C and Arduino: a program that writes the table's bytes.
+  std::string program = "#include <stdint.h>\n#include <stdio.h>\n#define PROGMEM\n";
+  if (format == "arduino") {
+    program += "typedef unsigned char byte;\n";
+    for (unsigned value = 0; value < 32; ++value) {
+      std::string bits;
+      for (int bit = 4; bit >= 0; --bit) bits += (value >> bit) & 1 ? '1' : '0';
+      program.append("#define B").append(bits).append(" ").append(std::to_string(value));
+      program.append("\n");
+    }
+  }
+  program += table + "int main(void) { fwrite(" + label + ", 1, sizeof " + label +
+             ", stdout); return 0; }\n";
+  std::ofstream(dir / "t.c", std::ios::binary) << program;
+  if (!run("cc -std=c11 -Wall -Werror -o " + path("t") + " " + path("t.c") + quiet) ||
+      !run(path("t") + " > " + path("t.bin"))) {
+    return "(failed)";
+  }
+  return Slurp(dir / "t.bin");
+}
+
+TEST_F(CliTest, EveryFormatAssemblesToTheCodes) {
+  const std::string two_line = "Hello !!ABC\\ ТЕКСТ";  // 8 and 11 bytes: odd lines for AVR
+  const std::string hello = "\x48\x65\x6C\x6C\x6F\x20\x21\x21";
+  const std::string tekst = "ABC\xFF\x20\x54\x45\x4B\x43\x54";
+  const std::string zero_glyph("\x0E\x11\x11\x11\x11\x11\x0E\x00", 8);
+  const struct {
+    std::string format;  // the format, or "avr-as" for gas through avr-as
+    const char* tool;
+  } formats[] = {{"db", "nasm"},       {"nasm", "nasm"}, {"avr", "avra"}, {"gas", "as"},
+                 {"avr-as", "avr-as"}, {"pic", "gpasm"}, {"c", "cc"},     {"arduino", "cc"}};
+  for (const auto& [format, tool] : formats) {
+    if (!Has(tool)) {
+      ADD_FAILURE() << tool << " is missing: ./build.sh installs it";
+      continue;
+    }
+    const std::string name = format == "avr-as" ? "gas" : format;
+    if (format != "arduino") {
+      const Result two = Run(
+          {"two-line", "--format", name, "--label", "GREETING", "Hello !!", two_line.substr(8)});
+      EXPECT_EQ(two.status, 1) << format;  // the second string is 10 characters
+      const std::string padding = format == "avr" ? std::string(1, '\0') : "";
+      EXPECT_EQ(BytesOf(dir_, format, two.out, "GREETING"), hello + tekst) << format << two.out;
+
+      const Result array = Run({"array", "--format", name, "--", "-5 °C ok"});
+      EXPECT_EQ(BytesOf(dir_, format, array.out, "TBL_RUNSTR"),
+                std::string("\x2D\x35\x20\xFF\x43\x20\x6F\x6B") + std::string(8, ' '))
+          << format << array.out;
+
+      const Result odd = Run({"two-line", "--format", name, "abc", "de"});
+      EXPECT_EQ(BytesOf(dir_, format, odd.out, "TBL_STR2"), "abc" + padding + "de")
+          << format << odd.out;
+    }
+    const Result glyph = Run({"glyph", "--format", name, "--label", "ZERO", "--builtin", "48"});
+    EXPECT_EQ(glyph.status, 0) << format << glyph.err;
+    EXPECT_EQ(BytesOf(dir_, format, glyph.out, "ZERO"), zero_glyph) << format << glyph.out;
+  }
+  const Result refused = Run({"two-line", "--format", "arduino", "a", "b"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.err, HasSubstr("writes glyph and cgram tables only"));
+  EXPECT_THAT(Run({"array", "--format", "masm", "x"}).err, HasSubstr("unknown format 'masm'"));
+  EXPECT_THAT(Run({"array", "--label", "1x", "x"}).err, HasSubstr("'1x' is no label"));
+}
+
 TEST_F(CliTest, LongInputIsWrittenInFull) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "Строка 12";  // 180000 characters

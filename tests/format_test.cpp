@@ -1,0 +1,112 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "codes/format.h"
+#include "display/tables.h"
+#include "glyph/glyph_table.h"
+
+namespace lcd {
+namespace {
+
+TableSource TwoLines(const char* first, const char* second, const char* label = "") {
+  TableSource source;
+  source.kind = TableKind::TwoLine;
+  source.texts = {first, second};
+  source.label = label;
+  return source;
+}
+
+std::string Written(const TableSource& source, std::string_view format, bool progmem = false) {
+  TableSettings settings;
+  settings.format = FindOutputFormat(format);
+  settings.write.progmem = progmem;
+  return MakeTable(source, settings).text;
+}
+
+TEST(Formats, DbIsTheProgramsOwnListing) {
+  const TableSource source = TwoLines(" ВВЕДИТЕ", " ТЕКСТ !");
+  EXPECT_EQ(Written(source, "db"), MakeTwoLineTable(" ВВЕДИТЕ", " ТЕКСТ !").lines.Text());
+  TableSource array;
+  array.kind = TableKind::Array;
+  array.texts = {"01234567890QWERTYUIASDFGHJKZXCVBNM"};
+  EXPECT_EQ(Written(array, "db"), MakeArray256Table(array.texts[0]).lines.Text());
+  // A label of its own replaces the label line, and only that.
+  EXPECT_EQ(Written(TwoLines("ab", "cd", "GREETING"), "db"),
+            ";Таблица для LCD-индикатора\nGREETING:\n   DB 097,098   ;ab\n   DB 099,100   ;cd\n");
+}
+
+TEST(Formats, EachDialect) {
+  const TableSource source = TwoLines("Hi */", "Ж");
+  const std::pair<const char*, const char*> cases[] = {
+      {"nasm",
+       "; Таблица для LCD-индикатора\nTBL_STR2:\n    db 0x48,0x69,0x20,0x2A,0x2F    ; Hi */\n"
+       "    db 0xA3    ; Ж\n"},
+      {"avr",
+       "; Таблица для LCD-индикатора\nTBL_STR2:\n    .db 0x48,0x69,0x20,0x2A,0x2F,0x00    ; Hi */\n"
+       "    .db 0xA3,0x00    ; Ж\n"},
+      {"gas",
+       "/* Таблица для LCD-индикатора */\nTBL_STR2:\n"
+       "    .byte 0x48,0x69,0x20,0x2A,0x2F    /* Hi *? */\n    .byte 0xA3    /* Ж */\n"},
+      {"pic",
+       "; Таблица для LCD-индикатора\nTBL_STR2\n    DT 0x48,0x69,0x20,0x2A,0x2F    ; Hi */\n"
+       "    DT 0xA3    ; Ж\n"},
+      {"c",
+       "/* Таблица для LCD-индикатора */\nconst uint8_t TBL_STR2[6] = {\n"
+       "    0x48, 0x69, 0x20, 0x2A, 0x2F,  /* Hi *? */\n    0xA3,  /* Ж */\n};\n"},
+  };
+  for (const auto& [format, text] : cases) EXPECT_EQ(Written(source, format), text) << format;
+  EXPECT_THAT(Written(source, "c", true), ::testing::HasSubstr("TBL_STR2[6] PROGMEM = {\n"));
+}
+
+TEST(Formats, GlyphRowsInBinary) {
+  TableSource glyph;
+  glyph.kind = TableKind::Glyph;
+  glyph.glyph = LoadBuiltinGlyph(Glyph{}, 48 - 33);
+  EXPECT_EQ(Written(glyph, "arduino"),
+            "// таблица символов (коды для прошивки знакогенератора)\nbyte TBL_CHAR[8] = {\n"
+            "  B01110, B10001, B10001, B10001, B10001, B10001, B01110, B00000,  "
+            "// символ пользователя\n};\n");
+  EXPECT_THAT(Written(glyph, "pic"), ::testing::HasSubstr("    DT B'01110',B'10001',"));
+  EXPECT_THAT(Written(glyph, "nasm"), ::testing::HasSubstr("    db 0b01110,0b10001,"));
+  EXPECT_EQ(Written(glyph, "db"), MakeGlyphTable(glyph.glyph).Text());
+
+  TableSource bank;
+  bank.kind = TableKind::Cgram;
+  bank.bank[7] = SetAll(Glyph{});
+  const std::string arduino = Written(bank, "arduino");
+  EXPECT_THAT(arduino, ::testing::HasSubstr("byte TBL_CGRAM[8][8] = {\n"));
+  EXPECT_THAT(arduino, ::testing::HasSubstr("  {B11111, B11111, B11111, B11111, B11111, B11111, "
+                                            "B11111, B11111},  // символ пользователя 7\n"));
+}
+
+TEST(Formats, ArduinoWritesGlyphsOnly) {
+  const OutputFormat& arduino = *FindOutputFormat("arduino");
+  EXPECT_FALSE(FormatWrites(arduino, TableKind::TwoLine));
+  EXPECT_FALSE(FormatWrites(arduino, TableKind::Array));
+  EXPECT_TRUE(FormatWrites(arduino, TableKind::Glyph));
+  EXPECT_TRUE(FormatWrites(arduino, TableKind::Cgram));
+  EXPECT_EQ(FindOutputFormat("masm"), nullptr);
+  EXPECT_EQ(OutputFormats().front().name, "db");
+}
+
+TEST(Formats, TheArraysRowsCarryTheirFiller) {
+  TableSource array;
+  array.kind = TableKind::Array;
+  array.texts = {"abcdefghij"};
+  const Table table = TableOf(array, {});
+  ASSERT_EQ(table.rows.size(), 2u);
+  EXPECT_THAT(table.rows[1].bytes, ::testing::ElementsAre(105, 106, 32, 32, 32, 32, 32, 32));
+  EXPECT_EQ(table.rows[1].comment, "ij");
+  array.texts = {"abcdefgh"};
+  EXPECT_THAT(TableOf(array, {}).rows[1].bytes, ::testing::Each(32));
+}
+
+TEST(Formats, Labels) {
+  for (const char* good : {"TBL_STR2", "_x", "a1"}) EXPECT_TRUE(IsTableLabel(good)) << good;
+  for (const char* bad : {"", "1abc", "has space", "tbl-str", "Ж"}) {
+    EXPECT_FALSE(IsTableLabel(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace lcd
