@@ -7,19 +7,21 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <istream>
 #include <map>
 #include <ostream>
 #include <system_error>
 
 #include "cli/fd_input.h"
-#include "cli/glyph_art.h"
 #include "cli/png.h"
 #include "codes/decode.h"
 #include "codes/listing.h"
 #include "codes/text_encoding.h"
+#include "display/art.h"
 #include "display/bank.h"
 #include "display/preview.h"
+#include "display/project.h"
 #include "display/rom.h"
 #include "display/tables.h"
 #include "glyph/glyph_table.h"
@@ -71,7 +73,8 @@ constexpr CommandOption kCommandOptions[] = {
     {"array", "--progmem", false},     {"glyph", "--format", true},
     {"glyph", "--label", true},        {"glyph", "--progmem", false},
     {"cgram", "--format", true},       {"cgram", "--label", true},
-    {"cgram", "--progmem", false},
+    {"cgram", "--progmem", false},     {"build", "-o", true},
+    {"build", "--check", false},       {"build", "--depfile", true},
 };
 
 // One run's settings and output.
@@ -426,6 +429,57 @@ void RunPreview(Session& session, const Invocation& call) {
   }
 }
 
+// A path as make reads it in a rule.
+std::string MakePath(std::string_view path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == ' ' || c == '#' || c == '\\') out += '\\';
+    if (c == '$') out += '$';
+    out += c;
+  }
+  return out;
+}
+
+void RunBuild(Session& session, const Invocation& call) {
+  if (call.operands.size() != 1) {
+    throw Failure{"build: 1 project file expected, " + std::to_string(call.operands.size()) +
+                  " given"};
+  }
+  const std::string& path = call.operands[0];
+  const std::string* output = call.Option("-o");
+  const std::string* depfile = call.Option("--depfile");
+  const bool check = call.Option("--check") != nullptr;
+  if (depfile != nullptr && (output == nullptr || *output == "-")) {
+    throw Failure{"build: --depfile needs -o FILE, the target of its rule"};
+  }
+  std::string text = ReadFile(path);
+  DropByteOrderMark(text);
+  if (auto error = DecodeInPlace(text, Encoding::Utf8)) {
+    throw Failure{path + ": " + error->message};
+  }
+  auto parsed = ParseProject(text);
+  if (auto* error = std::get_if<ProjectError>(&parsed)) {
+    throw Failure{path + ":" + std::to_string(error->line) + ":" + std::to_string(error->column) +
+                  ": " + error->message};
+  }
+  const Project& project = std::get<Project>(parsed);
+  const BuildOutput built = BuildProject(project, std::filesystem::path(path).filename().string());
+  if (!check) {
+    if (output == nullptr || *output == "-") {
+      session.Write(built.text);
+    } else {
+      WriteFileReplacing(*output, built.text);
+    }
+    if (depfile != nullptr) {
+      WriteFileReplacing(*depfile, MakePath(*output) + ": " + MakePath(path) + "\n");
+    }
+  }
+  for (const std::string& flag : built.flags) {
+    const std::size_t colon = flag.find(": ");
+    session.Flag(flag.substr(0, colon), flag.substr(colon + 2));
+  }
+}
+
 void RunDecode(Session& session, const Invocation& call) {
   if (call.operands.empty()) throw Failure{"decode: a code list expected"};
   std::string joined;
@@ -449,7 +503,7 @@ struct Command {
   void (*run)(Session&, const Invocation&);
 };
 
-constexpr std::array<Command, 7> kCommands = {{
+constexpr std::array<Command, 8> kCommands = {{
     {"two-line", "[--encoding utf-8|windows-1251] two-line [TABLE OPTIONS] [--] FIRST SECOND",
      "  two-line      two strings of 8 characters as the table TBL_STR2\n", RunStringTable},
     {"running-line", "[--encoding ...] running-line [TABLE OPTIONS] [--] FIRST SECOND",
@@ -477,6 +531,11 @@ constexpr std::array<Command, 7> kCommands = {{
      "  preview       what the display shows, one TEXT a row, as a PNG picture or, with\n"
      "                --text, as text art; --bank gives the user characters\n",
      RunPreview},
+    {"build", "build PROJECT.toml [-o FILE] [--check] [--depfile FILE]",
+     "  build         every table of a project file into one include file (standard\n"
+     "                output without -o); --check only reports; --depfile writes\n"
+     "                the make rule that rebuilds FILE when the project changes\n",
+     RunBuild},
 }};
 
 const Command* FindCommand(std::string_view name) {
@@ -620,8 +679,16 @@ Invocation Parse(const std::vector<std::string>& args) {
   if (i == args.size()) throw Failure{"no command given"};
   call.command = args[i++];
   if (FindCommand(call.command) == nullptr) throw Failure{UnknownCommand(call.command)};
-  for (; i < args.size() && IsOption(args[i]); ++i) {
+  // The command's options come before its texts; build, whose operand is a
+  // file, takes them after it too.
+  const bool options_anywhere = call.command == "build";
+  for (; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    if (!IsOption(arg)) {
+      if (!options_anywhere) break;
+      call.operands.push_back(args[i]);
+      continue;
+    }
     if (arg == "--") {
       ++i;
       break;
@@ -633,22 +700,22 @@ Invocation Parse(const std::vector<std::string>& args) {
     const auto option = std::find_if(
         std::begin(kCommandOptions), std::end(kCommandOptions),
         [&](const CommandOption& o) { return o.command == call.command && o.name == arg; });
-    if (option != std::end(kCommandOptions)) {
-      std::string value;
-      if (option->takes_value) {
-        if (++i == args.size()) {
-          throw Failure{call.command + " " + std::string(arg) +
-                        (arg == "--builtin" ? " needs a code from 33 to 53" : " needs a value")};
-        }
-        value = args[i];
-      }
-      call.options[std::string(arg)] = value;
-      continue;
+    if (option == std::end(kCommandOptions)) {
+      throw Failure{call.command + ": unknown option '" + std::string(arg) +
+                    "' (put -- before a text that begins with '-')"};
     }
-    throw Failure{call.command + ": unknown option '" + std::string(arg) +
-                  "' (put -- before a text that begins with '-')"};
+    std::string value;
+    if (option->takes_value) {
+      if (++i == args.size()) {
+        throw Failure{call.command + " " + std::string(arg) +
+                      (arg == "--builtin" ? " needs a code from 33 to 53" : " needs a value")};
+      }
+      value = args[i];
+    }
+    call.options[std::string(arg)] = value;
   }
-  call.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  call.operands.insert(call.operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.end());
   return call;
 }
 

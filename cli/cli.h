@@ -8,14 +8,13 @@
 #include <variant>
 #include <vector>
 
+#include "codes/input_error.h"
+
 namespace lcd::cli {
 
 enum class Encoding { Utf8, Windows1251 };
 
-// A text argument or input that could not be taken, with the reason.
-struct InputError {
-  std::string message;
-};
+using lcd::InputError;
 
 // Bytes in the given encoding as well-formed UTF-8.
 std::variant<std::string, InputError> DecodeInput(std::string_view bytes, Encoding encoding);

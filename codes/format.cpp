@@ -40,6 +40,16 @@ std::string CommentText(const OutputFormat& format, std::string_view text) {
   return safe;
 }
 
+// A comment; an empty one ends without a blank.
+std::string Comment(const OutputFormat& format, std::string_view text) {
+  std::string comment =
+      std::string(format.commentStart) + CommentText(format, text) + std::string(format.commentEnd);
+  if (text.empty() && format.commentEnd.empty()) {
+    while (comment.ends_with(' ')) comment.pop_back();
+  }
+  return comment;
+}
+
 std::string Bytes(const OutputFormat& format, const Table& table, const TableRow& row) {
   const NumberBase base = table.glyphRows ? format.glyphNumbers : format.numbers;
   std::string bytes;
@@ -64,8 +74,7 @@ std::string WriteListing(const Table& table, const OutputFormat& format) {
       continue;
     }
     out += std::string(format.dataPrefix) + Bytes(format, table, row);
-    out += std::string(format.commentBefore) + std::string(format.commentStart) +
-           CommentText(format, row.comment) + std::string(format.commentEnd) + "\n";
+    out += std::string(format.commentBefore) + Comment(format, row.comment) + "\n";
   }
   return out;
 }
@@ -85,8 +94,7 @@ std::string WriteCArray(const Table& table, const OutputFormat& format,
   if (!arduino && options.progmem) out.append(" PROGMEM");
   out.append(" = {\n");
   for (const TableRow& row : table.rows) {
-    const std::string comment = std::string(format.commentStart) +
-                                CommentText(format, row.comment) + std::string(format.commentEnd);
+    const std::string comment = Comment(format, row.comment);
     if (row.bytes.empty()) {
       out += std::string(format.dataPrefix) + comment + "\n";
       continue;
@@ -180,8 +188,7 @@ std::string OutputFormatNames() {
 }
 
 std::string CommentLine(const OutputFormat& format, std::string_view text) {
-  return std::string(format.commentStart) + CommentText(format, text) +
-         std::string(format.commentEnd) + "\n";
+  return Comment(format, text) + "\n";
 }
 
 std::string WriteTable(const Table& table, const OutputFormat& format,

@@ -31,6 +31,8 @@ struct TableSource {
   std::vector<std::string> texts;
   Glyph glyph;
   CharacterBank bank{};
+
+  friend bool operator==(const TableSource&, const TableSource&) = default;
 };
 
 // How tables are written.

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "cli/cli.h"
-#include "cli/glyph_art.h"
+#include "display/art.h"
 #include "codes/text_encoding.h"
 
 namespace {
@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!lcd::FindInvalidUtf8(converted));
   Check(lcd::Utf8ToWindows1251(converted) == input);  // every byte has a character
 
-  const auto art = lcd::cli::ParseGlyphArt(input);
+  const auto art = lcd::ParseGlyphArt(input);
   if (const auto* glyph = std::get_if<lcd::Glyph>(&art)) {
-    const auto again = lcd::cli::ParseGlyphArt(Art(*glyph));
+    const auto again = lcd::ParseGlyphArt(Art(*glyph));
     Check(std::get<lcd::Glyph>(again) == *glyph);
   }
   return 0;

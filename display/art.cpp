@@ -1,8 +1,8 @@
-#include "cli/glyph_art.h"
+#include "display/art.h"
 
 #include <vector>
 
-namespace lcd::cli {
+namespace lcd {
 namespace {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -85,4 +85,24 @@ std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text) {
   return bank;
 }
 
-}  // namespace lcd::cli
+std::string GlyphArt(const Glyph& glyph) {
+  std::string art;
+  for (int row = 0; row < kGlyphRows; ++row) {
+    for (int column = 0; column < kGlyphColumns; ++column) {
+      art += glyph.At(row, column) == CellColour::Black ? '#' : '.';
+    }
+    art += '\n';
+  }
+  return art;
+}
+
+std::string BankArt(const CharacterBank& bank) {
+  std::string art;
+  for (std::size_t slot = 0; slot < bank.size(); ++slot) {
+    if (slot > 0) art += '\n';
+    art += GlyphArt(bank[slot]);
+  }
+  return art;
+}
+
+}  // namespace lcd

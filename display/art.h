@@ -1,16 +1,16 @@
 // Glyphs drawn as text: 8 lines of 5 cells, "#" for a dot that is on and "."
-// for one that is off.
+// for one that is off; the eight user characters as eight such glyphs.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "cli/cli.h"
+#include "codes/input_error.h"
 #include "display/bank.h"
 #include "glyph/glyph.h"
 
-namespace lcd::cli {
+namespace lcd {
 
 // The glyph drawn in text, or a message naming the line that is wrong or
 // missing. Trailing blanks on a line and one final line break are ignored.
@@ -20,4 +20,9 @@ std::variant<Glyph, InputError> ParseGlyphArt(std::string_view text);
 // as above, separated by blank lines. The message names the glyph.
 std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text);
 
-}  // namespace lcd::cli
+// The glyph drawn so, each line ended by "\n"; the bank as its eight glyphs
+// with a blank line between them.
+std::string GlyphArt(const Glyph& glyph);
+std::string BankArt(const CharacterBank& bank);
+
+}  // namespace lcd

@@ -1,0 +1,66 @@
+// A firmware's tables as a project file (TOML) that it keeps under version
+// control, and the one include file that a build makes of it.
+//
+//   format = "avr"             # db (the default), nasm, avr, gas, pic, c, arduino
+//   progmem = false            # c: the tables stay in AVR flash
+//   user_characters = true     # ⓪ … ⑦ in texts are the user characters 0-7
+//   bank = ['''
+//   ..#..
+//   …''', …]                   # up to eight glyphs of "#" and ".", slot 0 first
+//
+//   [[table]]
+//   name = "GREETING"          # the label; the kind's own when left out
+//   kind = "two-line"          # two-line, running-line, array, glyph, cgram
+//   texts = [" ВВЕДИТЕ", " ТЕКСТ !"]   # two-line and running-line
+//   # text = "…"               # array
+//   # glyph = '''…'''          # glyph; cgram writes the bank
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "display/bank.h"
+#include "display/tables.h"
+
+namespace lcd {
+
+struct Project {
+  std::string format = std::string(kDefaultFormat);
+  bool progmem = false;
+  bool userCharacters = false;
+  CharacterBank bank{};
+  std::vector<TableSource> tables;  // in the file's order
+
+  friend bool operator==(const Project&, const Project&) = default;
+};
+
+// What is wrong with a project file, and where (1-based; 0 when nowhere).
+struct ProjectError {
+  std::string message;
+  std::size_t line = 0;
+  std::size_t column = 0;
+};
+
+std::variant<Project, ProjectError> ParseProject(std::string_view toml);
+
+// The project as a file that ParseProject reads back the same.
+std::string ProjectToml(const Project& project);
+
+// Every table of the project in its format, in its order, under a header
+// comment that names source (the project file), and one line a string that
+// is not as expected ("table GREETING: first string: 7 characters, 8
+// expected").
+struct BuildOutput {
+  std::string text;
+  std::vector<std::string> flags;
+};
+BuildOutput BuildProject(const Project& project, std::string_view source);
+
+// Why a string's status is not Normal: "character 3 has no display code",
+// "7 characters, 8 expected"; empty for Normal.
+std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::string_view expected);
+
+}  // namespace lcd
