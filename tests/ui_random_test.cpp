@@ -93,6 +93,7 @@ class RandomEventTest : public QObject {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
       while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();  // a file dialog
     });
     closer.start(20);
 
@@ -179,14 +180,14 @@ class RandomEventTest : public QObject {
           }
           break;
         }
-        case 6: {  // undo, redo, select all, delete
+        case 6: {  // undo, redo, select all, delete; now and then open or save
           const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-              {Qt::Key_Z, Qt::ControlModifier},
-              {Qt::Key_Y, Qt::ControlModifier},
-              {Qt::Key_A, Qt::ControlModifier},
-              {Qt::Key_Delete, Qt::NoModifier},
-              {Qt::Key_Backspace, Qt::NoModifier}};
-          const auto& [key, modifiers] = keys[pick(5)];
+              {Qt::Key_Z, Qt::ControlModifier},    {Qt::Key_Y, Qt::ControlModifier},
+              {Qt::Key_A, Qt::ControlModifier},    {Qt::Key_Delete, Qt::NoModifier},
+              {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier},
+              {Qt::Key_A, Qt::ControlModifier},    {Qt::Key_Delete, Qt::NoModifier},
+              {Qt::Key_O, Qt::ControlModifier},    {Qt::Key_S, Qt::ControlModifier}};
+          const auto& [key, modifiers] = keys[pick(10)];
           QTest::keyClick(focus, key, modifiers);
           break;
         }

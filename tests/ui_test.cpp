@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -404,6 +406,94 @@ class TForm1Test : public QObject {
     edit1->setFocus();
     QTest::mouseClick(button("PreviewInsert0"), Qt::LeftButton);
     QCOMPARE(edit1->text(), " ВВЕДИТЕ");
+  }
+
+  void theFormatAppliesToEveryPage() {
+    auto* format = Find<QComboBox>("FormatBox");
+    QCOMPARE(format->currentText(), "db");
+    format->setCurrentText("avr");
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[2],
+             "    .db 0x20,0x42,0x42,0x45,0xE0,0xA5,0x54,0x45    ;  ВВЕДИТЕ");
+    Click("Button5");
+    QVERIFY(Lines(Find<QPlainTextEdit>("Memo4"))[2].startsWith("    .db 0b00000,"));
+    // Arduino writes glyphs; the text pages then write C arrays.
+    format->setCurrentText("arduino");
+    Click("Button2");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo1"))[1], "const uint8_t TBL_RUNSTR[80] = {");
+    Click("Button5");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo4"))[1], "byte TBL_CHAR[8] = {");
+    Find<QCheckBox>("ProgmemBox")->setChecked(true);
+    format->setCurrentText("c");
+    Click("Button4");
+    QVERIFY(Lines(Find<QPlainTextEdit>("Memo2"))[1].endsWith("[40] PROGMEM = {"));
+    format->setCurrentText("db");
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[2],
+             "   DB 032,066,066,069,224,165,084,069   ; ВВЕДИТЕ");
+  }
+
+  void aProjectRoundTrips() {
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.toml"), second = dir.filePath("second.toml");
+    QFile file(first);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(format = "gas"
+user_characters = true
+bank = ['''
+#####
+.....
+.....
+.....
+.....
+.....
+.....
+#####
+''']
+[[table]]
+name = "HELLO"
+kind = "two-line"
+texts = ["Hello !!", "⓪ ТЕКСТ"]
+[[table]]
+name = "MORE"
+kind = "two-line"
+texts = ["second", "of a kind"]
+[[table]]
+kind = "array"
+text = "Массив"
+)");
+    file.close();
+    QVERIFY(form_->OpenProject(first));
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), "Hello !!");
+    QCOMPARE(Find<QLineEdit>("Edit3")->text(), "⓪ ТЕКСТ");
+    QCOMPARE(Find<QLineEdit>("Edit7")->text(), "Массив");
+    QCOMPARE(Find<QComboBox>("FormatBox")->currentText(), "gas");
+    QVERIFY(Find<QCheckBox>("UserCharactersBox")->isChecked());
+    QCOMPARE(lcd::RowValue(form_->Preview()->Bank()[0], 7), 31);
+    Click("Button1");
+    QVERIFY(Lines(Find<QPlainTextEdit>("Memo3"))[3].startsWith("    .byte 0x00,0x20,"));
+
+    QVERIFY(form_->SaveProject(second));
+    const lcd::Project saved = form_->CurrentProject();
+    QVERIFY2(form_->OpenProject(second), qPrintable(Find<QLabel>("ProjectStatus")->text()));
+    QVERIFY(form_->CurrentProject() == saved);
+    QCOMPARE(saved.tables.size(), 6u);  // the second two-line table is kept
+    QCOMPARE(saved.tables[1].label, "MORE");
+    QVERIFY(Find<QLabel>("ProjectStatus")->text().contains("second.toml"));
+  }
+
+  void aBrokenProjectChangesNothing() {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("broken.toml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("format = \"avr\"\n[[table]]\nkind = \"two-lines\"\n");
+    file.close();
+    QVERIFY(!form_->OpenProject(file.fileName()));
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), " ВВЕДИТЕ");
+    QCOMPARE(Find<QComboBox>("FormatBox")->currentText(), "db");
+    QVERIFY(Find<QLabel>("ProjectStatus")->text().contains("broken.toml:3:8: unknown kind"));
+    QVERIFY(!form_->SaveProject(dir.filePath("no/such/folder/x.toml")));
+    QVERIFY(Find<QLabel>("ProjectStatus")->text().contains("прежний файл не тронут"));
   }
 
   void cellsSitOnTheGrid() {

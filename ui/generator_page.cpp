@@ -166,7 +166,11 @@ void GeneratorPage::Button15Click() {
 }
 
 void GeneratorPage::Button5Click() {
-  ShowListing(Memo4, lcd::MakeGlyphTable(CellGlyph()));
+  lcd::TableSource source;
+  source.kind = lcd::TableKind::Glyph;
+  source.glyph = CellGlyph();
+  const std::string text = lcd::MakeTable(source, settings_).text;
+  Memo4->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()) - 1));
 }
 
 void GeneratorPage::ComboBox1Change() {

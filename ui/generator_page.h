@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "display/tables.h"
 #include "glyph/glyph.h"
 
 class QCheckBox;
@@ -38,6 +39,9 @@ class GeneratorPage : public QWidget {
   void ClearListing();
   void FillCharacterList();  // the 223 entries, "выбор" kept in the edit part
 
+  // The format of the TBL_CHAR listing.
+  void SetTableSettings(const lcd::TableSettings& settings) { settings_ = settings; }
+
   // The glyph the cells show.
   lcd::Glyph CellGlyph() const;
   void SetCellGlyph(const lcd::Glyph& glyph);
@@ -46,6 +50,7 @@ class GeneratorPage : public QWidget {
   void EditGlyph(lcd::Glyph (*operation)(lcd::Glyph));
   void ShiftGlyph(lcd::Glyph (*shift)(lcd::Glyph, bool));
 
+  lcd::TableSettings settings_;
   TShape* Shape[lcd::kGlyphCells];  // Shape1 … Shape40
   QLabel* Label6;
   TButton* Button8;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTableView>
 
+#include "codes/format.h"
 #include "ui/widgets.h"
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
@@ -47,12 +48,68 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   UserCharactersBox->setGeometry(280, 48, 320, 20);
   UserCharactersBox->setToolTip(
       "Символы ⓪ ① ② ③ ④ ⑤ ⑥ ⑦ в строках пишутся кодами 0–7 символов пользователя");
+  FormatLabel = MakeLabel(this, "FormatLabel", "Формат таблиц:", 280, 84, 90, 13);
+  FormatBox = Make<TComboBox>(this, "FormatBox");
+  FormatBox->setGeometry(370, 78, 110, 24);
+  for (const lcd::OutputFormat& format : lcd::OutputFormats()) {
+    FormatBox->addItem(
+        QString::fromUtf8(format.name.data(), static_cast<qsizetype>(format.name.size())));
+    FormatBox->setItemData(FormatBox->count() - 1,
+                           QString::fromUtf8(format.description.data(),
+                                             static_cast<qsizetype>(format.description.size())),
+                           Qt::ToolTipRole);
+  }
+  FormatBox->setToolTip("Для какого ассемблера или компилятора пишутся таблицы всех страниц");
+  ProgmemBox = Make<QCheckBox>(this, "ProgmemBox");
+  ProgmemBox->setText("PROGMEM (для C)");
+  ProgmemBox->setGeometry(490, 80, 115, 20);
+  OpenButton = MakeButton(this, "OpenButton", "Открыть проект… (Ctrl+O)", {280, 120, 155, 25});
+  SaveButton = MakeButton(this, "SaveButton", "Сохранить проект… (Ctrl+S)", {442, 120, 160, 25});
+  OpenButton->setToolTip("Файл проекта (TOML): строки страниц, символы пользователя и опции");
+  SaveButton->setToolTip("Записать строки страниц, символы пользователя и опции в файл проекта");
+  ProjectStatus = Make<QLabel>(this, "ProjectStatus");
+  ProjectStatus->setGeometry(280, 152, 322, 96);
+  ProjectStatus->setWordWrap(true);
+  ProjectStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ProjectStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
   connect(PreviewButton, &QPushButton::clicked, this, &OptionsPage::PreviewRequested);
   connect(UserCharactersBox, &QCheckBox::toggled, this, &OptionsPage::UserCharactersChanged);
+  connect(FormatBox, &QComboBox::currentIndexChanged, this, &OptionsPage::FormatChanged);
+  connect(ProgmemBox, &QCheckBox::toggled, this, &OptionsPage::FormatChanged);
+  connect(OpenButton, &QPushButton::clicked, this, &OptionsPage::OpenRequested);
+  connect(SaveButton, &QPushButton::clicked, this, &OptionsPage::SaveRequested);
 }
 
 bool OptionsPage::UserCharacters() const {
   return UserCharactersBox->isChecked();
+}
+
+void OptionsPage::SetUserCharacters(bool on) {
+  UserCharactersBox->setChecked(on);
+}
+
+std::string OptionsPage::FormatName() const {
+  return FormatBox->currentText().toStdString();
+}
+
+void OptionsPage::SetFormatName(const std::string& name) {
+  FormatBox->setCurrentText(QString::fromStdString(name));
+}
+
+bool OptionsPage::Progmem() const {
+  return ProgmemBox->isChecked();
+}
+
+void OptionsPage::SetProgmem(bool on) {
+  ProgmemBox->setChecked(on);
+}
+
+void OptionsPage::ShowProjectStatus(const QString& text, bool error) {
+  QPalette palette = ProjectStatus->palette();
+  palette.setColor(QPalette::WindowText, error ? QColor(0xC0, 0, 0) : QColor(Qt::black));
+  ProjectStatus->setPalette(palette);
+  ProjectStatus->setText(text);
 }
 
 void OptionsPage::ShowGridCorner() {

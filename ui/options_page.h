@@ -1,9 +1,13 @@
-// The options page ("ОПЦИИ"): the grid of the codes 0 to 255.
+// The options page ("ОПЦИИ"): the grid of the codes 0 to 255 and, right of
+// it, the preview, the options of every page's output and the project file.
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QPushButton;
 class QTableView;
 class StringGrid;
@@ -23,15 +27,33 @@ class OptionsPage : public QWidget {
   const StringGrid& Cells() const { return *StringGrid1Cells; }
 
   bool UserCharacters() const;
+  void SetUserCharacters(bool on);
+  // The output format's name, and PROGMEM for C.
+  std::string FormatName() const;
+  void SetFormatName(const std::string& name);
+  bool Progmem() const;
+  void SetProgmem(bool on);
+
+  // Says how opening or saving the project went; an error in red.
+  void ShowProjectStatus(const QString& text, bool error);
 
  signals:
   void PreviewRequested();
   void UserCharactersChanged(bool on);
+  void FormatChanged();  // the format or PROGMEM
+  void OpenRequested();
+  void SaveRequested();
 
  private:
   // Right of the grid.
   QPushButton* PreviewButton;
   QCheckBox* UserCharactersBox;
+  QLabel* FormatLabel;
+  QComboBox* FormatBox;
+  QCheckBox* ProgmemBox;
+  QPushButton* OpenButton;
+  QPushButton* SaveButton;
+  QLabel* ProjectStatus;
 
   QTableView* StringGrid1;
   StringGrid* StringGrid1Cells;

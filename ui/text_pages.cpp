@@ -5,6 +5,7 @@
 
 #include "codes/decode.h"
 #include "codes/listing.h"
+#include "display/tables.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -19,6 +20,24 @@ const QString kTotalCounter = "Всего символов: ";
 
 std::string Utf8(const QLineEdit* edit) {
   return edit->text().toStdString();
+}
+
+// A page's table in the chosen format; the formats that write glyphs only
+// leave the text pages to C arrays, which an Arduino sketch takes as well.
+lcd::WrittenTable PageTable(lcd::TableKind kind, std::vector<std::string> texts,
+                            lcd::TableSettings settings) {
+  if (settings.format != nullptr && !lcd::FormatWrites(*settings.format, kind)) {
+    settings.format = lcd::FindOutputFormat("c");
+  }
+  lcd::TableSource source;
+  source.kind = kind;
+  source.texts = std::move(texts);
+  return lcd::MakeTable(source, settings);
+}
+
+// The text of a listing as a text area shows it: without the final line break.
+QString ListingText(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.empty() ? 0 : text.size() - 1));
 }
 
 // Replaces a field's text as one step that ctrl+z takes back.
@@ -61,6 +80,15 @@ TwoLinePage::TwoLinePage(QWidget* parent) : QWidget(parent) {
   connect(Edit3, &QLineEdit::textChanged, this, &TwoLinePage::AnnounceTexts);
 }
 
+std::vector<std::string> TwoLinePage::Texts() const {
+  return {Utf8(Edit1), Utf8(Edit3)};
+}
+
+void TwoLinePage::SetTexts(const std::vector<std::string>& texts) {
+  Edit1->setText(texts.size() > 0 ? QString::fromStdString(texts[0]) : QString());
+  Edit3->setText(texts.size() > 1 ? QString::fromStdString(texts[1]) : QString());
+}
+
 void TwoLinePage::AnnounceTexts() {
   emit TextsChanged(Edit1->text(), Edit3->text());
 }
@@ -86,8 +114,9 @@ void TwoLinePage::ClearListing() {
 void TwoLinePage::Button1Click() {
   Edit2->clear();
   Edit4->clear();
-  const lcd::TableListing listing = lcd::MakeTwoLineTable(Utf8(Edit1), Utf8(Edit3), options_);
-  ShowListing(Memo3, listing.lines);
+  const lcd::WrittenTable listing =
+      PageTable(lcd::TableKind::TwoLine, {Utf8(Edit1), Utf8(Edit3)}, settings_);
+  Memo3->setPlainText(ListingText(listing.text));
   Edit2->setText(QString::fromStdString(listing.codeLists[0]));
   Edit4->setText(QString::fromStdString(listing.codeLists[1]));
   SetFieldStatus(Edit2, listing.statuses[0]);
@@ -97,7 +126,7 @@ void TwoLinePage::Button1Click() {
 void TwoLinePage::Button3Click() {
   for (auto [codes, text] : {std::pair{Edit2, Edit1}, std::pair{Edit4, Edit3}}) {
     const lcd::DecodedText decoded =
-        lcd::CodesToText(Utf8(codes), kTwoLineLength, Utf8(text), options_);
+        lcd::CodesToText(Utf8(codes), kTwoLineLength, Utf8(text), settings_.text);
     SetFieldStatus(codes, decoded.status);
     if (decoded.count == 0) continue;  // no codes: the text stays
     ReplaceUndoably(text, FirstCharacters(QString::fromStdString(decoded.text), kTwoLineLength));
@@ -121,6 +150,15 @@ RunningLinePage::RunningLinePage(QWidget* parent) : QWidget(parent) {
   connect(Button2, &QPushButton::clicked, this, &RunningLinePage::Button2Click);
   connect(Edit5, &QLineEdit::textChanged, this, &RunningLinePage::AnnounceTexts);
   connect(Edit6, &QLineEdit::textChanged, this, &RunningLinePage::AnnounceTexts);
+}
+
+std::vector<std::string> RunningLinePage::Texts() const {
+  return {Utf8(Edit5), Utf8(Edit6)};
+}
+
+void RunningLinePage::SetTexts(const std::vector<std::string>& texts) {
+  Edit5->setText(texts.size() > 0 ? QString::fromStdString(texts[0]) : QString());
+  Edit6->setText(texts.size() > 1 ? QString::fromStdString(texts[1]) : QString());
 }
 
 void RunningLinePage::AnnounceTexts() {
@@ -150,8 +188,9 @@ void RunningLinePage::Edit6Change() {
 }
 
 void RunningLinePage::Button2Click() {
-  const lcd::TableListing listing = lcd::MakeRunningLineTable(Utf8(Edit5), Utf8(Edit6), options_);
-  ShowListing(Memo1, listing.lines);
+  const lcd::WrittenTable listing =
+      PageTable(lcd::TableKind::RunningLine, {Utf8(Edit5), Utf8(Edit6)}, settings_);
+  Memo1->setPlainText(ListingText(listing.text));
   SetFieldStatus(Edit5, listing.statuses[0]);
   SetFieldStatus(Edit6, listing.statuses[1]);
 }
@@ -167,6 +206,14 @@ ArrayPage::ArrayPage(QWidget* parent) : QWidget(parent) {
   connect(Edit7, &QLineEdit::textChanged, this, &ArrayPage::Edit7Change);
   connect(Button4, &QPushButton::clicked, this, &ArrayPage::Button4Click);
   connect(Edit7, &QLineEdit::textChanged, this, &ArrayPage::AnnounceText);
+}
+
+std::string ArrayPage::Text() const {
+  return Utf8(Edit7);
+}
+
+void ArrayPage::SetText(const std::string& text) {
+  Edit7->setText(QString::fromStdString(text));
 }
 
 void ArrayPage::AnnounceText() {
@@ -186,7 +233,7 @@ void ArrayPage::Edit7Change() {
 }
 
 void ArrayPage::Button4Click() {
-  const lcd::TableListing listing = lcd::MakeArray256Table(Utf8(Edit7), options_);
-  ShowListing(Memo2, listing.lines);
+  const lcd::WrittenTable listing = PageTable(lcd::TableKind::Array, {Utf8(Edit7)}, settings_);
+  Memo2->setPlainText(ListingText(listing.text));
   SetFieldStatus(Edit7, listing.statuses[0]);
 }

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "codes/text_encoding.h"
+#include "display/tables.h"
 
 class QLabel;
 class TButton;
@@ -26,14 +26,17 @@ class TwoLinePage : public QWidget {
   void BlankCodeFields();
   void ClearListing();
 
-  void SetTextOptions(const lcd::TextOptions& options) { options_ = options; }
+  // The format and options of the listing.
+  void SetTableSettings(const lcd::TableSettings& settings) { settings_ = settings; }
   void AnnounceTexts();  // emits TextsChanged with what the fields hold
+  std::vector<std::string> Texts() const;
+  void SetTexts(const std::vector<std::string>& texts);
 
  signals:
   void TextsChanged(const QString& first, const QString& second);
 
  private:
-  lcd::TextOptions options_;
+  lcd::TableSettings settings_;
   QLabel* Label1;
   QLabel* Label3;
   TEdit* Edit1;
@@ -60,14 +63,16 @@ class RunningLinePage : public QWidget {
   void ShowStartTexts();  // the forty-character start text in both fields
   void ClearListing();
 
-  void SetTextOptions(const lcd::TextOptions& options) { options_ = options; }
+  void SetTableSettings(const lcd::TableSettings& settings) { settings_ = settings; }
   void AnnounceTexts();
+  std::vector<std::string> Texts() const;
+  void SetTexts(const std::vector<std::string>& texts);
 
  signals:
   void TextsChanged(const QString& first, const QString& second);
 
  private:
-  lcd::TextOptions options_;
+  lcd::TableSettings settings_;
   TEdit* Edit5;
   QLabel* Label2;
   TEdit* Edit6;
@@ -89,14 +94,16 @@ class ArrayPage : public QWidget {
   void ShowStartText();
   void ClearListing();
 
-  void SetTextOptions(const lcd::TextOptions& options) { options_ = options; }
+  void SetTableSettings(const lcd::TableSettings& settings) { settings_ = settings; }
   void AnnounceText();
+  std::string Text() const;
+  void SetText(const std::string& text);
 
  signals:
   void TextChanged(const QString& text);
 
  private:
-  lcd::TextOptions options_;
+  lcd::TableSettings settings_;
   TEdit* Edit7;
   TButton* Button4;
   QLabel* Label5;

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include "display/project.h"
 
 class PreviewWindow;
 class QTabWidget;
@@ -26,6 +29,13 @@ class TForm1 : public QWidget {
 
   PreviewWindow* Preview() const { return preview_; }
 
+  // The project file: what the pages, the bank and the options hold. Opening
+  // fills them; saving writes them, through a temporary file, so that an
+  // error keeps the old file. Both say on the options page how it went.
+  bool OpenProject(const QString& path);
+  bool SaveProject(const QString& path);
+  lcd::Project CurrentProject() const;
+
   QTabWidget* PageControl1;
   TwoLinePage* TabSheet1;
   RunningLinePage* TabSheet5;
@@ -40,10 +50,17 @@ class TForm1 : public QWidget {
 
  private:
   void SetUserCharacters(bool on);
+  void ApplySettings();  // the options page's format and options to every page
+  PreviewWindow* EnsurePreview();
+  void OpenProjectDialog();
+  void SaveProjectDialog();
 
   bool activated_ = false;
   PreviewWindow* preview_ = nullptr;
-  QPointer<TEdit> last_text_field_;  // where the bank's characters go
+  QPointer<TEdit> last_text_field_;
+  QString project_path_;
+  lcd::Project project_;  // as opened: tables the pages do not show are kept  // where the bank's
+                          // characters go
 };
 
 // The window's one instance, set while it exists.
