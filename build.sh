@@ -65,6 +65,7 @@ case "${1:-}" in
     ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E '_min |ratio'
     ./build/default/bench/display_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '_min |ratio'
+    ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio'
     ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak'
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '_min |ratio'

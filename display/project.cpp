@@ -264,10 +264,15 @@ BuildOutput BuildProject(const Project& project, std::string_view source) {
                                         ": edit the project, not this file.");
   if (settings.format->name == "c") output.text += "#include <stdint.h>\n";
   for (const TableSource& table : project.tables) {
-    TableSource with_bank = table;
-    with_bank.bank = project.bank;
-    const WrittenTable written = MakeTable(with_bank, settings);
-    output.text += "\n" + written.text;
+    WrittenTable written;
+    if (table.kind == TableKind::Cgram) {
+      TableSource with_bank = table;  // the project's bank
+      with_bank.bank = project.bank;
+      written = MakeTable(with_bank, settings);
+    } else {
+      written = MakeTable(table, settings);
+    }
+    output.text.append("\n").append(written.text);
     for (std::size_t i = 0; i < written.statuses.size(); ++i) {
       const std::string message =
           StatusMessage(written.statuses[i], written.facts[i], Expected(table.kind));
