@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
-  libpng-dev fonts-symbola avra gputils binutils-avr libtomlplusplus-dev)
+  libpng-dev fonts-symbola avra gputils binutils-avr libtomlplusplus-dev bash-completion man-db dpkg-dev make)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -58,6 +58,7 @@ case "${1:-}" in
   test)
     build default
     ctest --preset default
+    tools/package_test.sh
     build sanitize
     ctest --preset sanitize
     build fuzz

@@ -42,7 +42,7 @@ struct Failure {
 
 // The result of reading the command line.
 struct Invocation {
-  enum class Action { Run, Help, Version } action = Action::Run;
+  enum class Action { Run, Help, Version, Formats } action = Action::Run;
   Encoding encoding = Encoding::Utf8;
   TextOptions text;
   std::string command;
@@ -558,7 +558,7 @@ std::string Usage() {
       begin = end + 1;
     }
   }
-  usage += "  " + std::string(kProgram) + " --help | --version\n";
+  usage += "  " + std::string(kProgram) + " --help | --version | --formats\n";
   usage +=
       "\nWrites assembler tables of display codes for character LCD modules with a\n"
       "Cyrillic character ROM.\n\nCommands:\n";
@@ -657,6 +657,10 @@ Invocation Parse(const std::vector<std::string>& args) {
       call.action = Invocation::Action::Version;
       return call;
     }
+    if (arg == "--formats") {
+      call.action = Invocation::Action::Formats;
+      return call;
+    }
     if (arg == "--user-characters") {
       call.text.userCharacters = true;
       continue;
@@ -747,6 +751,8 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       out << Usage();
     } else if (call.action == Invocation::Action::Version) {
       out << kProgram << ' ' << LCDTABLES_VERSION << '\n';
+    } else if (call.action == Invocation::Action::Formats) {
+      for (const OutputFormat& format : OutputFormats()) out << format.name << '\n';
     } else {
       session.encoding = call.encoding;
       FindCommand(call.command)->run(session, call);

@@ -1,0 +1,55 @@
+# Bash completion of lcdtables-cli: commands, options, format names, files.
+_lcdtables_cli() {
+  local cur prev words cword
+  _init_completion || return
+  local commands="two-line running-line array glyph decode cgram preview build"
+  local command="" word
+  for word in "${words[@]:1:cword-1}"; do
+    case " $commands " in *" $word "*) command=$word; break ;; esac
+  done
+  case $prev in
+    --format)
+      COMPREPLY=($(compgen -W "$(lcdtables-cli --formats 2>/dev/null)" -- "$cur"))
+      return ;;
+    --encoding)
+      COMPREPLY=($(compgen -W "utf-8 windows-1251" -- "$cur"))
+      return ;;
+    --scheme)
+      COMPREPLY=($(compgen -W "green blue" -- "$cur"))
+      return ;;
+    --size)
+      COMPREPLY=($(compgen -W "8x1 8x2 16x1 16x2 16x4 20x2 20x4 24x2 40x2 40x4" -- "$cur"))
+      return ;;
+    -o | --depfile | --bank)
+      _filedir
+      return ;;
+    --label | --builtin)
+      return ;;
+  esac
+  if [[ -z $command ]]; then
+    if [[ $cur == -* ]]; then
+      COMPREPLY=($(compgen -W "--encoding --user-characters --help --version --formats" -- "$cur"))
+    else
+      COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+    fi
+    return
+  fi
+  local table="--format --label --progmem"
+  local options
+  case $command in
+    two-line | running-line | array) options="$table --" ;;
+    glyph) options="$table --builtin" ;;
+    cgram) options="$table" ;;
+    decode) options="--" ;;
+    preview) options="--size --scheme --bank -o --text --" ;;
+    build) options="-o --check --depfile" ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  elif [[ $command == build ]]; then
+    _filedir toml
+  elif [[ $command == glyph || $command == cgram ]]; then
+    _filedir
+  fi
+}
+complete -F _lcdtables_cli lcdtables-cli
