@@ -415,8 +415,10 @@ ArrayResult WriteArrayTable(std::string_view text, const TextOptions& options,
   sink(";Таблица бегущей строки из 256 байт для LCD-индикатора\nTBL_RUNSTR:\n");
   ArrayOutput output(sink);
   ArrayResult result;
-  const std::optional<std::size_t> rest =
-      fast_way ? WriteArrayFast(text, output, result.facts) : std::size_t{0};
+  // The fast way knows the Cyrillic code table only.
+  const std::optional<std::size_t> rest = fast_way && options.codes == nullptr
+                                              ? WriteArrayFast(text, output, result.facts)
+                                              : std::optional<std::size_t>{0};
   if (fast_bytes != nullptr) *fast_bytes = rest.value_or(text.size());
   if (rest) {
     // The fast way stopped at a group that begins with a character that has

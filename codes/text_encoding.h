@@ -45,6 +45,9 @@ struct TextOptions {
   // The characters ⓪ ① … ⑦ (U+24EA, U+2460-U+2466) stand for the eight user
   // characters, codes 0 to 7.
   bool userCharacters = false;
+  // The display codes of another ROM than the Cyrillic one the code table is
+  // made for (or of a plan of user characters); null for the code table.
+  const DisplayCodeTable* codes = nullptr;
 };
 
 // The user character (0-7) that c stands for, if it is one of ⓪ to ⑦.
@@ -64,7 +67,7 @@ inline LcdCode DisplayCode(const DisplayCodeTable& table, char32_t c, const Text
   if (options.userCharacters) {
     if (const int slot = UserCharacterOf(c); slot >= 0) return static_cast<LcdCode>(slot);
   }
-  return table(c);
+  return options.codes != nullptr ? (*options.codes)(c) : table(c);
 }
 
 // Windows-1251 bytes as UTF-8; the unassigned byte becomes U+FFFD.

@@ -34,8 +34,14 @@ class RomGlyphs {
 // The Cyrillic ROM of the modules the display codes are made for.
 const RomGlyphs& CyrillicRom();
 
-// The data text the library was built with.
-std::string_view CyrillicRomData();
+// A data file the library was built with, by its name without ".txt"
+// ("cyrillic-rom-5x8"); empty for another name.
+std::string_view DataFile(std::string_view name);
+
+// The data text of the Cyrillic ROM's glyphs.
+inline std::string_view CyrillicRomData() {
+  return DataFile("cyrillic-rom-5x8");
+}
 
 // What choosing entry index (0-222) of the character list loads: the
 // built-in glyph for the first 21 entries, after them the ROM's glyph of the

@@ -1,0 +1,177 @@
+#include "display/rom_profile.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+#include "glyph/glyph_table.h"
+
+namespace lcd {
+namespace {
+
+RomGlyphs GlyphsOf(std::string_view file) {
+  auto parsed = RomGlyphs::Parse(DataFile(file));
+  if (auto* error = std::get_if<std::string>(&parsed)) {
+    throw std::logic_error("the built-in data " + std::string(file) + ": " + *error);
+  }
+  return std::get<RomGlyphs>(std::move(parsed));
+}
+
+// The table as a vector, at least size entries long.
+std::vector<LcdCode> Entries(const DisplayCodeTable& table, std::size_t size) {
+  std::vector<LcdCode> codes(std::max(size, table.Size()), NoLcdCode);
+  std::copy_n(table.Data(), table.Size(), codes.begin());
+  return codes;
+}
+
+// A ROM without Cyrillic letters: the letters that look like Latin ones take
+// the Latin codes, as the Cyrillic table itself writes them; a few more take
+// the codes of their Greek or Latin twins.
+DisplayCodeTable WithCyrillicLookalikes(
+    const DisplayCodeTable& map, std::initializer_list<std::pair<char32_t, char32_t>> twins) {
+  std::vector<LcdCode> codes = Entries(map, 0x0460);
+  for (char32_t c = 0x0400; c < 0x0460; ++c) {
+    const LcdCode cyrillic = CodePointToLcdCode(c);
+    if (codes[c] == NoLcdCode && cyrillic < 0x80) codes[c] = cyrillic;
+  }
+  for (const auto& [letter, twin] : twins) {
+    if (codes[letter] == NoLcdCode) codes[letter] = map(twin);
+  }
+  return DisplayCodeTable(std::move(codes));
+}
+
+DisplayCodeTable FoldCase(const DisplayCodeTable& table) {
+  std::vector<LcdCode> codes = Entries(table, 0x10000);
+  for (std::size_t c = 0; c < codes.size(); ++c) {
+    if (codes[c] != NoLcdCode) continue;
+    const auto capital = static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
+    if (capital != c) codes[c] = table(capital);
+  }
+  return DisplayCodeTable(std::move(codes));
+}
+
+}  // namespace
+
+RomProfile::RomProfile(std::string_view name, RomGlyphs glyphs, DisplayCodeTable codes)
+    : name_(name),
+      glyphs_(std::move(glyphs)),
+      codes_(std::move(codes)),
+      folded_(FoldCase(codes_)) {}
+
+DisplayCodeTable ParseCodeMap(std::string_view text) {
+  std::vector<LcdCode> codes;
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(begin, end - begin);
+    begin = end + 1;
+    if (!line.starts_with("U+")) continue;
+    const std::size_t space = line.find(' ');
+    unsigned point = 0, code = 0;
+    if (space == std::string_view::npos) continue;
+    std::from_chars(line.data() + 2, line.data() + space, point, 16);
+    std::from_chars(line.data() + space + 1, line.data() + line.size(), code, 16);
+    if (point >= codes.size()) codes.resize(point + 1, NoLcdCode);
+    codes[point] = static_cast<LcdCode>(code);
+  }
+  return DisplayCodeTable(std::move(codes));
+}
+
+const std::vector<RomProfile>& RomProfiles() {
+  static const std::vector<RomProfile> profiles = [] {
+    std::vector<RomProfile> list;
+    list.emplace_back("cyrillic", CyrillicRom(), DisplayCodes());
+    const DisplayCodeTable a02 = ParseCodeMap(DataFile("european-a02-map"));
+    list.emplace_back("european-a02", GlyphsOf("european-a02-rom-5x8"),
+                      WithCyrillicLookalikes(a02, {{U'Г', U'Γ'}, {U'Ф', U'Φ'}, {U'Ё', U'Ë'}}));
+    list.emplace_back("japanese-a00", GlyphsOf("japanese-a00-rom-5x8"),
+                      WithCyrillicLookalikes(ParseCodeMap(DataFile("japanese-a00-map")), {}));
+    return list;
+  }();
+  return profiles;
+}
+
+const RomProfile* FindRomProfile(std::string_view name) {
+  for (const RomProfile& profile : RomProfiles()) {
+    if (profile.Name() == name) return &profile;
+  }
+  return nullptr;
+}
+
+std::string RomProfileNames() {
+  std::string names;
+  for (const RomProfile& profile : RomProfiles()) {
+    names += (names.empty() ? "" : ", ") + std::string(profile.Name());
+  }
+  return names;
+}
+
+UserCharacterPlan PlanUserCharacters(const std::vector<std::string>& texts,
+                                     const DisplayCodeTable& codes, const CharacterBank& bank,
+                                     const TextOptions& options) {
+  UserCharacterPlan plan;
+  plan.bank = bank;
+  // Slots that are drawn, or that a text names, are the user's.
+  std::vector<bool> taken(bank.size());
+  for (std::size_t slot = 0; slot < bank.size(); ++slot) taken[slot] = !(bank[slot] == Glyph{});
+  std::vector<char32_t> wanted;
+  for (const std::string& text : texts) {
+    ForEachCodePoint(ToNfc(text), [&](char32_t c, std::string_view) {
+      const int slot = options.userCharacters ? UserCharacterOf(c) : -1;
+      if (slot >= 0) {
+        taken[static_cast<std::size_t>(slot)] = true;
+        return;
+      }
+      if (codes(c) != NoLcdCode || CodePointToLcdCode(c) == NoLcdCode) return;
+      if (std::find(wanted.begin(), wanted.end(), c) == wanted.end()) wanted.push_back(c);
+    });
+  }
+  std::vector<LcdCode> planned_codes = Entries(codes, 0);
+  plan.needed = wanted.size();
+  plan.free = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), false));
+  std::size_t slot = 0;
+  for (const char32_t c : wanted) {
+    while (slot < taken.size() && taken[slot]) ++slot;
+    if (slot == taken.size()) {
+      plan.unplaced.push_back(c);
+      continue;
+    }
+    taken[slot] = true;
+    plan.bank[slot] = GlyphFromRows(CyrillicRom().Rows(CodePointToLcdCode(c)));
+    plan.planned.emplace_back(c, static_cast<int>(slot));
+    if (c >= planned_codes.size()) planned_codes.resize(c + 1, NoLcdCode);
+    planned_codes[c] = static_cast<LcdCode>(slot);
+  }
+  plan.codes = DisplayCodeTable(std::move(planned_codes));
+  return plan;
+}
+
+std::vector<std::vector<LcdCode>> RomTestPage(int page) {
+  const int first = 0x20 + 16 * (page - 1);
+  std::vector<LcdCode> codes;
+  for (int code = first; code < first + 16; ++code) codes.push_back(static_cast<LcdCode>(code));
+  char label[32];
+  std::snprintf(label, sizeof label, "%02X-%02X page %2d   ", first, first + 15, page);
+  std::vector<LcdCode> name;
+  for (const char c : std::string_view(label, 16)) name.push_back(static_cast<LcdCode>(c));
+  return {codes, name};
+}
+
+Table RomTestTable() {
+  Table table;
+  table.header = "ROM test: codes 20-FF in 14 pages of 16, each with its codes";
+  table.label = "TBL_ROMTEST";
+  for (int page = 1; page <= kRomTestPages; ++page) {
+    const auto rows = RomTestPage(page);
+    const std::string label(rows[1].begin(), rows[1].end());
+    table.rows.push_back(
+        {rows[0], "page " + std::to_string(page) + ": codes " + label.substr(0, 5)});
+    table.rows.push_back({rows[1], label.substr(0, label.find_last_not_of(' ') + 1)});
+  }
+  return table;
+}
+
+}  // namespace lcd

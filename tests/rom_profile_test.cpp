@@ -1,0 +1,158 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "display/rom_profile.h"
+#include "glyph/glyph_table.h"
+
+namespace lcd {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+std::string ReadData(const std::string& name) {
+  std::ifstream file(std::string(LCDTABLES_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The data lines of a file, each as its hexadecimal fields.
+std::vector<std::vector<unsigned>> HexLines(const std::string& text, bool map) {
+  std::vector<std::vector<unsigned>> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(map ? line.substr(2) : line);
+    std::vector<unsigned> values;
+    unsigned value = 0;
+    while (fields >> std::hex >> value) values.push_back(value);
+    lines.push_back(values);
+  }
+  return lines;
+}
+
+TEST(RomProfiles, GlyphsAndMapsAreTheDataFiles) {
+  for (const char* name : {"european-a02", "japanese-a00"}) {
+    const RomProfile& profile = *FindRomProfile(name);
+    const auto glyphs = HexLines(ReadData(std::string(name) + "-rom-5x8.txt"), false);
+    ASSERT_GT(glyphs.size(), 200u) << name;
+    for (const auto& line : glyphs) {
+      const auto code = static_cast<LcdCode>(line[0]);
+      ASSERT_EQ(line.size(), 9u);
+      EXPECT_TRUE(profile.Glyphs().Has(code)) << name << " " << line[0];
+      for (std::size_t row = 0; row < 8; ++row) {
+        EXPECT_EQ(profile.Glyphs().Rows(code)[row], line[1 + row]) << name << " " << line[0];
+      }
+    }
+    const auto map = HexLines(ReadData(std::string(name) + "-map.txt"), true);
+    ASSERT_GT(map.size(), 190u) << name;
+    for (const auto& line : map) {
+      EXPECT_EQ(profile.Codes()(static_cast<char32_t>(line[0])), line[1]) << name << " " << line[0];
+    }
+  }
+  EXPECT_EQ(&FindRomProfile("cyrillic")->Glyphs().Rows(0x41),
+            &FindRomProfile("cyrillic")->Glyphs().Rows(0x41));
+  EXPECT_EQ(FindRomProfile("hitachi"), nullptr);
+  EXPECT_EQ(RomProfileNames(), "cyrillic, european-a02, japanese-a00");
+}
+
+TEST(RomProfiles, CyrillicLettersWrittenWithLatinCodes) {
+  const DisplayCodeTable& a00 = FindRomProfile("japanese-a00")->Codes();
+  const DisplayCodeTable& a02 = FindRomProfile("european-a02")->Codes();
+  const DisplayCodeTable& cyrillic = FindRomProfile("cyrillic")->Codes();
+  const std::u32string latin_looking = U"АВЕКМНОРСТХаеорсух";
+  for (const char32_t c : latin_looking) {
+    EXPECT_EQ(a00(c), cyrillic(c)) << static_cast<unsigned>(c);
+    EXPECT_EQ(a02(c), cyrillic(c)) << static_cast<unsigned>(c);
+    // The Latin letters stand at the same codes on every ROM: the same
+    // glyph, on A02 one row lower.
+    const GlyphRows ours = CyrillicRom().Rows(cyrillic(c));
+    EXPECT_EQ(FindRomProfile("japanese-a00")->Glyphs().Rows(cyrillic(c)), ours);
+    const GlyphRows a02_rows = FindRomProfile("european-a02")->Glyphs().Rows(cyrillic(c));
+    const GlyphRows lower = {0, ours[0], ours[1], ours[2], ours[3], ours[4], ours[5], ours[6]};
+    EXPECT_TRUE(a02_rows == ours || a02_rows == lower) << static_cast<unsigned>(c);
+  }
+  for (const char32_t c : std::u32string(U"БГДЖЗИЙЛПУФЦЧШЩЪЫЬЭЮЯбвгджзийклмнптфцчшщъыьэюяЁё")) {
+    EXPECT_EQ(a00(c), NoLcdCode) << static_cast<unsigned>(c);
+  }
+  EXPECT_EQ(a02(U'Г'), a02(U'Γ'));
+  EXPECT_EQ(a02(U'Ф'), a02(U'Φ'));
+  EXPECT_EQ(a02(U'Ё'), a02(U'Ë'));
+  EXPECT_EQ(a02(U'Б'), 0x80);  // A02's own Cyrillic capitals
+  EXPECT_EQ(a02(U'б'), NoLcdCode);
+}
+
+TEST(RomProfiles, CapitalsForMissingSmallLetters) {
+  const RomProfile& a02 = *FindRomProfile("european-a02");
+  EXPECT_EQ(a02.FoldedCodes()(U'б'), a02.Codes()(U'Б'));
+  EXPECT_EQ(a02.FoldedCodes()(U'я'), a02.Codes()(U'Я'));
+  EXPECT_EQ(a02.FoldedCodes()(U'а'), 0x61);  // a small letter the ROM has stays
+  EXPECT_EQ(FindRomProfile("japanese-a00")->FoldedCodes()(U'б'), NoLcdCode);  // no Б either
+}
+
+TEST(Planner, MissingLettersGetFreeSlotsInOrder) {
+  const RomProfile& a00 = *FindRomProfile("japanese-a00");
+  const std::vector<std::string> texts = {"Привет, мир!", "Пока"};
+  const UserCharacterPlan plan = PlanUserCharacters(texts, a00.Codes(), CharacterBank{}, {});
+  EXPECT_THAT(plan.planned, ElementsAre(Pair(U'П', 0), Pair(U'и', 1), Pair(U'в', 2), Pair(U'т', 3),
+                                        Pair(U'м', 4), Pair(U'к', 5)));
+  EXPECT_TRUE(plan.unplaced.empty());
+  EXPECT_EQ(plan.needed, 6u);
+  // Each slot is drawn with the Cyrillic ROM's glyph of its letter.
+  for (const auto& [c, slot] : plan.planned) {
+    EXPECT_EQ(RowsOf(plan.bank[static_cast<std::size_t>(slot)]),
+              CyrillicRom().Rows(CodePointToLcdCode(c)));
+  }
+  TextOptions options;
+  options.codes = &plan.codes;
+  EXPECT_EQ(MakeTwoLineTable(texts[0], texts[1], options).lines.Lines()[2],
+            "   DB 00,112,01,02,101,03,044,032,04,01,112,033   ;Привет, мир!");
+  // The same texts, the same plan.
+  EXPECT_EQ(PlanUserCharacters(texts, a00.Codes(), CharacterBank{}, {}).planned, plan.planned);
+}
+
+TEST(Planner, DrawnAndNamedSlotsAreTheUsers) {
+  const RomProfile& a00 = *FindRomProfile("japanese-a00");
+  CharacterBank bank;
+  bank[0] = SetAll(Glyph{});
+  const UserCharacterPlan plan =
+      PlanUserCharacters({"ж②б"}, a00.Codes(), bank, {.userCharacters = true});
+  EXPECT_THAT(plan.planned, ElementsAre(Pair(U'ж', 1), Pair(U'б', 3)));
+  EXPECT_EQ(plan.bank[0], bank[0]);
+}
+
+TEST(Planner, TheNinthMissingLetterIsReported) {
+  const UserCharacterPlan plan =
+      PlanUserCharacters({"Съешь же ещё этих мягких французских булок"},
+                         FindRomProfile("japanese-a00")->Codes(), CharacterBank{}, {});
+  ASSERT_EQ(plan.planned.size(), 8u);
+  EXPECT_EQ(plan.unplaced.front(), U'и');  // the ninth letter, in order of appearance (этих)
+  EXPECT_EQ(plan.needed, 19u);
+  EXPECT_EQ(plan.free, 8u);
+  // On A02, with capitals for small letters, fewer are missing.
+  const RomProfile& a02 = *FindRomProfile("european-a02");
+  const UserCharacterPlan folded = PlanUserCharacters(
+      {"Съешь же ещё этих мягких французских булок"}, a02.FoldedCodes(), CharacterBank{}, {});
+  EXPECT_LT(folded.needed, plan.needed);
+  EXPECT_THAT(PlanUserCharacters({"😀 ok"}, a02.Codes(), CharacterBank{}, {}).planned,
+              ElementsAre());  // no Cyrillic glyph to draw it with
+}
+
+TEST(RomTest, FourteenPagesOfSixteenCodes) {
+  const Table table = RomTestTable();
+  ASSERT_EQ(table.rows.size(), 28u);
+  EXPECT_EQ(table.rows[0].bytes.front(), 0x20);
+  EXPECT_EQ(table.rows[0].bytes.back(), 0x2F);
+  EXPECT_EQ(table.rows[27 - 1].bytes.back(), 0xFF);
+  EXPECT_EQ(std::string(table.rows[1].bytes.begin(), table.rows[1].bytes.end()),
+            "20-2F page  1   ");
+  EXPECT_EQ(table.rows[1].comment, "20-2F page  1");
+}
+
+}  // namespace
+}  // namespace lcd
