@@ -23,6 +23,7 @@
 #include "display/preview.h"
 #include "display/project.h"
 #include "display/rom.h"
+#include "display/rom_profile.h"
 #include "display/tables.h"
 #include "glyph/glyph_table.h"
 
@@ -45,6 +46,9 @@ struct Invocation {
   enum class Action { Run, Help, Version, Formats } action = Action::Run;
   Encoding encoding = Encoding::Utf8;
   TextOptions text;
+  std::string rom = std::string(kDefaultRom);
+  bool plan = false;
+  bool fold_case = false;
   std::string command;
   std::map<std::string, std::string, std::less<>> options;  // the command's own
   std::vector<std::string> operands;
@@ -63,18 +67,33 @@ struct CommandOption {
 };
 
 constexpr CommandOption kCommandOptions[] = {
-    {"glyph", "--builtin", true},      {"preview", "--size", true},
-    {"preview", "--scheme", true},     {"preview", "--bank", true},
-    {"preview", "-o", true},           {"preview", "--text", false},
-    {"two-line", "--format", true},    {"two-line", "--label", true},
-    {"two-line", "--progmem", false},  {"running-line", "--format", true},
-    {"running-line", "--label", true}, {"running-line", "--progmem", false},
-    {"array", "--format", true},       {"array", "--label", true},
-    {"array", "--progmem", false},     {"glyph", "--format", true},
-    {"glyph", "--label", true},        {"glyph", "--progmem", false},
-    {"cgram", "--format", true},       {"cgram", "--label", true},
-    {"cgram", "--progmem", false},     {"build", "-o", true},
-    {"build", "--check", false},       {"build", "--depfile", true},
+    {"glyph", "--builtin", true},
+    {"preview", "--size", true},
+    {"preview", "--scheme", true},
+    {"preview", "--bank", true},
+    {"preview", "-o", true},
+    {"preview", "--text", false},
+    {"preview", "--page", true},
+    {"rom-test", "--format", true},
+    {"rom-test", "--label", true},
+    {"two-line", "--format", true},
+    {"two-line", "--label", true},
+    {"two-line", "--progmem", false},
+    {"running-line", "--format", true},
+    {"running-line", "--label", true},
+    {"running-line", "--progmem", false},
+    {"array", "--format", true},
+    {"array", "--label", true},
+    {"array", "--progmem", false},
+    {"glyph", "--format", true},
+    {"glyph", "--label", true},
+    {"glyph", "--progmem", false},
+    {"cgram", "--format", true},
+    {"cgram", "--label", true},
+    {"cgram", "--progmem", false},
+    {"build", "-o", true},
+    {"build", "--check", false},
+    {"build", "--depfile", true},
 };
 
 // One run's settings and output.
@@ -252,6 +271,25 @@ TableSettings SettingsOf(const Invocation& call, TableKind kind, TableSource& so
   return settings;
 }
 
+// How the command's texts are read: the ROM's codes, and the plan.
+RomReading ReadingOf(const Invocation& call, const std::vector<std::string>& texts,
+                     const CharacterBank& bank = {}) {
+  return RomReading(*FindRomProfile(call.rom), call.fold_case, call.plan, texts, bank,
+                    call.text.userCharacters);
+}
+
+// With --plan, the planned user characters as TBL_CGRAM after the table,
+// and a line for each character that found no slot.
+void WritePlannedBank(Session& session, const RomReading& reading, TableSettings settings) {
+  if (reading.Plan() == nullptr) return;
+  TableSource bank;
+  bank.kind = TableKind::Cgram;
+  bank.bank = reading.Bank();
+  if (!FormatWrites(*settings.format, TableKind::Cgram)) settings.format = FindOutputFormat("c");
+  session.Write("\n" + MakeTable(bank, settings).text);
+  for (const std::string& message : reading.PlanMessages()) session.Flag("plan", message);
+}
+
 void RunStringTable(Session& session, const Invocation& call) {
   const bool running = call.command == "running-line";
   if (call.operands.size() != 2) {
@@ -259,16 +297,19 @@ void RunStringTable(Session& session, const Invocation& call) {
                   " given"};
   }
   TableSource source;
-  const TableSettings settings =
+  TableSettings settings =
       SettingsOf(call, running ? TableKind::RunningLine : TableKind::TwoLine, source);
   source.texts = {call.operands[0], call.operands[1]};
   session.Decode(source.texts[0], "first string");
   session.Decode(source.texts[1], "second string");
+  const RomReading reading = ReadingOf(call, source.texts);
+  settings.text = reading.Text();
   const WrittenTable table = MakeTable(source, settings);
   session.Write(table.text);
   const std::string_view expected = running ? "40" : "8";
   FlagString(session, "first string", table.statuses[0], table.facts[0], expected);
   FlagString(session, "second string", table.statuses[1], table.facts[1], expected);
+  WritePlannedBank(session, reading, settings);
 }
 
 void RunArray(Session& session, const Invocation& call) {
@@ -285,13 +326,16 @@ void RunArray(Session& session, const Invocation& call) {
     text = call.operands[0];
   }
   TableSource source;
-  const TableSettings settings = SettingsOf(call, TableKind::Array, source);
+  TableSettings settings = SettingsOf(call, TableKind::Array, source);
   session.Decode(text, "text");
+  const RomReading reading = ReadingOf(call, {text});
+  settings.text = reading.Text();
   if (settings.format->name != kDefaultFormat) {
     source.texts = {std::move(text)};
     const WrittenTable table = MakeTable(source, settings);
     session.Write(table.text);
     FlagString(session, "text", table.statuses[0], table.facts[0], "8 to 255");
+    WritePlannedBank(session, reading, settings);
     return;
   }
   // The program's own listing, written as it is made: the label is the
@@ -310,8 +354,18 @@ void RunArray(Session& session, const Invocation& call) {
         }
         first_piece = false;
       },
-      call.text);
+      settings.text);
   FlagString(session, "text", result.status, result.facts, "8 to 255");
+  WritePlannedBank(session, reading, settings);
+}
+
+void RunRomTest(Session& session, const Invocation& call) {
+  if (!call.operands.empty()) throw Failure{"rom-test takes no operands"};
+  TableSource source;
+  const TableSettings settings = SettingsOf(call, TableKind::TwoLine, source);
+  Table table = RomTestTable();
+  if (!source.label.empty()) table.label = source.label;
+  session.Write(WriteTable(table, *settings.format, settings.write));
 }
 
 int ParseBuiltinCode(std::string_view text) {
@@ -390,19 +444,35 @@ void RunPreview(Session& session, const Invocation& call) {
   const bool art = call.Option("--text") != nullptr;
   const std::string* output = call.Option("-o");
   if (output == nullptr && !art) throw Failure{"preview: -o FILE.png expected (or -o - )"};
+  if (call.Option("--page") != nullptr && size.rows < 2) {
+    throw Failure{"preview --page: a page has two rows"};
+  }
   if (call.operands.size() > static_cast<std::size_t>(size.rows)) {
     throw Failure{"preview: " + std::to_string(call.operands.size()) + " texts, one a row, for " +
                   std::to_string(size.rows) + (size.rows == 1 ? " row" : " rows")};
   }
-  const CharacterBank bank = call.Option("--bank") != nullptr
-                                 ? ReadBank(session, *call.Option("--bank"))
-                                 : CharacterBank{};
+  const CharacterBank user_bank = call.Option("--bank") != nullptr
+                                      ? ReadBank(session, *call.Option("--bank"))
+                                      : CharacterBank{};
+  std::vector<std::string> lines = call.operands;
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    session.Decode(lines[row], "row " + std::to_string(row + 1));
+  }
+  const RomReading reading = ReadingOf(call, lines, user_bank);
+  const CharacterBank& bank = reading.Bank();
   DisplayText text;
   std::vector<std::string> flags;
-  for (std::size_t row = 0; row < call.operands.size(); ++row) {
-    std::string line = call.operands[row];
-    session.Decode(line, "row " + std::to_string(row + 1));
-    text.push_back(TextCodes(line, call.text));
+  if (const std::string* page = call.Option("--page")) {
+    const int number = std::atoi(page->c_str());
+    if (number < 1 || number > kRomTestPages || page->size() > 2) {
+      throw Failure{"preview --page: '" + *page + "' is not a page from 1 to 14"};
+    }
+    if (!lines.empty()) throw Failure{"preview --page takes no texts"};
+    text = RomTestPage(number);
+  }
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    const std::string& line = lines[row];
+    text.push_back(TextCodes(line, reading.Text()));
     const std::vector<LcdCode>& codes = text.back();
     const std::string what = "row " + std::to_string(row + 1);
     const auto unmapped = std::find(codes.begin(), codes.end(), NoLcdCode);
@@ -415,8 +485,9 @@ void RunPreview(Session& session, const Invocation& call) {
                       " fit");
     }
   }
-  std::string picture = art ? RenderDisplayArt(text, size, bank, CyrillicRom())
-                            : EncodePng(RenderDisplay(text, size, scheme, bank, CyrillicRom()));
+  const RomGlyphs& rom = reading.Profile().Glyphs();
+  std::string picture = art ? RenderDisplayArt(text, size, bank, rom)
+                            : EncodePng(RenderDisplay(text, size, scheme, bank, rom));
   if (picture.empty()) throw Failure{"preview: the picture could not be made"};
   if (output == nullptr || *output == "-") {
     session.WriteBytes(picture);
@@ -427,6 +498,7 @@ void RunPreview(Session& session, const Invocation& call) {
     const std::size_t colon = flag.find(':');
     session.Flag(flag.substr(0, colon), flag.substr(colon + 2));
   }
+  for (const std::string& message : reading.PlanMessages()) session.Flag("plan", message);
 }
 
 // A path as make reads it in a rule.
@@ -503,7 +575,7 @@ struct Command {
   void (*run)(Session&, const Invocation&);
 };
 
-constexpr std::array<Command, 8> kCommands = {{
+constexpr std::array<Command, 9> kCommands = {{
     {"two-line", "[--encoding utf-8|windows-1251] two-line [TABLE OPTIONS] [--] FIRST SECOND",
      "  two-line      two strings of 8 characters as the table TBL_STR2\n", RunStringTable},
     {"running-line", "[--encoding ...] running-line [TABLE OPTIONS] [--] FIRST SECOND",
@@ -527,7 +599,7 @@ constexpr std::array<Command, 8> kCommands = {{
      RunCgram},
     {"preview",
      "[--user-characters] preview [--size 16x2] [--scheme green|blue] [--bank FILE]\n"
-     "    (-o FILE.png | -o - | --text) [--] TEXT...",
+     "    (-o FILE.png | -o - | --text) ([--] TEXT... | --page N)",
      "  preview       what the display shows, one TEXT a row, as a PNG picture or, with\n"
      "                --text, as text art; --bank gives the user characters\n",
      RunPreview},
@@ -536,6 +608,10 @@ constexpr std::array<Command, 8> kCommands = {{
      "                output without -o); --check only reports; --depfile writes\n"
      "                the make rule that rebuilds FILE when the project changes\n",
      RunBuild},
+    {"rom-test", "rom-test [--format F] [--label NAME]",
+     "  rom-test      a table of the codes 20-FF in 14 pages of 16 with their codes,\n"
+     "                to tell which ROM a module has (compare with preview --page)\n",
+     RunRomTest},
 }};
 
 const Command* FindCommand(std::string_view name) {
@@ -575,6 +651,11 @@ Options:
   --label NAME  the table's label instead of its own (TBL_STR2, TBL_RUNSTR,
                 TBL_CHAR, TBL_CGRAM), so that tables of one kind live side by side
   --progmem     with --format c: the table stays in AVR flash (PROGMEM)
+  --rom R       the module's character ROM: cyrillic (the default),
+                european-a02 or japanese-a00
+  --fold-case   a small letter the ROM lacks takes its capital's code
+  --plan        letters the ROM lacks are drawn into free user characters,
+                and the table TBL_CGRAM of them follows the table
   --user-characters
                 the characters ⓪ ① ② ③ ④ ⑤ ⑥ ⑦ in texts stand for the user
                 characters, codes 0 to 7
@@ -663,6 +744,18 @@ Invocation Parse(const std::vector<std::string>& args) {
     }
     if (arg == "--user-characters") {
       call.text.userCharacters = true;
+      continue;
+    }
+    if (arg == "--plan" || arg == "--fold-case") {
+      (arg == "--plan" ? call.plan : call.fold_case) = true;
+      continue;
+    }
+    if (arg == "--rom") {
+      if (++i == args.size()) throw Failure{"--rom needs a name: " + RomProfileNames()};
+      if (FindRomProfile(args[i]) == nullptr) {
+        throw Failure{"unknown ROM '" + args[i] + "' (" + RomProfileNames() + ")"};
+      }
+      call.rom = args[i];
       continue;
     }
     std::string_view value;

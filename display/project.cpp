@@ -6,6 +6,7 @@
 #include <set>
 
 #include "display/art.h"
+#include "display/rom_profile.h"
 
 namespace lcd {
 namespace {
@@ -114,7 +115,9 @@ TableSource TableOfNode(const toml::table& entry) {
 }
 
 Project ProjectOf(const toml::table& root) {
-  CheckKeys(root, {"format", "progmem", "user_characters", "bank", "table"}, "");
+  CheckKeys(root,
+            {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table"},
+            "");
   Project project;
   if (const toml::node* format = root.get("format")) {
     project.format = String(*format, "format");
@@ -127,6 +130,15 @@ Project ProjectOf(const toml::table& root) {
   if (const toml::node* user = root.get("user_characters")) {
     project.userCharacters = Boolean(*user, "user_characters");
   }
+  if (const toml::node* rom = root.get("rom")) {
+    project.rom = String(*rom, "rom");
+    if (FindRomProfile(project.rom) == nullptr) {
+      Fail(*rom, "unknown ROM '" + project.rom + "' (" + RomProfileNames() + ")");
+    }
+  }
+  if (const toml::node* fold = root.get("fold_case"))
+    project.foldCase = Boolean(*fold, "fold_case");
+  if (const toml::node* plan = root.get("plan")) project.plan = Boolean(*plan, "plan");
   if (const toml::node* bank = root.get("bank")) {
     const toml::array* glyphs = bank->as_array();
     if (glyphs == nullptr || glyphs->size() > kUserCharacters) {
@@ -217,6 +229,9 @@ std::string ProjectToml(const Project& project) {
   out += "format = " + Quoted(project.format) + "\n";
   if (project.progmem) out += "progmem = true\n";
   out += std::string("user_characters = ") + (project.userCharacters ? "true" : "false") + "\n";
+  if (project.rom != kDefaultRom) out += "rom = " + Quoted(project.rom) + "\n";
+  if (project.foldCase) out += "fold_case = true\n";
+  if (project.plan) out += "plan = true\n";
   out += "bank = [\n";
   for (const Glyph& glyph : project.bank) out += ArtString(glyph) + ",\n";
   out += "]\n";
@@ -254,9 +269,16 @@ std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::str
 }
 
 BuildOutput BuildProject(const Project& project, std::string_view source) {
+  // The texts of every table, in order, for the plan.
+  std::vector<std::string> texts;
+  for (const TableSource& table : project.tables) {
+    texts.insert(texts.end(), table.texts.begin(), table.texts.end());
+  }
+  const RomReading reading(*FindRomProfile(project.rom), project.foldCase, project.plan, texts,
+                           project.bank, project.userCharacters);
   TableSettings settings;
   settings.format = FindOutputFormat(project.format);
-  settings.text.userCharacters = project.userCharacters;
+  settings.text = reading.Text();
   settings.write.progmem = project.progmem;
   BuildOutput output;
   output.text =
@@ -266,8 +288,8 @@ BuildOutput BuildProject(const Project& project, std::string_view source) {
   for (const TableSource& table : project.tables) {
     WrittenTable written;
     if (table.kind == TableKind::Cgram) {
-      TableSource with_bank = table;  // the project's bank
-      with_bank.bank = project.bank;
+      TableSource with_bank = table;  // the project's bank, planned or not
+      with_bank.bank = reading.Bank();
       written = MakeTable(with_bank, settings);
     } else {
       written = MakeTable(table, settings);
@@ -281,6 +303,19 @@ BuildOutput BuildProject(const Project& project, std::string_view source) {
                              ": " + message);
     }
   }
+  // A plan needs its bank in the firmware: TBL_CGRAM at the end, unless the
+  // project has its table already.
+  const bool has_bank =
+      std::any_of(project.tables.begin(), project.tables.end(),
+                  [](const TableSource& t) { return t.kind == TableKind::Cgram; });
+  if (project.plan && !has_bank) {
+    TableSource bank;
+    bank.kind = TableKind::Cgram;
+    bank.bank = reading.Bank();
+    output.text.append("\n").append(MakeTable(bank, settings).text);
+  }
+  for (const std::string& message : reading.PlanMessages())
+    output.flags.push_back("plan: " + message);
   return output;
 }
 

@@ -4,6 +4,10 @@
 //   format = "avr"             # db (the default), nasm, avr, gas, pic, c, arduino
 //   progmem = false            # c: the tables stay in AVR flash
 //   user_characters = true     # ⓪ … ⑦ in texts are the user characters 0-7
+//   rom = "japanese-a00"       # cyrillic (the default), european-a02, japanese-a00
+//   fold_case = false          # small letters the ROM lacks take their capitals' codes
+//   plan = true                # letters the ROM lacks go into free user characters,
+//                              # and the bank is written as TBL_CGRAM
 //   bank = ['''
 //   ..#..
 //   …''', …]                   # up to eight glyphs of "#" and ".", slot 0 first
@@ -31,6 +35,9 @@ struct Project {
   std::string format = std::string(kDefaultFormat);
   bool progmem = false;
   bool userCharacters = false;
+  std::string rom = "cyrillic";  // the module's character ROM
+  bool foldCase = false;         // capitals for the small letters it lacks
+  bool plan = false;             // letters it lacks drawn into free user characters
   CharacterBank bank{};
   std::vector<TableSource> tables;  // in the file's order
 

@@ -149,6 +149,36 @@ UserCharacterPlan PlanUserCharacters(const std::vector<std::string>& texts,
   return plan;
 }
 
+RomReading::RomReading(const RomProfile& profile, bool fold_case, bool plan,
+                       const std::vector<std::string>& texts, const CharacterBank& bank,
+                       bool user_characters)
+    : profile_(profile), bank_(bank) {
+  text_.userCharacters = user_characters;
+  const bool cyrillic = profile.Name() == kDefaultRom;
+  // The Cyrillic ROM has every letter: its own code table, which the fast
+  // ways know, reads texts as it always has.
+  const DisplayCodeTable* codes = fold_case ? &profile.FoldedCodes() : &profile.Codes();
+  if (!cyrillic) text_.codes = codes;
+  if (plan) {
+    plan_.emplace(PlanUserCharacters(texts, *codes, bank, text_));
+    if (!plan_->planned.empty()) text_.codes = &plan_->codes;
+  }
+}
+
+std::vector<std::string> RomReading::PlanMessages() const {
+  std::vector<std::string> messages;
+  if (!plan_) return messages;
+  for (const char32_t c : plan_->unplaced) {
+    std::string character;
+    AppendUtf8(character, c);
+    messages.push_back("character '" + character + "' has no code on " +
+                       std::string(profile_.Name()) + " and found no free user character (" +
+                       std::to_string(plan_->needed) + " needed, " + std::to_string(plan_->free) +
+                       " free)");
+  }
+  return messages;
+}
+
 std::vector<std::vector<LcdCode>> RomTestPage(int page) {
   const int first = 0x20 + 16 * (page - 1);
   std::vector<LcdCode> codes;

@@ -3,6 +3,7 @@
 // draws the characters a ROM lacks into the free user characters.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,32 @@ struct UserCharacterPlan {
 UserCharacterPlan PlanUserCharacters(const std::vector<std::string>& texts,
                                      const DisplayCodeTable& codes, const CharacterBank& bank,
                                      const TextOptions& options);
+
+// How a firmware's texts are read for one ROM: the ROM's codes (with
+// capitals for missing small letters when asked), and, when planning, the
+// plan of user characters for the texts. The text options point into it.
+class RomReading {
+ public:
+  RomReading(const RomProfile& profile, bool fold_case, bool plan,
+             const std::vector<std::string>& texts, const CharacterBank& bank,
+             bool user_characters);
+  RomReading(const RomReading&) = delete;
+  RomReading& operator=(const RomReading&) = delete;
+
+  const RomProfile& Profile() const { return profile_; }
+  const TextOptions& Text() const { return text_; }
+  const UserCharacterPlan* Plan() const { return plan_ ? &*plan_ : nullptr; }
+  // The bank to load: the plan's, or the user's as it was.
+  const CharacterBank& Bank() const { return plan_ ? plan_->bank : bank_; }
+  // One line for each character that found no free slot.
+  std::vector<std::string> PlanMessages() const;
+
+ private:
+  const RomProfile& profile_;
+  CharacterBank bank_;
+  std::optional<UserCharacterPlan> plan_;
+  TextOptions text_;
+};
 
 // The ROM test: codes 20-FF in 14 pages of 16, each page a line of its codes
 // and a line that names them ("20-2F page  1"), for a 16 × 2 or 20 × 4

@@ -618,6 +618,73 @@ TEST_F(CliTest, AMakeRuleRebuildsWhenTheProjectChanges) {
   EXPECT_THAT(Slurp(dir_ / "fw.inc"), HasSubstr("; ABCDEFGH"));
 }
 
+TEST_F(CliTest, ModulesWithoutTheCyrillicRom) {
+  // Привет on the Japanese ROM: П, и, в, т have no codes there and go into
+  // user characters 0-3; р, е are written with their Latin twins.
+  const Result r = Run({"--rom", "japanese-a00", "--plan", "two-line", "Привет !", "Пирог"});
+  EXPECT_EQ(r.status, 1);  // "Пирог" is 5 characters
+  EXPECT_THAT(r.out, HasSubstr("   DB 00,112,01,02,101,03,032,033   ;Привет !\n"));
+  EXPECT_THAT(r.out, HasSubstr("   DB 00,01,112,111,04   ;Пирог\n"));
+  EXPECT_THAT(r.out,
+              HasSubstr("\nTBL_CGRAM:\n   DB 31,17,17,17,17,17,17,00 ;символ пользователя 0\n"));
+  EXPECT_THAT(r.out, HasSubstr("   DB 00,00,00,00,00,00,00,00 ;символ пользователя 5\n"));
+  if (Has("nasm")) {
+    const std::string bytes = Assemble(dir_, r.out);
+    EXPECT_EQ(bytes.size(), 8u + 5 + 64);
+    EXPECT_EQ(bytes.substr(13, 8), std::string("\x1F\x11\x11\x11\x11\x11\x11\x00", 8));  // П
+  }
+  // Without a plan they stay 255; on A02 with capitals for small letters the
+  // small ones take the capitals' codes.
+  const Result plain = Run({"--rom", "japanese-a00", "two-line", "Пирог!!!", "12345678"});
+  EXPECT_THAT(plain.out, HasSubstr("   DB 255,255,112,111,255,033,033,033   ;Пирог!!!"));
+  EXPECT_THAT(plain.err, HasSubstr("first string: character 1 has no display code"));
+  const Result folded = Run({"--rom", "european-a02", "--fold-case", "two-line", "бб", "x"});
+  EXPECT_THAT(folded.out, HasSubstr("   DB 128,128   ;бб"));
+
+  // Nine letters for eight slots: the ninth is named.
+  const Result full =
+      Run({"--rom", "japanese-a00", "--plan", "array", "Съешь же ещё этих мягких булок"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_THAT(full.err, HasSubstr("plan: character 'и' has no code on japanese-a00 and found no "
+                                  "free user character ("));
+  EXPECT_THAT(Run({"--rom", "hitachi", "array", "x"}).err, HasSubstr("unknown ROM 'hitachi'"));
+}
+
+TEST_F(CliTest, TheRomTestAssemblesAndPreviews) {
+  const Result table = Run({"rom-test"});
+  EXPECT_EQ(table.status, 0) << table.err;
+  if (Has("nasm")) {
+    const std::string bytes = Assemble(dir_, table.out);
+    ASSERT_EQ(bytes.size(), 14u * 32);
+    for (int code = 0x20; code <= 0xFF; ++code) {
+      const int page = (code - 0x20) / 16;
+      EXPECT_EQ(static_cast<unsigned char>(bytes[static_cast<std::size_t>(page * 32 + code % 16)]),
+                code);
+    }
+    EXPECT_EQ(bytes.substr(16, 16), "20-2F page  1   ");
+  }
+  EXPECT_THAT(Run({"rom-test", "--format", "avr"}).out, HasSubstr("    .db 0x20,0x21,"));
+  // The same page on each ROM draws what that ROM would show.
+  const Result cyrillic = Run({"preview", "--text", "--page", "11"});
+  const Result japanese = Run({"--rom", "japanese-a00", "preview", "--text", "--page", "11"});
+  EXPECT_EQ(cyrillic.status, 0) << cyrillic.err;
+  EXPECT_NE(cyrillic.out, japanese.out);
+  EXPECT_THAT(Run({"preview", "--text", "--page", "15"}).err, HasSubstr("not a page from 1 to 14"));
+}
+
+TEST_F(CliTest, AProjectForAnotherRomPlansItsUserCharacters) {
+  std::ofstream(dir_ / "fw.toml", std::ios::binary) << R"(rom = "japanese-a00"
+plan = true
+[[table]]
+kind = "two-line"
+texts = ["Привет !", "Пока !!!"]
+)";
+  const Result r = Run({"build", (dir_ / "fw.toml").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("   DB 00,111,04,097,032,033,033,033   ;Пока !!!\n"));
+  EXPECT_THAT(r.out, HasSubstr("\nTBL_CGRAM:\n"));  // added, as the project has no cgram table
+}
+
 TEST_F(CliTest, LongInputIsWrittenInFull) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "Строка 12";  // 180000 characters

@@ -86,6 +86,9 @@ TEST(Project, SavedAndReadBackTheSame) {
   EXPECT_EQ(Parsed(saved), project);
   // Texts with quotes, backslashes and control characters survive.
   Project odd;
+  odd.rom = "european-a02";
+  odd.foldCase = true;
+  odd.plan = true;
   odd.tables.push_back({TableKind::TwoLine, "Q", {"a\"b\\c", "\t\n\x7f"}, {}, {}});
   EXPECT_EQ(Parsed(ProjectToml(odd)), odd);
 }
@@ -108,6 +111,7 @@ TEST(Project, ErrorsSayWhere) {
       {"format = \"arduino\"\n[[table]]\nkind = \"array\"\ntext = \"y\"\n", 2, 1,
        "writes glyph and cgram tables only"},
       {"[[table]]\nname = \"1x\"\nkind = \"array\"\ntext = \"y\"\n", 2, 8, "'1x' is no label"},
+      {"rom = \"hitachi\"\n", 1, 7, "unknown ROM 'hitachi'"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseProject(c.text);
