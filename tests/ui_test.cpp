@@ -28,6 +28,8 @@
 
 #include "display/preview.h"
 #include "display/rom.h"
+#include "display/rom_profile.h"
+#include "glyph/glyph_table.h"
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
@@ -494,6 +496,38 @@ text = "Массив"
     QVERIFY(Find<QLabel>("ProjectStatus")->text().contains("broken.toml:3:8: unknown kind"));
     QVERIFY(!form_->SaveProject(dir.filePath("no/such/folder/x.toml")));
     QVERIFY(Find<QLabel>("ProjectStatus")->text().contains("прежний файл не тронут"));
+  }
+
+  void anotherRomWithPlannedUserCharacters() {
+    form_->ShowPreview();
+    Find<QComboBox>("RomBox")->setCurrentText("japanese-a00");
+    Click("Button1");
+    // Д and И are not on the Japanese ROM: without a plan, code 255.
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[2],
+             "   DB 032,066,066,069,255,255,084,069   ; ВВЕДИТЕ");
+    QCOMPARE(Base(Find<QLineEdit>("Edit2")), kRed);
+    Find<QCheckBox>("PlanBox")->setChecked(true);
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[2],
+             "   DB 032,066,066,069,00,01,084,069   ; ВВЕДИТЕ");
+    QCOMPARE(Base(Find<QLineEdit>("Edit2")), NormalBase(Find<QLineEdit>("Edit2")));
+    // The preview draws with the Japanese ROM and the planned characters.
+    lcd::CharacterBank planned;
+    planned[0] = lcd::GlyphFromRows(lcd::CyrillicRom().Rows(224));  // Д
+    planned[1] = lcd::GlyphFromRows(lcd::CyrillicRom().Rows(165));  // И
+    const lcd::RomProfile& a00 = *lcd::FindRomProfile("japanese-a00");
+    const std::vector<lcd::LcdCode> first = {32, 66, 66, 69, 0, 1, 84, 69};
+    const std::vector<lcd::LcdCode> second = {32, 84, 69, 75, 67, 84, 32, 33};
+    QVERIFY(form_->Preview()->Picture().pixels == lcd::RenderDisplay({first, second}, {16, 2},
+                                                                     lcd::ColourScheme::Green,
+                                                                     planned, a00.Glyphs())
+                                                      .pixels);
+    // A slot the user draws is the user's: the plan moves on.
+    RightClick(1);
+    QTest::mouseClick(form_->Preview()->findChild<QPushButton*>("PreviewStore0"), Qt::LeftButton);
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[2],
+             "   DB 032,066,066,069,01,02,084,069   ; ВВЕДИТЕ");
   }
 
   void cellsSitOnTheGrid() {

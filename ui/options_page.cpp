@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include "codes/format.h"
+#include "display/rom_profile.h"
 #include "ui/widgets.h"
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
@@ -67,8 +68,23 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   SaveButton = MakeButton(this, "SaveButton", "Сохранить проект… (Ctrl+S)", {442, 120, 160, 25});
   OpenButton->setToolTip("Файл проекта (TOML): строки страниц, символы пользователя и опции");
   SaveButton->setToolTip("Записать строки страниц, символы пользователя и опции в файл проекта");
+  RomLabel = MakeLabel(this, "RomLabel", "ПЗУ индикатора:", 280, 158, 90, 13);
+  RomBox = Make<TComboBox>(this, "RomBox");
+  RomBox->setGeometry(370, 152, 130, 24);
+  for (const lcd::RomProfile& rom : lcd::RomProfiles()) {
+    RomBox->addItem(
+        QString::fromUtf8(rom.Name().data(), static_cast<qsizetype>(rom.Name().size())));
+  }
+  RomBox->setToolTip("Знакогенератор модуля: кириллический, европейский A02 или японский A00");
+  FoldCaseBox = Make<QCheckBox>(this, "FoldCaseBox");
+  FoldCaseBox->setText("Заглавные вместо строчных, которых нет в ПЗУ");
+  FoldCaseBox->setGeometry(280, 180, 322, 20);
+  PlanBox = Make<QCheckBox>(this, "PlanBox");
+  PlanBox->setText("Недостающие буквы — в символы пользователя");
+  PlanBox->setGeometry(280, 200, 322, 20);
+  PlanBox->setToolTip("Буквы, которых нет в ПЗУ, рисуются в свободных символах пользователя");
   ProjectStatus = Make<QLabel>(this, "ProjectStatus");
-  ProjectStatus->setGeometry(280, 152, 322, 96);
+  ProjectStatus->setGeometry(280, 222, 322, 40);
   ProjectStatus->setWordWrap(true);
   ProjectStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ProjectStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -77,6 +93,9 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   connect(UserCharactersBox, &QCheckBox::toggled, this, &OptionsPage::UserCharactersChanged);
   connect(FormatBox, &QComboBox::currentIndexChanged, this, &OptionsPage::FormatChanged);
   connect(ProgmemBox, &QCheckBox::toggled, this, &OptionsPage::FormatChanged);
+  connect(RomBox, &QComboBox::currentIndexChanged, this, &OptionsPage::FormatChanged);
+  connect(FoldCaseBox, &QCheckBox::toggled, this, &OptionsPage::FormatChanged);
+  connect(PlanBox, &QCheckBox::toggled, this, &OptionsPage::FormatChanged);
   connect(OpenButton, &QPushButton::clicked, this, &OptionsPage::OpenRequested);
   connect(SaveButton, &QPushButton::clicked, this, &OptionsPage::SaveRequested);
 }
@@ -103,6 +122,30 @@ bool OptionsPage::Progmem() const {
 
 void OptionsPage::SetProgmem(bool on) {
   ProgmemBox->setChecked(on);
+}
+
+std::string OptionsPage::RomName() const {
+  return RomBox->currentText().toStdString();
+}
+
+void OptionsPage::SetRomName(const std::string& name) {
+  RomBox->setCurrentText(QString::fromStdString(name));
+}
+
+bool OptionsPage::FoldCase() const {
+  return FoldCaseBox->isChecked();
+}
+
+void OptionsPage::SetFoldCase(bool on) {
+  FoldCaseBox->setChecked(on);
+}
+
+bool OptionsPage::Plan() const {
+  return PlanBox->isChecked();
+}
+
+void OptionsPage::SetPlan(bool on) {
+  PlanBox->setChecked(on);
 }
 
 void OptionsPage::ShowProjectStatus(const QString& text, bool error) {

@@ -33,6 +33,14 @@ class OptionsPage : public QWidget {
   void SetFormatName(const std::string& name);
   bool Progmem() const;
   void SetProgmem(bool on);
+  // The module's ROM, capitals for missing small letters, and the plan of
+  // user characters for the letters the ROM lacks.
+  std::string RomName() const;
+  void SetRomName(const std::string& name);
+  bool FoldCase() const;
+  void SetFoldCase(bool on);
+  bool Plan() const;
+  void SetPlan(bool on);
 
   // Says how opening or saving the project went; an error in red.
   void ShowProjectStatus(const QString& text, bool error);
@@ -40,7 +48,7 @@ class OptionsPage : public QWidget {
  signals:
   void PreviewRequested();
   void UserCharactersChanged(bool on);
-  void FormatChanged();  // the format or PROGMEM
+  void FormatChanged();  // the format, PROGMEM, the ROM or its options
   void OpenRequested();
   void SaveRequested();
 
@@ -51,6 +59,10 @@ class OptionsPage : public QWidget {
   QLabel* FormatLabel;
   QComboBox* FormatBox;
   QCheckBox* ProgmemBox;
+  QLabel* RomLabel;
+  QComboBox* RomBox;
+  QCheckBox* FoldCaseBox;
+  QCheckBox* PlanBox;
   QPushButton* OpenButton;
   QPushButton* SaveButton;
   QLabel* ProjectStatus;

@@ -162,11 +162,19 @@ void PreviewWindow::SetTextOptions(const lcd::TextOptions& options) {
   Render();
 }
 
+void PreviewWindow::SetRom(const lcd::RomGlyphs* glyphs, const lcd::CharacterBank* planned) {
+  rom_ = glyphs;
+  planned_ = planned;
+  for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
+  Render();
+}
+
 void PreviewWindow::SetSlot(int slot, const lcd::Glyph& glyph) {
   if (slot < 0 || slot >= lcd::kUserCharacters) return;
   bank_[static_cast<std::size_t>(slot)] = glyph;
   ShowSlot(slot);
   Render();
+  emit BankChanged();
 }
 
 void PreviewWindow::SetSource(Source source) {
@@ -228,7 +236,8 @@ void PreviewWindow::Render() {
   if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
-  picture_ = lcd::RenderDisplay(text, size, scheme, bank_, lcd::CyrillicRom());
+  picture_ = lcd::RenderDisplay(text, size, scheme, ShownBank(),
+                                rom_ != nullptr ? *rom_ : lcd::CyrillicRom());
   display_->setPixmap(QPixmap::fromImage(ToImage(picture_)));
   unmapped_characters_ = unmapped;
   unmapped_->setText(unmapped.isEmpty()
@@ -255,6 +264,6 @@ void PreviewWindow::ShowSlot(int slot) {
   // The glyph alone, on a one-character display.
   const lcd::Bitmap tile =
       lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, lcd::ColourScheme::Green,
-                         bank_, lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
+                         ShownBank(), lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
   tiles_[static_cast<std::size_t>(slot)]->setPixmap(QPixmap::fromImage(ToImage(tile)));
 }

@@ -27,7 +27,11 @@ class PreviewWindow : public QWidget {
   void SetRunningLine(const QString& first, const QString& second);
   void SetArrayText(const QString& text);
   void SetTextOptions(const lcd::TextOptions& options);
+  // The module's ROM and, when planning, the bank with the planned slots:
+  // what the display shows. Both outlive their use here.
+  void SetRom(const lcd::RomGlyphs* glyphs, const lcd::CharacterBank* planned);
 
+  // The user's eight characters (not the planned ones).
   const lcd::CharacterBank& Bank() const { return bank_; }
   void SetSlot(int slot, const lcd::Glyph& glyph);
 
@@ -46,6 +50,7 @@ class PreviewWindow : public QWidget {
   void StoreRequested(int slot);                // the generator's glyph into slot
   void LoadRequested(int slot);                 // slot into the generator's cells
   void InsertRequested(const QString& symbol);  // ⓪ … ⑦ into the last text field
+  void BankChanged();                           // a slot was stored
 
  private:
   void Render();
@@ -69,6 +74,9 @@ class PreviewWindow : public QWidget {
   QString array_text_;
   lcd::TextOptions options_;
   lcd::CharacterBank bank_{};
+  const lcd::RomGlyphs* rom_ = nullptr;          // null: the Cyrillic ROM
+  const lcd::CharacterBank* planned_ = nullptr;  // null: the user's bank
+  const lcd::CharacterBank& ShownBank() const { return planned_ != nullptr ? *planned_ : bank_; }
   int offset_ = 0;
   lcd::Bitmap picture_;
   QStringList unmapped_characters_;

@@ -53,6 +53,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   connect(TabSheet9, &OptionsPage::PreviewRequested, this, &TForm1::ShowPreview);
   connect(TabSheet9, &OptionsPage::UserCharactersChanged, this, &TForm1::SetUserCharacters);
   connect(TabSheet9, &OptionsPage::FormatChanged, this, &TForm1::ApplySettings);
+  // A plan follows the texts as they change.
+  const auto replan = [this] {
+    if (TabSheet9->Plan()) ApplySettings();
+  };
+  connect(TabSheet1, &TwoLinePage::TextsChanged, this, replan);
+  connect(TabSheet5, &RunningLinePage::TextsChanged, this, replan);
+  connect(TabSheet6, &ArrayPage::TextChanged, this, replan);
   connect(TabSheet9, &OptionsPage::OpenRequested, this, &TForm1::OpenProjectDialog);
   connect(TabSheet9, &OptionsPage::SaveRequested, this, &TForm1::SaveProjectDialog);
   for (const auto& [keys, slot] : {std::pair{QKeySequence::Open, &TForm1::OpenProjectDialog},
@@ -76,15 +83,31 @@ void TForm1::SetUserCharacters(bool) {
 }
 
 void TForm1::ApplySettings() {
+  const lcd::RomProfile* rom = lcd::FindRomProfile(TabSheet9->RomName());
+  if (rom == nullptr) rom = lcd::FindRomProfile(lcd::kDefaultRom);
+  // The plan reads every text of the pages, in page order.
+  std::vector<std::string> texts;
+  if (TabSheet9->Plan()) {
+    for (const std::string& text : TabSheet1->Texts()) texts.push_back(text);
+    for (const std::string& text : TabSheet5->Texts()) texts.push_back(text);
+    texts.push_back(TabSheet6->Text());
+  }
+  const lcd::CharacterBank bank = preview_ != nullptr ? preview_->Bank() : project_.bank;
+  auto reading = std::make_unique<lcd::RomReading>(*rom, TabSheet9->FoldCase(), TabSheet9->Plan(),
+                                                   texts, bank, TabSheet9->UserCharacters());
   lcd::TableSettings settings;
   settings.format = lcd::FindOutputFormat(TabSheet9->FormatName());
-  settings.text.userCharacters = TabSheet9->UserCharacters();
+  settings.text = reading->Text();
   settings.write.progmem = TabSheet9->Progmem();
   TabSheet1->SetTableSettings(settings);
   TabSheet5->SetTableSettings(settings);
   TabSheet6->SetTableSettings(settings);
   TabSheet7->SetTableSettings(settings);
-  if (preview_ != nullptr) preview_->SetTextOptions(settings.text);
+  if (preview_ != nullptr) {
+    preview_->SetTextOptions(settings.text);
+    preview_->SetRom(&rom->Glyphs(), reading->Plan() != nullptr ? &reading->Bank() : nullptr);
+  }
+  reading_ = std::move(reading);  // after the pages and the preview point into the new one
 }
 
 PreviewWindow* TForm1::EnsurePreview() {
@@ -102,6 +125,8 @@ PreviewWindow* TForm1::EnsurePreview() {
   connect(preview_, &PreviewWindow::InsertRequested, this, [this](const QString& symbol) {
     if (last_text_field_ != nullptr) last_text_field_->InsertFitting(symbol);
   });
+  connect(preview_, &PreviewWindow::BankChanged, this, &TForm1::ApplySettings);
+  ApplySettings();
   TabSheet1->AnnounceTexts();
   TabSheet5->AnnounceTexts();
   TabSheet6->AnnounceText();
@@ -135,6 +160,9 @@ lcd::Project TForm1::CurrentProject() const {
   project.format = TabSheet9->FormatName();
   project.progmem = TabSheet9->Progmem();
   project.userCharacters = TabSheet9->UserCharacters();
+  project.rom = TabSheet9->RomName();
+  project.foldCase = TabSheet9->FoldCase();
+  project.plan = TabSheet9->Plan();
   if (preview_ != nullptr) project.bank = preview_->Bank();
   // The first table of each kind is what its page holds; a kind the project
   // lacks is added with the page's own name.
@@ -191,6 +219,9 @@ bool TForm1::OpenProject(const QString& path) {
   TabSheet9->SetFormatName(project_.format);
   TabSheet9->SetProgmem(project_.progmem);
   TabSheet9->SetUserCharacters(project_.userCharacters);
+  TabSheet9->SetRomName(project_.rom);
+  TabSheet9->SetFoldCase(project_.foldCase);
+  TabSheet9->SetPlan(project_.plan);
   if (const auto* table = FirstOf(project_, lcd::TableKind::TwoLine))
     TabSheet1->SetTexts(table->texts);
   if (const auto* table = FirstOf(project_, lcd::TableKind::RunningLine)) {

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #include "display/project.h"
+#include "display/rom_profile.h"
 
 class PreviewWindow;
 class QTabWidget;
@@ -50,7 +53,7 @@ class TForm1 : public QWidget {
 
  private:
   void SetUserCharacters(bool on);
-  void ApplySettings();  // the options page's format and options to every page
+  void ApplySettings();  // the options page's format, options and ROM to every page
   PreviewWindow* EnsurePreview();
   void OpenProjectDialog();
   void SaveProjectDialog();
@@ -59,8 +62,11 @@ class TForm1 : public QWidget {
   PreviewWindow* preview_ = nullptr;
   QPointer<TEdit> last_text_field_;
   QString project_path_;
-  lcd::Project project_;  // as opened: tables the pages do not show are kept  // where the bank's
-                          // characters go
+  lcd::Project project_;  // as opened: tables the pages do not show are kept
+  // How the pages' texts are read for the chosen ROM, with the plan of user
+  // characters when asked; the pages' settings point into it.
+  std::unique_ptr<lcd::RomReading> reading_;  // where the bank's
+                                              // characters go
 };
 
 // The window's one instance, set while it exists.
