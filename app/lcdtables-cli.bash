@@ -2,7 +2,7 @@
 _lcdtables_cli() {
   local cur prev words cword
   _init_completion || return
-  local commands="two-line running-line array glyph decode cgram preview build"
+  local commands="two-line running-line array glyph decode cgram preview build rom-test"
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
     case " $commands " in *" $word "*) command=$word; break ;; esac
@@ -14,6 +14,9 @@ _lcdtables_cli() {
     --encoding)
       COMPREPLY=($(compgen -W "utf-8 windows-1251" -- "$cur"))
       return ;;
+    --rom)
+      COMPREPLY=($(compgen -W "cyrillic european-a02 japanese-a00" -- "$cur"))
+      return ;;
     --scheme)
       COMPREPLY=($(compgen -W "green blue" -- "$cur"))
       return ;;
@@ -23,12 +26,12 @@ _lcdtables_cli() {
     -o | --depfile | --bank)
       _filedir
       return ;;
-    --label | --builtin)
+    --label | --builtin | --page)
       return ;;
   esac
   if [[ -z $command ]]; then
     if [[ $cur == -* ]]; then
-      COMPREPLY=($(compgen -W "--encoding --user-characters --help --version --formats" -- "$cur"))
+      COMPREPLY=($(compgen -W "--encoding --user-characters --rom --fold-case --plan --help --version --formats" -- "$cur"))
     else
       COMPREPLY=($(compgen -W "$commands" -- "$cur"))
     fi
@@ -41,7 +44,8 @@ _lcdtables_cli() {
     glyph) options="$table --builtin" ;;
     cgram) options="$table" ;;
     decode) options="--" ;;
-    preview) options="--size --scheme --bank -o --text --" ;;
+    preview) options="--size --scheme --bank -o --text --page --" ;;
+    rom-test) options="--format --label" ;;
     build) options="-o --check --depfile" ;;
   esac
   if [[ $cur == -* ]]; then

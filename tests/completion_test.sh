@@ -35,6 +35,8 @@ complete_line "lcdtables-cli array --" --format --label --progmem
 complete_line "lcdtables-cli preview --size 16" 16x1 16x2 16x4
 complete_line "lcdtables-cli build -" -o --check --depfile
 complete_line "lcdtables-cli --encoding w" windows-1251
+complete_line "lcdtables-cli --rom j" japanese-a00
+complete_line "lcdtables-cli ro" rom-test
 
-echo "$((8 - failures)) passed, $failures failed"
+echo "$((10 - failures)) passed, $failures failed"
 ((failures == 0))

@@ -14,7 +14,7 @@ fi
 text=$(MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
 for word in two-line running-line array glyph decode cgram preview build --encoding \
   --user-characters --format --label --progmem --builtin --size --scheme --bank --text \
-  --check --depfile "EXIT STATUS" $("$cli" --formats); do
+  --check --depfile --rom --fold-case --plan --page rom-test "EXIT STATUS" $("$cli" --formats); do
   if [[ $text != *"$word"* ]]; then
     echo "FAIL: the manual page does not name $word"
     failures=$((failures + 1))
