@@ -62,15 +62,16 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   }
   FormatBox->setToolTip("Для какого ассемблера или компилятора пишутся таблицы всех страниц");
   ProgmemBox = Make<QCheckBox>(this, "ProgmemBox");
-  ProgmemBox->setText("PROGMEM (для C)");
-  ProgmemBox->setGeometry(490, 80, 115, 20);
-  OpenButton = MakeButton(this, "OpenButton", "Открыть проект… (Ctrl+O)", {280, 120, 155, 25});
-  SaveButton = MakeButton(this, "SaveButton", "Сохранить проект… (Ctrl+S)", {442, 120, 160, 25});
+  ProgmemBox->setText("PROGMEM");
+  ProgmemBox->setGeometry(490, 80, 100, 20);
+  ProgmemBox->setToolTip("Для формата c: таблицы остаются во флеш-памяти AVR");
+  OpenButton = MakeButton(this, "OpenButton", "Открыть проект… (Ctrl+O)", {280, 182, 155, 25});
+  SaveButton = MakeButton(this, "SaveButton", "Сохранить проект… (Ctrl+S)", {442, 182, 160, 25});
   OpenButton->setToolTip("Файл проекта (TOML): строки страниц, символы пользователя и опции");
   SaveButton->setToolTip("Записать строки страниц, символы пользователя и опции в файл проекта");
-  RomLabel = MakeLabel(this, "RomLabel", "ПЗУ индикатора:", 280, 158, 90, 13);
+  RomLabel = MakeLabel(this, "RomLabel", "ПЗУ индикатора:", 280, 112, 90, 13);
   RomBox = Make<TComboBox>(this, "RomBox");
-  RomBox->setGeometry(370, 152, 130, 24);
+  RomBox->setGeometry(370, 106, 130, 24);
   for (const lcd::RomProfile& rom : lcd::RomProfiles()) {
     RomBox->addItem(
         QString::fromUtf8(rom.Name().data(), static_cast<qsizetype>(rom.Name().size())));
@@ -78,13 +79,13 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   RomBox->setToolTip("Знакогенератор модуля: кириллический, европейский A02 или японский A00");
   FoldCaseBox = Make<QCheckBox>(this, "FoldCaseBox");
   FoldCaseBox->setText("Заглавные вместо строчных, которых нет в ПЗУ");
-  FoldCaseBox->setGeometry(280, 180, 322, 20);
+  FoldCaseBox->setGeometry(280, 134, 322, 20);
   PlanBox = Make<QCheckBox>(this, "PlanBox");
   PlanBox->setText("Недостающие буквы — в символы пользователя");
-  PlanBox->setGeometry(280, 200, 322, 20);
+  PlanBox->setGeometry(280, 154, 322, 20);
   PlanBox->setToolTip("Буквы, которых нет в ПЗУ, рисуются в свободных символах пользователя");
   ProjectStatus = Make<QLabel>(this, "ProjectStatus");
-  ProjectStatus->setGeometry(280, 222, 322, 40);
+  ProjectStatus->setGeometry(280, 212, 322, 48);
   ProjectStatus->setWordWrap(true);
   ProjectStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ProjectStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
