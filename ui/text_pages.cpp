@@ -40,6 +40,15 @@ QString ListingText(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.empty() ? 0 : text.size() - 1));
 }
 
+// The texts in the fields, in order; a field without one is emptied.
+void ShowTexts(std::initializer_list<QLineEdit*> fields, const std::vector<std::string>& texts) {
+  std::size_t i = 0;
+  for (QLineEdit* field : fields) {
+    field->setText(i < texts.size() ? QString::fromStdString(texts[i]) : QString());
+    ++i;
+  }
+}
+
 // Replaces a field's text as one step that ctrl+z takes back.
 void ReplaceUndoably(QLineEdit* field, const QString& text) {
   if (field->text() == text) return;
@@ -85,8 +94,7 @@ std::vector<std::string> TwoLinePage::Texts() const {
 }
 
 void TwoLinePage::SetTexts(const std::vector<std::string>& texts) {
-  Edit1->setText(texts.size() > 0 ? QString::fromStdString(texts[0]) : QString());
-  Edit3->setText(texts.size() > 1 ? QString::fromStdString(texts[1]) : QString());
+  ShowTexts({Edit1, Edit3}, texts);
 }
 
 void TwoLinePage::AnnounceTexts() {
@@ -157,8 +165,7 @@ std::vector<std::string> RunningLinePage::Texts() const {
 }
 
 void RunningLinePage::SetTexts(const std::vector<std::string>& texts) {
-  Edit5->setText(texts.size() > 0 ? QString::fromStdString(texts[0]) : QString());
-  Edit6->setText(texts.size() > 1 ? QString::fromStdString(texts[1]) : QString());
+  ShowTexts({Edit5, Edit6}, texts);
 }
 
 void RunningLinePage::AnnounceTexts() {
