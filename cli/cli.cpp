@@ -328,7 +328,9 @@ void RunArray(Session& session, const Invocation& call) {
   TableSource source;
   TableSettings settings = SettingsOf(call, TableKind::Array, source);
   session.Decode(text, "text");
-  const RomReading reading = ReadingOf(call, {text});
+  // Only a plan reads the text: a megabyte is not copied for nothing.
+  const RomReading reading =
+      call.plan ? ReadingOf(call, {text}) : ReadingOf(call, std::vector<std::string>{});
   settings.text = reading.Text();
   if (settings.format->name != kDefaultFormat) {
     source.texts = {std::move(text)};

@@ -56,10 +56,12 @@ DisplayCodeTable FoldCase(const DisplayCodeTable& table) {
 }  // namespace
 
 RomProfile::RomProfile(std::string_view name, RomGlyphs glyphs, DisplayCodeTable codes)
-    : name_(name),
-      glyphs_(std::move(glyphs)),
-      codes_(std::move(codes)),
-      folded_(FoldCase(codes_)) {}
+    : name_(name), glyphs_(std::move(glyphs)), codes_(std::move(codes)) {}
+
+const DisplayCodeTable& RomProfile::FoldedCodes() const {
+  std::call_once(folded_once_, [this] { folded_.emplace(FoldCase(codes_)); });
+  return *folded_;
+}
 
 DisplayCodeTable ParseCodeMap(std::string_view text) {
   std::vector<LcdCode> codes;
@@ -80,32 +82,59 @@ DisplayCodeTable ParseCodeMap(std::string_view text) {
   return DisplayCodeTable(std::move(codes));
 }
 
-const std::vector<RomProfile>& RomProfiles() {
-  static const std::vector<RomProfile> profiles = [] {
-    std::vector<RomProfile> list;
-    list.emplace_back("cyrillic", CyrillicRom(), DisplayCodes());
-    const DisplayCodeTable a02 = ParseCodeMap(DataFile("european-a02-map"));
-    list.emplace_back("european-a02", GlyphsOf("european-a02-rom-5x8"),
-                      WithCyrillicLookalikes(a02, {{U'Г', U'Γ'}, {U'Ф', U'Φ'}, {U'Ё', U'Ë'}}));
-    list.emplace_back("japanese-a00", GlyphsOf("japanese-a00-rom-5x8"),
-                      WithCyrillicLookalikes(ParseCodeMap(DataFile("japanese-a00-map")), {}));
+namespace {
+
+const RomProfile& Cyrillic() {
+  static const RomProfile profile("cyrillic", CyrillicRom(), DisplayCodes());
+  return profile;
+}
+
+const RomProfile& EuropeanA02() {
+  static const RomProfile profile(
+      "european-a02", GlyphsOf("european-a02-rom-5x8"),
+      WithCyrillicLookalikes(ParseCodeMap(DataFile("european-a02-map")),
+                             {{U'Г', U'Γ'}, {U'Ф', U'Φ'}, {U'Ё', U'Ë'}}));
+  return profile;
+}
+
+const RomProfile& JapaneseA00() {
+  static const RomProfile profile(
+      "japanese-a00", GlyphsOf("japanese-a00-rom-5x8"),
+      WithCyrillicLookalikes(ParseCodeMap(DataFile("japanese-a00-map")), {}));
+  return profile;
+}
+
+constexpr std::pair<std::string_view, const RomProfile& (*)()> kProfiles[] = {
+    {"cyrillic", Cyrillic}, {"european-a02", EuropeanA02}, {"japanese-a00", JapaneseA00}};
+
+}  // namespace
+
+const std::vector<const RomProfile*>& RomProfiles() {
+  static const std::vector<const RomProfile*> profiles = [] {
+    std::vector<const RomProfile*> list;
+    for (const auto& [name, profile] : kProfiles) list.push_back(&profile());
     return list;
   }();
   return profiles;
 }
 
 const RomProfile* FindRomProfile(std::string_view name) {
-  for (const RomProfile& profile : RomProfiles()) {
-    if (profile.Name() == name) return &profile;
+  for (const auto& [known, profile] : kProfiles) {
+    if (known == name) return &profile();
   }
   return nullptr;
 }
 
+std::vector<std::string_view> RomProfileNameList() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, profile] : kProfiles) names.push_back(name);
+  return names;
+}
+
 std::string RomProfileNames() {
   std::string names;
-  for (const RomProfile& profile : RomProfiles()) {
-    names += (names.empty() ? "" : ", ") + std::string(profile.Name());
-  }
+  for (const auto& [name, profile] : kProfiles)
+    names += (names.empty() ? "" : ", ") + std::string(name);
   return names;
 }
 

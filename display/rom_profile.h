@@ -3,6 +3,7 @@
 // draws the characters a ROM lacks into the free user characters.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,24 +26,27 @@ class RomProfile {
   // Unicode character → display code; NoLcdCode where the ROM has none.
   const DisplayCodeTable& Codes() const { return codes_; }
   // The same, a small letter the ROM lacks written with its capital's code
-  // when the capital has one.
-  const DisplayCodeTable& FoldedCodes() const { return folded_; }
+  // when the capital has one; made when first asked for.
+  const DisplayCodeTable& FoldedCodes() const;
 
  private:
   std::string_view name_;
   RomGlyphs glyphs_;
   DisplayCodeTable codes_;
-  DisplayCodeTable folded_;
+  mutable std::once_flag folded_once_;
+  mutable std::optional<DisplayCodeTable> folded_;
 };
 
 // "cyrillic" (the default: the code table the listings are made for),
-// "european-a02", "japanese-a00". On the last two a Cyrillic letter that the
+// "european-a02", "japanese-a00"; each is read from its data when first
+// asked for. On the last two a Cyrillic letter that the
 // Cyrillic table writes with a Latin code (А as A, у as y …) has that code,
 // and on A02 Г, Ф and Ё have the codes of Γ, Φ and Ë.
-const std::vector<RomProfile>& RomProfiles();
+const std::vector<const RomProfile*>& RomProfiles();
 const RomProfile* FindRomProfile(std::string_view name);
 inline constexpr std::string_view kDefaultRom = "cyrillic";
-std::string RomProfileNames();
+std::string RomProfileNames();  // "cyrillic, european-a02, japanese-a00"
+std::vector<std::string_view> RomProfileNameList();
 
 // Reads a map file: lines "U+XXXX CC", "#" comment lines.
 DisplayCodeTable ParseCodeMap(std::string_view text);

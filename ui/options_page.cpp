@@ -72,9 +72,8 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   RomLabel = MakeLabel(this, "RomLabel", "ПЗУ индикатора:", 280, 112, 90, 13);
   RomBox = Make<TComboBox>(this, "RomBox");
   RomBox->setGeometry(370, 106, 130, 24);
-  for (const lcd::RomProfile& rom : lcd::RomProfiles()) {
-    RomBox->addItem(
-        QString::fromUtf8(rom.Name().data(), static_cast<qsizetype>(rom.Name().size())));
+  for (const std::string_view name : lcd::RomProfileNameList()) {
+    RomBox->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   }
   RomBox->setToolTip("Знакогенератор модуля: кириллический, европейский A02 или японский A00");
   FoldCaseBox = Make<QCheckBox>(this, "FoldCaseBox");
