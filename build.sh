@@ -32,15 +32,15 @@ build() {
 fuzz() {
   local seconds=${FUZZ_SECONDS:-30} status=0 pids=() target
   local dir=build/fuzz/fuzz
-  for target in fuzz_generators fuzz_codes_to_text fuzz_cli_input; do
+  for target in fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project; do
     mkdir -p "$dir/corpus-$target"
     "$dir/$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
       -artifact_prefix="$dir/$target-" "$dir/corpus-$target" "fuzz/corpus/$target" \
       >"$dir/$target.log" 2>&1 &
     pids+=($!)
   done
-  for target in 0 1 2; do wait "${pids[$target]}" || status=1; done
-  for target in fuzz_generators fuzz_codes_to_text fuzz_cli_input; do
+  for target in "${pids[@]}"; do wait "$target" || status=1; done
+  for target in fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project; do
     echo "$target: $(grep -m1 -E 'stat::number_of_executed_units' "$dir/$target.log" || true)"
   done
   if ((status != 0)); then

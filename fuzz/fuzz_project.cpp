@@ -1,0 +1,35 @@
+// Project files of any bytes: read without a crash; what reads is saved and
+// read back the same, and builds in its format.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
+#include "codes/text_encoding.h"
+#include "display/project.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (lcd::FindInvalidUtf8(text)) return 0;  // the tool turns those away before parsing
+  const auto parsed = lcd::ParseProject(text);
+  const auto* project = std::get_if<lcd::Project>(&parsed);
+  if (project == nullptr) {
+    const auto& error = std::get<lcd::ProjectError>(parsed);
+    Check(!error.message.empty());
+    return 0;
+  }
+  const auto again = lcd::ParseProject(lcd::ProjectToml(*project));
+  Check(std::holds_alternative<lcd::Project>(again) && std::get<lcd::Project>(again) == *project);
+  const lcd::BuildOutput built = lcd::BuildProject(*project, "fuzz.toml");
+  Check(!lcd::FindInvalidUtf8(built.text));
+  return 0;
+}
