@@ -169,8 +169,7 @@ void GeneratorPage::Button5Click() {
   lcd::TableSource source;
   source.kind = lcd::TableKind::Glyph;
   source.glyph = CellGlyph();
-  const std::string text = lcd::MakeTable(source, settings_).text;
-  Memo4->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()) - 1));
+  ShowListing(Memo4, lcd::MakeTable(source, settings_).text);
 }
 
 void GeneratorPage::ComboBox1Change() {

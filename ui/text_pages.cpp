@@ -124,7 +124,7 @@ void TwoLinePage::Button1Click() {
   Edit4->clear();
   const lcd::WrittenTable listing =
       PageTable(lcd::TableKind::TwoLine, {Utf8(Edit1), Utf8(Edit3)}, settings_);
-  Memo3->setPlainText(ListingText(listing.text));
+  ShowListing(Memo3, listing.text);
   Edit2->setText(QString::fromStdString(listing.codeLists[0]));
   Edit4->setText(QString::fromStdString(listing.codeLists[1]));
   SetFieldStatus(Edit2, listing.statuses[0]);
@@ -197,7 +197,7 @@ void RunningLinePage::Edit6Change() {
 void RunningLinePage::Button2Click() {
   const lcd::WrittenTable listing =
       PageTable(lcd::TableKind::RunningLine, {Utf8(Edit5), Utf8(Edit6)}, settings_);
-  Memo1->setPlainText(ListingText(listing.text));
+  ShowListing(Memo1, listing.text);
   SetFieldStatus(Edit5, listing.statuses[0]);
   SetFieldStatus(Edit6, listing.statuses[1]);
 }
@@ -241,6 +241,6 @@ void ArrayPage::Edit7Change() {
 
 void ArrayPage::Button4Click() {
   const lcd::WrittenTable listing = PageTable(lcd::TableKind::Array, {Utf8(Edit7)}, settings_);
-  Memo2->setPlainText(ListingText(listing.text));
+  ShowListing(Memo2, listing.text);
   SetFieldStatus(Edit7, listing.statuses[0]);
 }

@@ -349,8 +349,7 @@ void SetTabOrder(std::initializer_list<QWidget*> order) {
   }
 }
 
-void ShowListing(QPlainTextEdit* memo, const lcd::ListingText& listing) {
-  const std::string& text = listing.Text();
+void ShowListing(QPlainTextEdit* memo, const std::string& text) {
   memo->setPlainText(
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.empty() ? 0 : text.size() - 1)));
 }

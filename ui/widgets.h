@@ -184,8 +184,9 @@ TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry, const QFont& 
 // Tab goes from each widget to the next.
 void SetTabOrder(std::initializer_list<QWidget*> order);
 
-// A listing's lines as the whole content of a text area, in one call.
-void ShowListing(QPlainTextEdit* memo, const lcd::ListingText& listing);
+// A listing (lines each ended by "\n") as the whole content of a text area,
+// in one call.
+void ShowListing(QPlainTextEdit* memo, const std::string& listing);
 
 // The field background of a status: the style's own base colour, yellow or red.
 void SetFieldStatus(QLineEdit* field, lcd::FieldStatus status);
