@@ -35,11 +35,6 @@ lcd::WrittenTable PageTable(lcd::TableKind kind, std::vector<std::string> texts,
   return lcd::MakeTable(source, settings);
 }
 
-// The text of a listing as a text area shows it: without the final line break.
-QString ListingText(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.empty() ? 0 : text.size() - 1));
-}
-
 // The texts in the fields, in order; a field without one is emptied.
 void ShowTexts(std::initializer_list<QLineEdit*> fields, const std::vector<std::string>& texts) {
   std::size_t i = 0;
