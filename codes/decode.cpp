@@ -32,6 +32,19 @@ const std::array<std::string, 256>& CharacterOfCode() {
   return table;
 }
 
+// The same for another code table (another ROM's, or one with planned user
+// characters): the lowest code point with each code.
+std::array<std::string, 256> CharactersOfTable(const DisplayCodeTable& table) {
+  std::array<std::string, 256> text;
+  for (std::size_t c = 0; c < table.Size(); ++c) {
+    const LcdCode code = table.Data()[c];
+    if (code != NoLcdCode && text[code].empty() && !BreaksListing(static_cast<char32_t>(c))) {
+      AppendUtf8(text[code], static_cast<char32_t>(c));
+    }
+  }
+  return text;
+}
+
 constexpr bool IsSeparator(char c) {
   return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
@@ -60,7 +73,9 @@ bool IsDb(std::string_view token) {
 DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep,
                         const TextOptions& options) {
   codes = codes.substr(0, codes.find(';'));
-  const auto& character_of = CharacterOfCode();
+  std::array<std::string, 256> other_table;
+  if (options.codes != nullptr) other_table = CharactersOfTable(*options.codes);
+  const auto& character_of = options.codes != nullptr ? other_table : CharacterOfCode();
   const NfcText kept(keep);
   std::vector<std::string_view> kept_characters;
   ForEachCodePoint(kept.View(),

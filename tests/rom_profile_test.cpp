@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "codes/decode.h"
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
 
@@ -114,6 +115,16 @@ TEST(Planner, MissingLettersGetFreeSlotsInOrder) {
             "   DB 00,112,01,02,101,03,044,032,04,01,112,033   ;Привет, мир!");
   // The same texts, the same plan.
   EXPECT_EQ(PlanUserCharacters(texts, a00.Codes(), CharacterBank{}, {}).planned, plan.planned);
+}
+
+TEST(Planner, CodesDecodeBackThroughThePlan) {
+  const UserCharacterPlan plan =
+      PlanUserCharacters({"Пирог"}, FindRomProfile("japanese-a00")->Codes(), CharacterBank{}, {});
+  TextOptions options;
+  options.codes = &plan.codes;
+  // П and и are slots 0 and 1; р and о the Latin p and o; 255 no character.
+  EXPECT_EQ(CodesToText("0,1,112,111,255", 5, {}, options).text, "Пиpo?");
+  EXPECT_EQ(CodesToText("0,1,112,111", 4, "Пирог", options).text, "Пиро");  // kept as typed
 }
 
 TEST(Planner, DrawnAndNamedSlotsAreTheUsers) {
