@@ -227,12 +227,8 @@ std::string Characters(std::size_t n) {
 // The reason a string's status is not Normal, from what the generator found.
 void FlagString(Session& session, std::string_view what, FieldStatus status,
                 const StringFacts& facts, std::string_view expected) {
-  if (status == FieldStatus::Unmapped) {
-    session.Flag(what,
-                 "character " + std::to_string(*facts.firstUnmapped) + " has no display code");
-  } else if (status == FieldStatus::WrongLength) {
-    session.Flag(what, Characters(facts.length) + ", " + std::string(expected) + " expected");
-  }
+  const std::string message = StatusMessage(status, facts, expected);
+  if (!message.empty()) session.Flag(what, message);
 }
 
 // The glyph art of a file or, for "-", standard input; a byte-order mark
@@ -280,12 +276,11 @@ RomReading ReadingOf(const Invocation& call, const std::vector<std::string>& tex
 
 // With --plan, the planned user characters as TBL_CGRAM after the table,
 // and a line for each character that found no slot.
-void WritePlannedBank(Session& session, const RomReading& reading, TableSettings settings) {
+void WritePlannedBank(Session& session, const RomReading& reading, const TableSettings& settings) {
   if (reading.Plan() == nullptr) return;
   TableSource bank;
   bank.kind = TableKind::Cgram;
   bank.bank = reading.Bank();
-  if (!FormatWrites(*settings.format, TableKind::Cgram)) settings.format = FindOutputFormat("c");
   session.Write("\n" + MakeTable(bank, settings).text);
   for (const std::string& message : reading.PlanMessages()) session.Flag("plan", message);
 }

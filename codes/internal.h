@@ -17,9 +17,6 @@ namespace lcd::detail {
 // others. A well-formed text of such code points only is in NFC.
 const std::int16_t* StableShortCodes();
 
-// Whether text is well-formed UTF-8 of such code points only.
-bool IsStableShortText(std::string_view text);
-
 // WriteArray256Table, with the fast way through long texts on or off. The
 // fast way takes well-formed UTF-8 of the code points above, each with a
 // display code, a chunk at a time; at the first chunk that holds anything

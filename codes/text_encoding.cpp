@@ -316,10 +316,6 @@ const std::int16_t* StableShortCodes() {
   return Short().Table();
 }
 
-bool IsStableShortText(std::string_view text) {
-  return Short().AllStable(text);
-}
-
 std::string ToNfcInPieces(std::string_view utf8, std::size_t piece, std::size_t max_piece) {
   return NormaliseInPieces(utf8, piece, max_piece);
 }

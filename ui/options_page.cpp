@@ -90,12 +90,12 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   ProjectStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   connect(PreviewButton, &QPushButton::clicked, this, &OptionsPage::PreviewRequested);
-  connect(UserCharactersBox, &QCheckBox::toggled, this, &OptionsPage::UserCharactersChanged);
-  connect(FormatBox, &QComboBox::currentIndexChanged, this, &OptionsPage::FormatChanged);
-  connect(ProgmemBox, &QCheckBox::toggled, this, &OptionsPage::FormatChanged);
-  connect(RomBox, &QComboBox::currentIndexChanged, this, &OptionsPage::FormatChanged);
-  connect(FoldCaseBox, &QCheckBox::toggled, this, &OptionsPage::FormatChanged);
-  connect(PlanBox, &QCheckBox::toggled, this, &OptionsPage::FormatChanged);
+  connect(UserCharactersBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
+  connect(FormatBox, &QComboBox::currentIndexChanged, this, &OptionsPage::SettingsChanged);
+  connect(ProgmemBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
+  connect(RomBox, &QComboBox::currentIndexChanged, this, &OptionsPage::SettingsChanged);
+  connect(FoldCaseBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
+  connect(PlanBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
   connect(OpenButton, &QPushButton::clicked, this, &OptionsPage::OpenRequested);
   connect(SaveButton, &QPushButton::clicked, this, &OptionsPage::SaveRequested);
 }

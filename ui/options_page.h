@@ -47,8 +47,7 @@ class OptionsPage : public QWidget {
 
  signals:
   void PreviewRequested();
-  void UserCharactersChanged(bool on);
-  void FormatChanged();  // the format, PROGMEM, the ROM or its options
+  void SettingsChanged();  // the format, PROGMEM, user characters, the ROM or its options
   void OpenRequested();
   void SaveRequested();
 

@@ -51,8 +51,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   f2->setContext(Qt::ApplicationShortcut);
   connect(f2, &QShortcut::activated, this, &TForm1::ShowPreview);
   connect(TabSheet9, &OptionsPage::PreviewRequested, this, &TForm1::ShowPreview);
-  connect(TabSheet9, &OptionsPage::UserCharactersChanged, this, &TForm1::SetUserCharacters);
-  connect(TabSheet9, &OptionsPage::FormatChanged, this, &TForm1::ApplySettings);
+  connect(TabSheet9, &OptionsPage::SettingsChanged, this, &TForm1::ApplySettings);
   // A plan follows the texts as they change.
   const auto replan = [this] {
     if (TabSheet9->Plan()) ApplySettings();
@@ -76,10 +75,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     }
   });
   Form1 = this;
-}
-
-void TForm1::SetUserCharacters(bool) {
-  ApplySettings();
 }
 
 void TForm1::ApplySettings() {

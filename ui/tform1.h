@@ -52,7 +52,6 @@ class TForm1 : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  void SetUserCharacters(bool on);
   void ApplySettings();  // the options page's format, options and ROM to every page
   PreviewWindow* EnsurePreview();
   void OpenProjectDialog();
