@@ -291,8 +291,11 @@ std::optional<std::size_t> WriteArrayFast(std::string_view text, ArrayOutput& ou
   std::uint32_t unmapped;
   std::memcpy(&unmapped, ThreeDigitWriter()[NoLcdCode].chars.data(), 4);
   constexpr std::size_t kChunk = 256;
-  std::uint32_t texts[kChunk + 1];
-  std::size_t ends[kChunk + 1];
+  // A round reads kChunk bytes, and the text's last byte with them when one
+  // is left over, after the character carried over from the round before.
+  constexpr std::size_t kMostCharacters = 1 + kChunk + 1;
+  std::uint32_t texts[kMostCharacters];
+  std::size_t ends[kMostCharacters];
   std::size_t waiting = 0;  // characters carried over from the last chunk: 0 or 1
   ArrayGroup group;
   const auto line = [&](const char* codes, std::size_t end) {

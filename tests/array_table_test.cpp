@@ -220,6 +220,28 @@ TEST(ArrayFastWay, AgreesWithThePlainWay) {
   }
 }
 
+// A chunk of 256 bytes is read with the character carried over from the
+// last one and the text's last byte: lengths around whole chunks reach the
+// most characters a chunk can hold.
+TEST(ArrayFastWay, TextsAroundWholeChunks) {
+  const struct {
+    const char* what;
+    std::string_view piece;  // repeated, then cut to the length
+  } kinds[] = {{"ASCII", "A"}, {"mixed", "Жa"}, {"marks", "ab\u0301cd"}};
+  for (const auto& kind : kinds) {
+    for (std::size_t m = 1; m <= 4; ++m) {
+      for (std::size_t length = 256 * m - 1; length <= 256 * m + 1; ++length) {
+        // Whole pieces, then 'z' up to the length: no character is cut.
+        std::string text;
+        while (text.size() + kind.piece.size() <= length) text += kind.piece;
+        text.resize(length, 'z');
+        const std::string what = std::string(kind.what) + " " + std::to_string(length);
+        ExpectSameListing(WriteArray(text, true), WriteArray(text, false), what);
+      }
+    }
+  }
+}
+
 TEST(ArrayFastWay, AMarkAfterAChunkComposesWithTheLetterBeforeIt) {
   // The fast way judges 256 bytes at a time: put the mark at every place
   // around the first chunk's end.
