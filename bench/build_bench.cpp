@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
-#include "display/project.h"
+#include "project/project_file.h"
 
 extern char** environ;
 

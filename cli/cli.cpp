@@ -21,10 +21,10 @@
 #include "display/art.h"
 #include "display/bank.h"
 #include "display/preview.h"
-#include "display/project.h"
+#include "project/project_file.h"
 #include "display/rom.h"
 #include "display/rom_profile.h"
-#include "display/tables.h"
+#include "project/tables.h"
 #include "glyph/glyph_table.h"
 
 #ifndef LCDTABLES_VERSION

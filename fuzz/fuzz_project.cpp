@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "codes/text_encoding.h"
-#include "display/project.h"
+#include "project/project_file.h"
 
 namespace {
 

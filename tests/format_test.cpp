@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "codes/format.h"
-#include "display/tables.h"
+#include "project/tables.h"
 #include "glyph/glyph_table.h"
 
 namespace lcd {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/art.h"
-#include "display/project.h"
+#include "project/project_file.h"
 
 namespace lcd {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "display/tables.h"
+#include "project/tables.h"
 #include "glyph/glyph.h"
 
 class QCheckBox;

@@ -5,7 +5,7 @@
 
 #include "codes/decode.h"
 #include "codes/listing.h"
-#include "display/tables.h"
+#include "project/tables.h"
 #include "ui/widgets.h"
 
 namespace {

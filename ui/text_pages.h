@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "display/tables.h"
+#include "project/tables.h"
 
 class QLabel;
 class TButton;

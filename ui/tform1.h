@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "display/project.h"
+#include "project/project_file.h"
 #include "display/rom_profile.h"
 
 class PreviewWindow;

@@ -1,4 +1,4 @@
-#include "display/tables.h"
+#include "project/tables.h"
 
 #include <array>
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "display/bank.h"
-#include "display/tables.h"
+#include "project/tables.h"
 
 namespace lcd {
 

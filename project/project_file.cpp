@@ -1,4 +1,4 @@
-#include "display/project.h"
+#include "project/project_file.h"
 
 #include <toml++/toml.h>
 
