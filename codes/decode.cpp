@@ -37,8 +37,8 @@ const std::array<std::string, 256>& CharacterOfCode() {
 std::array<std::string, 256> CharactersOfTable(const DisplayCodeTable& table) {
   std::array<std::string, 256> text;
   for (std::size_t c = 0; c < table.Size(); ++c) {
-    const LcdCode code = table.Data()[c];
-    if (code != NoLcdCode && text[code].empty() && !BreaksListing(static_cast<char32_t>(c))) {
+    const CodeEntry code = table.Data()[c];
+    if (code != kNoCode && text[code].empty() && !BreaksListing(static_cast<char32_t>(c))) {
       AppendUtf8(text[code], static_cast<char32_t>(c));
     }
   }
@@ -106,16 +106,19 @@ DecodedText CodesToText(std::string_view codes, std::size_t expected, std::strin
     first_token = false;
     ++result.count;
     const std::optional<LcdCode> code = ParseCode(token);
-    if (code && options.userCharacters && *code < 8) {
+    const int slot = code ? *code - options.userCodeBase : -1;
+    const bool user = options.userCharacters && slot >= 0 && slot < 8;
+    if (code && !character_of[*code].empty()) {
+      // A letter, a planned one in a user character's code among them.
+      const std::string_view same = kept_with_code(result.count - 1, *code);
+      result.text += same.empty() ? std::string_view(character_of[*code]) : same;
+    } else if (user) {
       const std::string_view same = kept_with_code(result.count - 1, *code);
       if (same.empty()) {
-        AppendUtf8(result.text, UserCharacterSymbol(*code));
+        AppendUtf8(result.text, UserCharacterSymbol(slot));
       } else {
         result.text += same;
       }
-    } else if (code && !character_of[*code].empty()) {
-      const std::string_view same = kept_with_code(result.count - 1, *code);
-      result.text += same.empty() ? std::string_view(character_of[*code]) : same;
     } else {
       result.text += '?';
       if (!result.firstInvalid) result.firstInvalid = result.count;

@@ -30,8 +30,10 @@ struct DecodedText {
 // same position has the decoded code, that character stays (so codes made
 // from " ТЕКСТ !" come back as " ТЕКСТ !", not as Latin look-alikes).
 //
-// With options.userCharacters the codes 0 to 7 become ⓪ to ⑦; with
-// options.codes each code becomes the lowest code point that table gives it.
+// With options.codes each code becomes the lowest code point that table
+// gives it (a planned letter in a user character's code too); with
+// options.userCharacters a user character's code that no letter has
+// becomes ⓪ to ⑦.
 DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep = {},
                         const TextOptions& options = {});
 

@@ -1,16 +1,21 @@
-// Output formats: how a table is written for one assembler or compiler.
+// Output formats: how a table is written for one assembler or compiler, and
+// which labels its tool takes.
 //
 // The format "db" is the program's own listing (";comment", "LABEL:",
 // "   DB 072,101   ;text"), written by the generators of codes/listing.h and
 // glyph/glyph_table.h to the byte. Every other format writes the same bytes
-// in its dialect from a Table: the table's header, its label and its rows.
+// in its dialect from a Table, or row by row through a TableWriter.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "codes/lcd_codes.h"
+#include "codes/listing.h"
 
 namespace lcd {
 
@@ -37,6 +42,14 @@ enum class NumberBase {
   BinaryB,       // B01000 (Arduino's binary.h)
 };
 
+// Words a tool reserves that are numbered: "xmm" 0 to 31 is xmm0 … xmm31.
+struct NumberedWords {
+  std::string_view stem;
+  int first = 0;
+  int last = 0;
+  std::string_view suffix = {};
+};
+
 // How a format writes a table.
 struct OutputFormat {
   std::string_view name = {};
@@ -52,6 +65,14 @@ struct OutputFormat {
   NumberBase glyphNumbers = NumberBase::Binary0b;
   bool padOddLines = false;  // a line of an odd number of bytes gets a 0 (program words)
   bool textTables = true;    // false: writes glyph tables only
+  // The tool that reads the output, for messages, and the words it keeps
+  // for itself, which no label may be; foldsCase: it reads words without
+  // regard to case, and two labels that differ only in case are one.
+  std::string_view tool = {};
+  std::span<const std::string_view> reserved = {};
+  std::span<const NumberedWords> reservedNumbered = {};
+  bool reservedFoldCase = false;  // the reserved words in any case
+  bool labelsFoldCase = false;    // Tbl and TBL are one label
 };
 
 // The formats, in the order the help and the window list them; "db" first.
@@ -67,15 +88,73 @@ struct WriteOptions {
   bool progmem = false;  // const uint8_t NAME[] PROGMEM: the table stays in AVR flash
 };
 
-// table in format, every line ended by "\n". Not for "db".
+// Writes tables in a format, row by row, to a sink, in pieces of whole lines
+// of a few dozen kilobytes: a table of megabytes is never held whole.
+class TableWriter {
+ public:
+  TableWriter(const OutputFormat& format, const WriteOptions& options, const ListingSink& sink);
+  ~TableWriter();
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+
+  // The header comment and the label or declaration of a table of rows
+  // rows and bytes bytes in all (C declares its size, an Arduino bank is an
+  // array of glyphs).
+  void Begin(std::string_view header, std::string_view label, bool glyph_rows, std::size_t rows,
+             std::size_t bytes);
+  // One data line; comment is echoed already (CommentEcho).
+  void Row(std::span<const LcdCode> bytes, std::string_view comment);
+  // The end of the table.
+  void End();
+  // A comment line of its own.
+  void Comment(std::string_view text);
+  // Text as it is, whole lines.
+  void Raw(std::string_view lines);
+  // Hands what is written so far to the sink.
+  void Flush();
+
+  static constexpr std::size_t kPiece = std::size_t{1} << 16;
+
+ private:
+  void Put(std::string_view text) { buffer_.append(text); }
+  void PutComment(std::string_view text);
+  void Lines();
+
+  const OutputFormat& format_;
+  WriteOptions options_;
+  const ListingSink& sink_;
+  std::string buffer_;
+  bool glyph_rows_ = false;
+  bool nested_ = false;
+  const std::string* numbers_ = nullptr;  // each code's text in the table's base
+};
+
+// table in format, every line ended by "\n". Not for "db", whose listings
+// the generators write.
 std::string WriteTable(const Table& table, const OutputFormat& format,
                        const WriteOptions& options = {});
 
 // A comment line of the format: its start, text and end.
 std::string CommentLine(const OutputFormat& format, std::string_view text);
 
-// Whether name can label a table in every format: a letter or "_", then
-// letters, digits and "_".
+// The longest label the program writes.
+inline constexpr std::size_t kMaxLabelLength = 64;
+
+// Whether name has the shape of a label in every format: a letter or "_",
+// then letters, digits and "_", at most kMaxLabelLength characters.
 bool IsTableLabel(std::string_view name);
+
+// Why name cannot label a table in format: not the shape of a label, too
+// long, or a word the format's tool reserves; nothing when it can.
+std::optional<std::string> LabelProblem(const OutputFormat& format, std::string_view name);
+
+// Whether the format's tool takes a and b for one label.
+bool SameLabel(const OutputFormat& format, std::string_view a, std::string_view b);
+
+// The first problem among the labels of one output: one that cannot be a
+// label (LabelProblem), or one that repeats an earlier one; nothing when
+// all of them can stand together.
+std::optional<std::string> LabelsProblem(const OutputFormat& format,
+                                         const std::vector<std::string>& labels);
 
 }  // namespace lcd

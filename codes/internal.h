@@ -13,8 +13,8 @@
 namespace lcd::detail {
 
 // For the code points below U+0800 (one or two UTF-8 bytes) that need no
-// normalisation whatever surrounds them, their display code; -1 for the
-// others. A well-formed text of such code points only is in NFC.
+// normalisation whatever surrounds them, their display code (kNoCode for
+// one without a code); -1 for the others. A well-formed text of such code points only is in NFC.
 const std::int16_t* StableShortCodes();
 
 // WriteArray256Table, with the fast way through long texts on or off. The
@@ -25,7 +25,8 @@ const std::int16_t* StableShortCodes();
 // receives the bytes the fast way wrote.
 ArrayResult WriteArrayTable(std::string_view text, const TextOptions& options,
                             const ListingSink& sink, bool fast_way,
-                            std::size_t* fast_bytes = nullptr);
+                            std::size_t* fast_bytes = nullptr,
+                            std::string_view label = kArrayLabel);
 
 // ToNfc of well-formed UTF-8, normalised in pieces of about piece bytes and
 // at most max_piece bytes, each cut before a character that never combines

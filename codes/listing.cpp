@@ -127,9 +127,9 @@ FieldStatus StatusOf(const StringFacts& facts, bool length_ok) {
 }
 
 // Notes the code of the next character of a string.
-void Count(StringFacts& facts, LcdCode code) {
+void Count(StringFacts& facts, CodeEntry code) {
   ++facts.length;
-  if (code == NoLcdCode && !facts.firstUnmapped) facts.firstUnmapped = facts.length;
+  if (code == kNoCode && !facts.firstUnmapped) facts.firstUnmapped = facts.length;
 }
 
 std::string PlainCodeList(const std::vector<LcdCode>& codes) {
@@ -142,8 +142,8 @@ TableListing MakeStringTable(std::string_view header, std::string_view label, st
                              const CodeWriter& writer, bool code_lists, std::string_view first,
                              std::string_view second, const TextOptions& options) {
   TableListing result;
-  result.lines.Add(header);
-  result.lines.Add(label);
+  result.lines.Add(";" + std::string(header));
+  result.lines.Add(std::string(label) + ":");
   const DisplayCodeTable& table = DisplayCodes();
   for (const std::string_view text : {first, second}) {
     const NfcText nfc(text);
@@ -152,10 +152,11 @@ TableListing MakeStringTable(std::string_view header, std::string_view label, st
     StringFacts facts;
     bool may_break = false;
     ForEachCodePoint(nfc.View(), [&](char32_t c, std::string_view) {
-      const LcdCode code = DisplayCode(table, c, options);
+      const CodeEntry entry = DisplayCode(table, c, options);
+      const LcdCode code = WrittenCode(entry);
       codes.push_back(code);
       written += writer[code].View();
-      Count(facts, code);
+      Count(facts, entry);
       may_break |= BreaksListing(c);
     });
     std::string line(DataLineSize(written.size(), nfc.View().size()), '\0');
@@ -226,10 +227,10 @@ const std::vector<std::uint32_t>& CodeTextsByBytes() {
       const std::size_t first = bytes & 0xFF, second = bytes >> 8;
       LcdCode code = NoLcdCode;
       if (first < 0x80) {
-        code = stable[first] < 0 ? NoLcdCode : static_cast<LcdCode>(stable[first]);
+        code = stable[first] < 0 ? NoLcdCode : WrittenCode(static_cast<CodeEntry>(stable[first]));
       } else if (first >= 0xC2 && first < 0xE0 && (second & 0xC0) == 0x80) {
         const std::size_t c = ((first & 0x1F) << 6) | (second & 0x3F);
-        code = stable[c] < 0 ? NoLcdCode : static_cast<LcdCode>(stable[c]);
+        code = stable[c] < 0 ? NoLcdCode : WrittenCode(static_cast<CodeEntry>(stable[c]));
       }
       std::memcpy(&texts[bytes], ThreeDigitWriter()[code].chars.data(), 4);
     }
@@ -255,10 +256,11 @@ void WriteArrayPlain(std::string_view nfc, const TextOptions& options, ArrayOutp
   const CodeWriter& writer = ThreeDigitWriter();
   ArrayGroup group;
   ForEachCodePoint(nfc, [&](char32_t c, std::string_view bytes) {
-    const LcdCode code = DisplayCode(table, c, options);
+    const CodeEntry entry = DisplayCode(table, c, options);
+    const LcdCode code = WrittenCode(entry);
     std::memcpy(group.codes + group.bytes, writer[code].chars.data(), 4);
     group.bytes += writer[code].size;
-    Count(facts, code);
+    Count(facts, entry);
     group.may_break |= BreaksListing(c);
     if (++group.size == kGroup) {
       const auto end = static_cast<std::size_t>(bytes.data() - nfc.data()) + bytes.size();
@@ -389,33 +391,77 @@ std::string CodeListText(std::string_view text, const TextOptions& options) {
   return PlainCodeList(TextCodes(text, options));
 }
 
-std::vector<LcdCode> TextCodes(std::string_view text, const TextOptions& options) {
+std::vector<LcdCode> TextCodes(std::string_view text, const TextOptions& options,
+                               StringFacts* facts) {
   std::vector<LcdCode> codes;
+  StringFacts counted;
   const NfcText nfc(text);
   const DisplayCodeTable& table = DisplayCodes();
   ForEachCodePoint(nfc.View(), [&](char32_t c, std::string_view) {
-    codes.push_back(DisplayCode(table, c, options));
+    const CodeEntry entry = DisplayCode(table, c, options);
+    codes.push_back(WrittenCode(entry));
+    Count(counted, entry);
   });
+  if (facts != nullptr) *facts = counted;
   return codes;
 }
 
 TableListing MakeTwoLineTable(std::string_view first, std::string_view second,
-                              const TextOptions& options) {
-  return MakeStringTable(";Таблица для LCD-индикатора", "TBL_STR2:", 8, ThreeDigitWriter(), true,
-                         first, second, options);
+                              const TextOptions& options, std::string_view label) {
+  return MakeStringTable(kTwoLineHeader, label, 8, ThreeDigitWriter(), true, first, second,
+                         options);
 }
 
 TableListing MakeRunningLineTable(std::string_view first, std::string_view second,
-                                  const TextOptions& options) {
-  return MakeStringTable(";Таблица бегущей строки для LCD-индикатора", "TBL_RUNSTR:", 40,
-                         PlainWriter(), false, first, second, options);
+                                  const TextOptions& options, std::string_view label) {
+  return MakeStringTable(kRunningLineHeader, label, 40, PlainWriter(), false, first, second,
+                         options);
+}
+
+ArrayResult ForEachArrayRow(
+    std::string_view text, const TextOptions& options, const std::function<void(std::size_t)>& rows,
+    const std::function<void(std::span<const LcdCode>, std::string_view)>& row) {
+  const NfcText nfc(text);
+  const std::string_view normal = nfc.View();
+  std::size_t characters = 0;
+  for (const char ch : normal) characters += (static_cast<std::uint8_t>(ch) & 0xC0) != 0x80;
+  rows(characters / kGroup + 1);
+  ArrayResult result;
+  const DisplayCodeTable& table = DisplayCodes();
+  std::array<LcdCode, kGroup> codes{};
+  std::size_t in_group = 0, begin = 0;
+  bool may_break = false;
+  std::string comment;
+  const auto put = [&](std::size_t end) {
+    for (std::size_t k = in_group; k < kGroup; ++k) codes[k] = 32;  // filler: spaces
+    const std::string_view characters_of_row = normal.substr(begin, end - begin);
+    comment.resize(characters_of_row.size());
+    comment.resize(static_cast<std::size_t>(
+        PutComment(comment.data(), characters_of_row, may_break) - comment.data()));
+    row(codes, comment);
+    in_group = 0;
+    begin = end;
+    may_break = false;
+  };
+  ForEachCodePoint(normal, [&](char32_t c, std::string_view bytes) {
+    const CodeEntry entry = DisplayCode(table, c, options);
+    codes[in_group++] = WrittenCode(entry);
+    Count(result.facts, entry);
+    may_break |= BreaksListing(c);
+    if (in_group == kGroup)
+      put(static_cast<std::size_t>(bytes.data() - normal.data()) + bytes.size());
+  });
+  put(normal.size());
+  result.status = StatusOf(result.facts, result.facts.length >= 8 && result.facts.length <= 255);
+  return result;
 }
 
 namespace detail {
 
 ArrayResult WriteArrayTable(std::string_view text, const TextOptions& options,
-                            const ListingSink& sink, bool fast_way, std::size_t* fast_bytes) {
-  sink(";Таблица бегущей строки из 256 байт для LCD-индикатора\nTBL_RUNSTR:\n");
+                            const ListingSink& sink, bool fast_way, std::size_t* fast_bytes,
+                            std::string_view label) {
+  sink(";" + std::string(kArrayHeader) + "\n" + std::string(label) + ":\n");
   ArrayOutput output(sink);
   ArrayResult result;
   // The fast way knows the Cyrillic code table only.
@@ -436,18 +482,19 @@ ArrayResult WriteArrayTable(std::string_view text, const TextOptions& options,
 }  // namespace detail
 
 ArrayResult WriteArray256Table(std::string_view text, const ListingSink& sink,
-                               const TextOptions& options) {
-  return detail::WriteArrayTable(text, options, sink, true);
+                               const TextOptions& options, std::string_view label) {
+  return detail::WriteArrayTable(text, options, sink, true, nullptr, label);
 }
 
-TableListing MakeArray256Table(std::string_view text, const TextOptions& options) {
+TableListing MakeArray256Table(std::string_view text, const TextOptions& options,
+                               std::string_view label) {
   // Room for the lines of a text that needs no normalisation, so that a
   // megabyte's listing grows in place.
   constexpr std::size_t kLineWithoutComment = DataLineSize(kGroupCodes - 1, 0);
   std::string lines;
   lines.reserve(128 + (text.size() / kGroup + 1) * kLineWithoutComment + text.size());
   const ArrayResult result = WriteArray256Table(
-      text, [&](std::string_view piece) { lines.append(piece); }, options);
+      text, [&](std::string_view piece) { lines.append(piece); }, options, label);
   TableListing listing;
   listing.lines = ListingText(std::move(lines), 2 + result.facts.length / kGroup + 1);
   listing.statuses.push_back(result.status);

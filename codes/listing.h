@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,24 +79,47 @@ std::string CommentEcho(std::string_view text);
 // The plain decimal codes of text, each followed by ",": "72,101,108,108,111,".
 std::string CodeListText(std::string_view text, const TextOptions& options = {});
 
-// Two strings of 8 characters under "TBL_STR2:", codes in three digits.
+// The header comments and labels of the three listings.
+inline constexpr std::string_view kTwoLineHeader = "Таблица для LCD-индикатора";
+inline constexpr std::string_view kTwoLineLabel = "TBL_STR2";
+inline constexpr std::string_view kRunningLineHeader = "Таблица бегущей строки для LCD-индикатора";
+inline constexpr std::string_view kRunningLineLabel = "TBL_RUNSTR";
+inline constexpr std::string_view kArrayHeader =
+    "Таблица бегущей строки из 256 байт для LCD-индикатора";
+inline constexpr std::string_view kArrayLabel = "TBL_RUNSTR";
+
+// Two strings of 8 characters under "TBL_STR2:" (or label), codes in three
+// digits.
 TableListing MakeTwoLineTable(std::string_view first, std::string_view second,
-                              const TextOptions& options = {});
+                              const TextOptions& options = {},
+                              std::string_view label = kTwoLineLabel);
 
 // Two strings of 40 characters under "TBL_RUNSTR:", codes in plain decimal.
 TableListing MakeRunningLineTable(std::string_view first, std::string_view second,
-                                  const TextOptions& options = {});
+                                  const TextOptions& options = {},
+                                  std::string_view label = kRunningLineLabel);
 
 // A text of 8 to 255 characters as data lines of eight codes each, padded
 // with spaces. Longer texts are written in full and marked WrongLength.
-TableListing MakeArray256Table(std::string_view text, const TextOptions& options = {});
+TableListing MakeArray256Table(std::string_view text, const TextOptions& options = {},
+                               std::string_view label = kArrayLabel);
 
 // The same listing written to sink as it is made, in pieces of a few dozen
 // kilobytes, for texts of megabytes.
 ArrayResult WriteArray256Table(std::string_view text, const ListingSink& sink,
-                               const TextOptions& options = {});
+                               const TextOptions& options = {},
+                               std::string_view label = kArrayLabel);
 
-// The display codes of a text, one per character.
-std::vector<LcdCode> TextCodes(std::string_view text, const TextOptions& options = {});
+// The array's rows in no dialect, as they are made: first rows(n) with the
+// number of rows, then row(codes, comment) for each, eight codes (the last
+// row filled with spaces) and the comment that echoes their characters.
+ArrayResult ForEachArrayRow(
+    std::string_view text, const TextOptions& options, const std::function<void(std::size_t)>& rows,
+    const std::function<void(std::span<const LcdCode>, std::string_view)>& row);
+
+// The display codes of a text, one per character; facts, when given,
+// receives its length and first character without a code.
+std::vector<LcdCode> TextCodes(std::string_view text, const TextOptions& options = {},
+                               StringFacts* facts = nullptr);
 
 }  // namespace lcd

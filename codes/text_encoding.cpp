@@ -46,9 +46,11 @@ class CodePage1251 {
       const char32_t c = to_unicode_[static_cast<std::size_t>(b)];
       if (c != kNone) byte_of_[c] = static_cast<std::int16_t>(b);
     }
-    std::vector<LcdCode> lcd_of(byte_of_.size(), NoLcdCode);
+    std::vector<CodeEntry> lcd_of(byte_of_.size(), kNoCode);
     for (std::size_t c = 0; c < byte_of_.size(); ++c) {
-      if (byte_of_[c] >= 0) lcd_of[c] = CharToLcdCode(static_cast<std::uint8_t>(byte_of_[c]));
+      if (byte_of_[c] < 0) continue;
+      const LcdCode code = CharToLcdCode(static_cast<std::uint8_t>(byte_of_[c]));
+      if (code != NoLcdCode) lcd_of[c] = code;  // the Cyrillic ROM has no code 255
     }
     display_codes_.emplace(std::move(lcd_of));
   }
@@ -123,7 +125,8 @@ class ShortCharacters {
       const bool stable = nfc.hasBoundaryBefore(c) &&
                           nfc.isNormalized(icu::UnicodeString(c), status) && U_SUCCESS(status);
       table_[static_cast<std::size_t>(c)] =
-          stable ? static_cast<std::int16_t>(codes(static_cast<char32_t>(c))) : std::int16_t{-1};
+          stable ? static_cast<std::int16_t>(codes.Entry(static_cast<char32_t>(c)))
+                 : std::int16_t{-1};
     }
   }
 

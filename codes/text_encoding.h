@@ -24,16 +24,28 @@ std::optional<char32_t> FromWindows1251(std::uint8_t byte);
 // Windows-1251 byte, or NoLcdCode when it has none.
 LcdCode CodePointToLcdCode(char32_t c);
 
-// CodePointToLcdCode as a table, for loops over long texts.
+// A character's display code, or kNoCode when it has none. A ROM may have
+// a real code 255 (FF), so "none" is kept apart from it; the low byte of
+// kNoCode is the 255 that a character without a code is written with.
+using CodeEntry = std::uint16_t;
+inline constexpr CodeEntry kNoCode = 0x1FF;
+constexpr LcdCode WrittenCode(CodeEntry entry) {
+  return static_cast<LcdCode>(entry & 0xFF);
+}
+
+// Unicode characters to display codes, as a table for loops over long texts.
 class DisplayCodeTable {
  public:
-  explicit DisplayCodeTable(std::vector<LcdCode> codes) : codes_(std::move(codes)) {}
-  LcdCode operator()(char32_t c) const { return c < codes_.size() ? codes_[c] : NoLcdCode; }
-  const LcdCode* Data() const { return codes_.data(); }
-  std::size_t Size() const { return codes_.size(); }
+  explicit DisplayCodeTable(std::vector<CodeEntry> entries) : entries_(std::move(entries)) {}
+  CodeEntry Entry(char32_t c) const { return c < entries_.size() ? entries_[c] : kNoCode; }
+  bool Has(char32_t c) const { return Entry(c) != kNoCode; }
+  // The code c is written with: 255 when it has none.
+  LcdCode operator()(char32_t c) const { return WrittenCode(Entry(c)); }
+  const CodeEntry* Data() const { return entries_.data(); }
+  std::size_t Size() const { return entries_.size(); }
 
  private:
-  std::vector<LcdCode> codes_;
+  std::vector<CodeEntry> entries_;
 };
 const DisplayCodeTable& DisplayCodes();
 
@@ -43,8 +55,10 @@ void AppendUtf8(std::string& out, char32_t c);
 // How texts are read into display codes.
 struct TextOptions {
   // The characters ⓪ ① … ⑦ (U+24EA, U+2460-U+2466) stand for the eight user
-  // characters, codes 0 to 7.
+  // characters, codes 0 to 7 (or 8 to 15 from userCodeBase 8: the same
+  // characters without a zero byte).
   bool userCharacters = false;
+  LcdCode userCodeBase = 0;
   // The display codes of another ROM than the Cyrillic one the code table is
   // made for (or of a plan of user characters); null for the code table.
   const DisplayCodeTable* codes = nullptr;
@@ -62,12 +76,15 @@ constexpr char32_t UserCharacterSymbol(int slot) {
   return slot == 0 ? char32_t{0x24EA} : static_cast<char32_t>(0x2460 + slot - 1);
 }
 
-// The display code of c under options.
-inline LcdCode DisplayCode(const DisplayCodeTable& table, char32_t c, const TextOptions& options) {
+// The display code of c under options, or kNoCode.
+inline CodeEntry DisplayCode(const DisplayCodeTable& table, char32_t c,
+                             const TextOptions& options) {
   if (options.userCharacters) {
-    if (const int slot = UserCharacterOf(c); slot >= 0) return static_cast<LcdCode>(slot);
+    if (const int slot = UserCharacterOf(c); slot >= 0) {
+      return static_cast<CodeEntry>(options.userCodeBase + slot);
+    }
   }
-  return options.codes != nullptr ? (*options.codes)(c) : table(c);
+  return options.codes != nullptr ? options.codes->Entry(c) : table.Entry(c);
 }
 
 // Windows-1251 bytes as UTF-8; the unassigned byte becomes U+FFFD.

@@ -4,12 +4,16 @@
 
 namespace lcd {
 
-ListingText MakeCgramTable(const CharacterBank& bank) {
+std::string SlotComment(int slot) {
+  return std::string(kGlyphComment) + " " + std::to_string(slot);
+}
+
+ListingText MakeCgramTable(const CharacterBank& bank, std::string_view label) {
   ListingText table;
-  table.Add(";таблица символов пользователя (коды для загрузки в CGRAM)");
-  table.Add("TBL_CGRAM:");
+  table.Add(";" + std::string(kCgramHeader));
+  table.Add(std::string(label) + ":");
   for (std::size_t slot = 0; slot < bank.size(); ++slot) {
-    table.Add(GlyphDataLine(bank[slot], "символ пользователя " + std::to_string(slot)));
+    table.Add(GlyphDataLine(bank[slot], SlotComment(static_cast<int>(slot))));
   }
   return table;
 }

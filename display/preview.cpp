@@ -73,7 +73,7 @@ DisplayText ShiftedRunningLine(const DisplayText& lines, DisplaySize size, int o
 
 GlyphRows ShownRows(LcdCode code, const CharacterBank& bank, const RomGlyphs& rom) {
   if (code < 16) return RowsOf(bank[code % kUserCharacters]);
-  if (code < 32 || !rom.Has(code)) return {};
+  if (!rom.Has(code)) return {};
   return rom.Rows(code);
 }
 

@@ -43,7 +43,8 @@ SchemeColours ColoursOf(ColourScheme scheme);
 std::optional<ColourScheme> ParseColourScheme(std::string_view name);  // "green", "blue"
 
 // The glyph that code shows: a user character from the bank for 00-0F
-// (each slot twice), blank for 10-1F, the ROM's glyph for the others.
+// (each slot twice), the ROM's glyph for the others, blank where the ROM
+// draws none (10-1F but on A02).
 GlyphRows ShownRows(LcdCode code, const CharacterBank& bank, const RomGlyphs& rom);
 
 // The codes of each row; a row is cut to the display's columns or filled

@@ -21,8 +21,8 @@ RomGlyphs GlyphsOf(std::string_view file) {
 }
 
 // The table as a vector, at least size entries long.
-std::vector<LcdCode> Entries(const DisplayCodeTable& table, std::size_t size) {
-  std::vector<LcdCode> codes(std::max(size, table.Size()), NoLcdCode);
+std::vector<CodeEntry> Entries(const DisplayCodeTable& table, std::size_t size) {
+  std::vector<CodeEntry> codes(std::max(size, table.Size()), kNoCode);
   std::copy_n(table.Data(), table.Size(), codes.begin());
   return codes;
 }
@@ -32,23 +32,23 @@ std::vector<LcdCode> Entries(const DisplayCodeTable& table, std::size_t size) {
 // the codes of their Greek or Latin twins.
 DisplayCodeTable WithCyrillicLookalikes(
     const DisplayCodeTable& map, std::initializer_list<std::pair<char32_t, char32_t>> twins) {
-  std::vector<LcdCode> codes = Entries(map, 0x0460);
+  std::vector<CodeEntry> codes = Entries(map, 0x0460);
   for (char32_t c = 0x0400; c < 0x0460; ++c) {
     const LcdCode cyrillic = CodePointToLcdCode(c);
-    if (codes[c] == NoLcdCode && cyrillic < 0x80) codes[c] = cyrillic;
+    if (codes[c] == kNoCode && cyrillic < 0x80) codes[c] = cyrillic;
   }
   for (const auto& [letter, twin] : twins) {
-    if (codes[letter] == NoLcdCode) codes[letter] = map(twin);
+    if (codes[letter] == kNoCode) codes[letter] = map.Entry(twin);
   }
   return DisplayCodeTable(std::move(codes));
 }
 
 DisplayCodeTable FoldCase(const DisplayCodeTable& table) {
-  std::vector<LcdCode> codes = Entries(table, 0x10000);
+  std::vector<CodeEntry> codes = Entries(table, 0x10000);
   for (std::size_t c = 0; c < codes.size(); ++c) {
-    if (codes[c] != NoLcdCode) continue;
+    if (codes[c] != kNoCode) continue;
     const auto capital = static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
-    if (capital != c) codes[c] = table(capital);
+    if (capital != c) codes[c] = table.Entry(capital);
   }
   return DisplayCodeTable(std::move(codes));
 }
@@ -64,7 +64,7 @@ const DisplayCodeTable& RomProfile::FoldedCodes() const {
 }
 
 DisplayCodeTable ParseCodeMap(std::string_view text) {
-  std::vector<LcdCode> codes;
+  std::vector<CodeEntry> codes;
   for (std::size_t begin = 0; begin < text.size();) {
     std::size_t end = text.find('\n', begin);
     if (end == std::string_view::npos) end = text.size();
@@ -76,10 +76,26 @@ DisplayCodeTable ParseCodeMap(std::string_view text) {
     if (space == std::string_view::npos) continue;
     std::from_chars(line.data() + 2, line.data() + space, point, 16);
     std::from_chars(line.data() + space + 1, line.data() + line.size(), code, 16);
-    if (point >= codes.size()) codes.resize(point + 1, NoLcdCode);
-    codes[point] = static_cast<LcdCode>(code);
+    if (point >= codes.size()) codes.resize(point + 1, kNoCode);
+    codes[point] = static_cast<CodeEntry>(code & 0xFF);
   }
   return DisplayCodeTable(std::move(codes));
+}
+
+DisplayCodeTable WithBankLetters(const DisplayCodeTable& codes, const CharacterBank& bank,
+                                 LcdCode base) {
+  std::vector<CodeEntry> entries = Entries(codes, 0);
+  const DisplayCodeTable& cyrillic = DisplayCodes();
+  for (std::size_t slot = 0; slot < bank.size(); ++slot) {
+    if (bank[slot] == Glyph{}) continue;
+    for (char32_t c = 0; c < cyrillic.Size(); ++c) {
+      if (!cyrillic.Has(c) || BreaksListing(c)) continue;
+      if (!(GlyphFromRows(CyrillicRom().Rows(cyrillic(c))) == bank[slot])) continue;
+      if (c >= entries.size()) entries.resize(c + 1, kNoCode);
+      entries[c] = static_cast<CodeEntry>(base + slot);
+    }
+  }
+  return DisplayCodeTable(std::move(entries));
 }
 
 namespace {
@@ -138,7 +154,7 @@ std::string RomProfileNames() {
   return names;
 }
 
-UserCharacterPlan PlanUserCharacters(const std::vector<std::string>& texts,
+UserCharacterPlan PlanUserCharacters(const std::vector<std::string_view>& texts,
                                      const DisplayCodeTable& codes, const CharacterBank& bank,
                                      const TextOptions& options) {
   UserCharacterPlan plan;
@@ -147,42 +163,49 @@ UserCharacterPlan PlanUserCharacters(const std::vector<std::string>& texts,
   std::vector<bool> taken(bank.size());
   for (std::size_t slot = 0; slot < bank.size(); ++slot) taken[slot] = !(bank[slot] == Glyph{});
   std::vector<char32_t> wanted;
-  for (const std::string& text : texts) {
-    ForEachCodePoint(ToNfc(text), [&](char32_t c, std::string_view) {
+  for (const std::string_view text : texts) {
+    ForEachCodePoint(NfcText(text).View(), [&](char32_t c, std::string_view) {
       const int slot = options.userCharacters ? UserCharacterOf(c) : -1;
       if (slot >= 0) {
         taken[static_cast<std::size_t>(slot)] = true;
         return;
       }
-      if (codes(c) != NoLcdCode || CodePointToLcdCode(c) == NoLcdCode) return;
+      if (codes.Has(c) || !DisplayCodes().Has(c) || !CyrillicRom().Has(CodePointToLcdCode(c))) {
+        return;
+      }
       if (std::find(wanted.begin(), wanted.end(), c) == wanted.end()) wanted.push_back(c);
     });
   }
-  std::vector<LcdCode> planned_codes = Entries(codes, 0);
-  plan.needed = wanted.size();
+  std::vector<CodeEntry> planned_codes = Entries(codes, 0);
   plan.free = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), false));
-  std::size_t slot = 0;
   for (const char32_t c : wanted) {
-    while (slot < taken.size() && taken[slot]) ++slot;
-    if (slot == taken.size()) {
-      plan.unplaced.push_back(c);
-      continue;
+    const Glyph glyph = GlyphFromRows(CyrillicRom().Rows(CodePointToLcdCode(c)));
+    // A slot that shows the letter already serves it: one the user drew so,
+    // or one planned for a letter of the same glyph (Ь and ь).
+    auto slot = static_cast<std::size_t>(std::find(plan.bank.begin(), plan.bank.end(), glyph) -
+                                         plan.bank.begin());
+    if (slot == plan.bank.size() || !taken[slot]) {
+      ++plan.needed;
+      slot = static_cast<std::size_t>(std::find(taken.begin(), taken.end(), false) - taken.begin());
+      if (slot == taken.size()) {
+        plan.unplaced.push_back(c);
+        continue;
+      }
+      taken[slot] = true;
+      plan.bank[slot] = glyph;
     }
-    taken[slot] = true;
-    plan.bank[slot] = GlyphFromRows(CyrillicRom().Rows(CodePointToLcdCode(c)));
     plan.planned.emplace_back(c, static_cast<int>(slot));
-    if (c >= planned_codes.size()) planned_codes.resize(c + 1, NoLcdCode);
-    planned_codes[c] = static_cast<LcdCode>(slot);
+    if (c >= planned_codes.size()) planned_codes.resize(c + 1, kNoCode);
+    planned_codes[c] = static_cast<CodeEntry>(options.userCodeBase + slot);
   }
   plan.codes = DisplayCodeTable(std::move(planned_codes));
   return plan;
 }
 
 RomReading::RomReading(const RomProfile& profile, bool fold_case, bool plan,
-                       const std::vector<std::string>& texts, const CharacterBank& bank,
-                       bool user_characters)
-    : profile_(profile), bank_(bank) {
-  text_.userCharacters = user_characters;
+                       const std::vector<std::string_view>& texts, const CharacterBank& bank,
+                       const TextOptions& options)
+    : profile_(profile), bank_(bank), text_(options) {
   const bool cyrillic = profile.Name() == kDefaultRom;
   // The Cyrillic ROM has every letter: its own code table, which the fast
   // ways know, reads texts as it always has.

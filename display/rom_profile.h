@@ -51,22 +51,30 @@ std::vector<std::string_view> RomProfileNameList();
 // Reads a map file: lines "U+XXXX CC", "#" comment lines.
 DisplayCodeTable ParseCodeMap(std::string_view text);
 
+// codes, and each letter whose Cyrillic ROM glyph a slot of bank shows in
+// that slot's code (from base on): what the codes of a firmware whose user
+// characters are drawn as letters read back as.
+DisplayCodeTable WithBankLetters(const DisplayCodeTable& codes, const CharacterBank& bank,
+                                 LcdCode base = 0);
+
 // The characters a ROM lacks, drawn into the free slots of the bank.
 struct UserCharacterPlan {
-  CharacterBank bank{};                            // the user's slots and the planned ones
-  std::vector<std::pair<char32_t, int>> planned;   // character and slot, in order
-  std::vector<char32_t> unplaced;                  // found no free slot
-  std::size_t needed = 0;                          // characters that wanted a slot
-  std::size_t free = 0;                            // slots there were
-  DisplayCodeTable codes{std::vector<LcdCode>{}};  // codes with the planned slots
+  CharacterBank bank{};                              // the user's slots and the planned ones
+  std::vector<std::pair<char32_t, int>> planned;     // character and slot, in order
+  std::vector<char32_t> unplaced;                    // found no free slot
+  std::size_t needed = 0;                            // characters that wanted a free slot
+  std::size_t free = 0;                              // slots there were
+  DisplayCodeTable codes{std::vector<CodeEntry>{}};  // codes with the planned slots
 };
 
 // Plans texts, read in order: every character that codes has no code for
-// but the Cyrillic ROM has, in the order of first appearance, gets the next
-// free slot of bank (one still all white, and not named by ⓪ … ⑦ in a text
-// when options.userCharacters), drawn with the Cyrillic ROM's glyph. The
-// same texts always give the same plan.
-UserCharacterPlan PlanUserCharacters(const std::vector<std::string>& texts,
+// but the Cyrillic ROM has, in the order of first appearance, gets a slot
+// that shows its glyph already (drawn so by the user, or planned for a
+// letter of the same glyph), else the next free slot of bank (one still all
+// white, and not named by ⓪ … ⑦ in a text when options.userCharacters),
+// drawn with the Cyrillic ROM's glyph. The codes are the slots' from
+// options.userCodeBase on. The same texts always give the same plan.
+UserCharacterPlan PlanUserCharacters(const std::vector<std::string_view>& texts,
                                      const DisplayCodeTable& codes, const CharacterBank& bank,
                                      const TextOptions& options);
 
@@ -76,8 +84,8 @@ UserCharacterPlan PlanUserCharacters(const std::vector<std::string>& texts,
 class RomReading {
  public:
   RomReading(const RomProfile& profile, bool fold_case, bool plan,
-             const std::vector<std::string>& texts, const CharacterBank& bank,
-             bool user_characters);
+             const std::vector<std::string_view>& texts, const CharacterBank& bank,
+             const TextOptions& options);
   RomReading(const RomReading&) = delete;
   RomReading& operator=(const RomReading&) = delete;
 

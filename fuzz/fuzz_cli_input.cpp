@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "cli/cli.h"
-#include "display/art.h"
 #include "codes/text_encoding.h"
+#include "display/art.h"
 
 namespace {
 

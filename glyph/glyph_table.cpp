@@ -15,11 +15,11 @@ std::string GlyphDataLine(const Glyph& glyph, std::string_view comment) {
   return line + " ;" + std::string(comment);
 }
 
-ListingText MakeGlyphTable(const Glyph& glyph) {
+ListingText MakeGlyphTable(const Glyph& glyph, std::string_view label) {
   ListingText table;
-  table.Add(";таблица символов (коды для прошивки знакогенератора)");
-  table.Add("TBL_CHAR:");
-  table.Add(GlyphDataLine(glyph, "символ пользователя"));
+  table.Add(";" + std::string(kGlyphHeader));
+  table.Add(std::string(label) + ":");
+  table.Add(GlyphDataLine(glyph, kGlyphComment));
   return table;
 }
 

@@ -55,9 +55,14 @@ GlyphRows RowsOf(const Glyph& glyph);
 // digits, without a line break.
 std::string GlyphDataLine(const Glyph& glyph, std::string_view comment);
 
-// The three lines ";таблица символов …", "TBL_CHAR:" and
+inline constexpr std::string_view kGlyphHeader =
+    "таблица символов (коды для прошивки знакогенератора)";
+inline constexpr std::string_view kGlyphLabel = "TBL_CHAR";
+inline constexpr std::string_view kGlyphComment = "символ пользователя";
+
+// The three lines ";таблица символов …", "TBL_CHAR:" (or label) and
 // "   DB r0,r1,…,r7 ;символ пользователя", each row value in two digits.
-ListingText MakeGlyphTable(const Glyph& glyph);
+ListingText MakeGlyphTable(const Glyph& glyph, std::string_view label = kGlyphLabel);
 
 // The glyph of BuiltinGlyphs[index]; an index outside 0–20 leaves glyph as it is.
 Glyph LoadBuiltinGlyph(Glyph glyph, int index);

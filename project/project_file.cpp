@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "codes/text_encoding.h"
 #include "display/art.h"
 #include "display/rom_profile.h"
 
@@ -50,22 +51,20 @@ void CheckKeys(const toml::table& table, std::initializer_list<std::string_view>
   }
 }
 
-TableSource TableOfNode(const toml::table& entry) {
+TableSource TableOfNode(const toml::table& entry, const OutputFormat& format) {
   CheckKeys(entry, {"name", "kind", "texts", "text", "glyph"}, " in a table");
   TableSource source;
   const toml::node* kind = entry.get("kind");
-  if (kind == nullptr)
-    Fail(entry, "a table needs a kind (two-line, running-line, array, glyph, cgram)");
+  if (kind == nullptr) Fail(entry, "a table needs a kind (" + TableKindNames() + ")");
   const auto parsed = ParseTableKind(String(*kind, "kind"));
   if (!parsed) {
-    Fail(*kind, "unknown kind '" + String(*kind, "kind") +
-                    "' (two-line, running-line, array, glyph or cgram)");
+    Fail(*kind, "unknown kind '" + String(*kind, "kind") + "' (" + TableKindNames() + ")");
   }
   source.kind = *parsed;
   if (const toml::node* name = entry.get("name")) {
     source.label = String(*name, "name");
-    if (!IsTableLabel(source.label)) {
-      Fail(*name, "'" + source.label + "' is no label (a letter or _, then letters, digits and _)");
+    if (const auto problem = LabelProblem(FormatFor(format, source.kind), source.label)) {
+      Fail(*name, *problem);
     }
   } else {
     source.label = std::string(DefaultLabel(source.kind));
@@ -141,27 +140,30 @@ Project ProjectOf(const toml::table& root) {
   if (const toml::node* plan = root.get("plan")) project.plan = Boolean(*plan, "plan");
   if (const toml::node* bank = root.get("bank")) {
     const toml::array* glyphs = bank->as_array();
-    if (glyphs == nullptr || glyphs->size() > kUserCharacters) {
-      Fail(*bank, "bank must be at most eight glyphs");
+    if (glyphs == nullptr) Fail(*bank, "bank must be an array of glyph art: bank = ['''…''', …]");
+    if (glyphs->size() > kUserCharacters) {
+      Fail(*bank, "bank has " + std::to_string(glyphs->size()) +
+                      " glyphs: the display has eight user characters");
     }
     for (std::size_t slot = 0; slot < glyphs->size(); ++slot) {
       project.bank[slot] = GlyphOf(*glyphs->get(slot), "bank glyph " + std::to_string(slot));
     }
   }
   const OutputFormat& format = *FindOutputFormat(project.format);
-  std::set<std::string> labels;
   if (const toml::node* tables = root.get("table")) {
     const toml::array* entries = tables->as_array();
     if (entries == nullptr) Fail(*tables, "table must be written [[table]]");
     for (const toml::node& node : *entries) {
       const toml::table* entry = node.as_table();
       if (entry == nullptr) Fail(node, "table must be written [[table]]");
-      TableSource source = TableOfNode(*entry);
-      if (!labels.insert(source.label).second) {
-        Fail(*entry, "a second table named '" + source.label + "'");
-      }
-      if (!FormatWrites(format, source.kind)) {
-        Fail(*entry, "the format '" + project.format + "' writes glyph and cgram tables only");
+      TableSource source = TableOfNode(*entry, format);
+      for (const TableSource& earlier : project.tables) {
+        if (!SameLabel(format, earlier.label, source.label)) continue;
+        if (earlier.label == source.label)
+          Fail(*entry, "a second table named '" + source.label + "'");
+        Fail(*entry, "the tables '" + earlier.label + "' and '" + source.label +
+                         "' are one label for " + std::string(format.tool) +
+                         ", which reads labels without regard to case");
       }
       project.tables.push_back(std::move(source));
     }
@@ -194,27 +196,28 @@ std::string ArtString(const Glyph& glyph) {
   return "'''\n" + GlyphArt(glyph) + "'''";
 }
 
-std::string_view TextName(TableKind kind, std::size_t i) {
-  if (kind == TableKind::Array) return "text";
-  return i == 0 ? "first string" : "second string";
-}
-
-std::string_view Expected(TableKind kind) {
-  switch (kind) {
-    case TableKind::TwoLine:
-      return "8";
-    case TableKind::RunningLine:
-      return "40";
-    default:
-      return "8 to 255";
-  }
-}
-
 }  // namespace
 
-std::variant<Project, ProjectError> ParseProject(std::string_view text) {
+ProjectError ErrorAt(std::string_view text, std::size_t offset, std::string message) {
+  ProjectError error{std::move(message), 1, 1};
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++error.line;
+      error.column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++error.column;
+    }
+  }
+  return error;
+}
+
+std::variant<Project, ProjectError> ParseProject(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (const auto bad = FindInvalidUtf8(bytes)) {
+    return ErrorAt(bytes, *bad, "invalid UTF-8: a project file is UTF-8 text");
+  }
   try {
-    const toml::table root = toml::parse(text);
+    const toml::table root = toml::parse(bytes);
     return ProjectOf(root);
   } catch (const toml::parse_error& error) {
     return ProjectError{std::string(error.description()), error.source().begin.line,
@@ -255,68 +258,6 @@ std::string ProjectToml(const Project& project) {
     }
   }
   return out;
-}
-
-std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::string_view expected) {
-  if (status == FieldStatus::Unmapped && facts.firstUnmapped) {
-    return "character " + std::to_string(*facts.firstUnmapped) + " has no display code";
-  }
-  if (status == FieldStatus::WrongLength) {
-    return std::to_string(facts.length) + (facts.length == 1 ? " character, " : " characters, ") +
-           std::string(expected) + " expected";
-  }
-  return {};
-}
-
-BuildOutput BuildProject(const Project& project, std::string_view source) {
-  // The texts of every table, in order, for the plan.
-  std::vector<std::string> texts;
-  for (const TableSource& table : project.tables) {
-    texts.insert(texts.end(), table.texts.begin(), table.texts.end());
-  }
-  const RomReading reading(*FindRomProfile(project.rom), project.foldCase, project.plan, texts,
-                           project.bank, project.userCharacters);
-  TableSettings settings;
-  settings.format = FindOutputFormat(project.format);
-  settings.text = reading.Text();
-  settings.write.progmem = project.progmem;
-  BuildOutput output;
-  output.text =
-      CommentLine(*settings.format, "Generated by lcdtables-cli from " + std::string(source) +
-                                        ": edit the project, not this file.");
-  if (settings.format->name == "c") output.text += "#include <stdint.h>\n";
-  for (const TableSource& table : project.tables) {
-    WrittenTable written;
-    if (table.kind == TableKind::Cgram) {
-      TableSource with_bank = table;  // the project's bank, planned or not
-      with_bank.bank = reading.Bank();
-      written = MakeTable(with_bank, settings);
-    } else {
-      written = MakeTable(table, settings);
-    }
-    output.text.append("\n").append(written.text);
-    for (std::size_t i = 0; i < written.statuses.size(); ++i) {
-      const std::string message =
-          StatusMessage(written.statuses[i], written.facts[i], Expected(table.kind));
-      if (message.empty()) continue;
-      output.flags.push_back("table " + table.label + ": " + std::string(TextName(table.kind, i)) +
-                             ": " + message);
-    }
-  }
-  // A plan needs its bank in the firmware: TBL_CGRAM at the end, unless the
-  // project has its table already.
-  const bool has_bank =
-      std::any_of(project.tables.begin(), project.tables.end(),
-                  [](const TableSource& t) { return t.kind == TableKind::Cgram; });
-  if (project.plan && !has_bank) {
-    TableSource bank;
-    bank.kind = TableKind::Cgram;
-    bank.bank = reading.Bank();
-    output.text.append("\n").append(MakeTable(bank, settings).text);
-  }
-  for (const std::string& message : reading.PlanMessages())
-    output.flags.push_back("plan: " + message);
-  return output;
 }
 
 }  // namespace lcd

@@ -1,5 +1,5 @@
 // A firmware's tables as a project file (TOML) that it keeps under version
-// control, and the one include file that a build makes of it.
+// control.
 //
 //   format = "avr"             # db (the default), nasm, avr, gas, pic, c, arduino
 //   progmem = false            # c: the tables stay in AVR flash
@@ -31,43 +31,41 @@
 
 namespace lcd {
 
-struct Project {
+// How a project's tables are written and read for its module.
+struct ProjectSettings {
   std::string format = std::string(kDefaultFormat);
   bool progmem = false;
   bool userCharacters = false;
   std::string rom = "cyrillic";  // the module's character ROM
   bool foldCase = false;         // capitals for the small letters it lacks
   bool plan = false;             // letters it lacks drawn into free user characters
+
+  friend bool operator==(const ProjectSettings&, const ProjectSettings&) = default;
+};
+
+struct Project : ProjectSettings {
   CharacterBank bank{};
   std::vector<TableSource> tables;  // in the file's order
 
   friend bool operator==(const Project&, const Project&) = default;
 };
 
-// What is wrong with a project file, and where (1-based; 0 when nowhere).
+// What is wrong with a project file, and where (1-based; 0 when nowhere;
+// columns count characters).
 struct ProjectError {
   std::string message;
   std::size_t line = 0;
   std::size_t column = 0;
 };
 
-std::variant<Project, ProjectError> ParseProject(std::string_view toml);
+// Reads a project file's bytes: a byte-order mark that begins them is
+// dropped, ill-formed UTF-8 is an error at its line and column.
+std::variant<Project, ProjectError> ParseProject(std::string_view bytes);
 
 // The project as a file that ParseProject reads back the same.
 std::string ProjectToml(const Project& project);
 
-// Every table of the project in its format, in its order, under a header
-// comment that names source (the project file), and one line a string that
-// is not as expected ("table GREETING: first string: 7 characters, 8
-// expected").
-struct BuildOutput {
-  std::string text;
-  std::vector<std::string> flags;
-};
-BuildOutput BuildProject(const Project& project, std::string_view source);
-
-// Why a string's status is not Normal: "character 3 has no display code",
-// "7 characters, 8 expected"; empty for Normal.
-std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::string_view expected);
+// The line and column (1-based, counting characters) of byte offset in text.
+ProjectError ErrorAt(std::string_view text, std::size_t offset, std::string message);
 
 }  // namespace lcd

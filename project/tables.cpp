@@ -8,50 +8,17 @@
 namespace lcd {
 namespace {
 
-struct KindInfo {
-  TableKind kind;
-  std::string_view name;
-  std::string_view label;
-  std::string_view header;
-};
-
 constexpr std::array<KindInfo, 5> kKinds = {{
-    {TableKind::TwoLine, "two-line", "TBL_STR2", "Таблица для LCD-индикатора"},
-    {TableKind::RunningLine, "running-line", "TBL_RUNSTR",
-     "Таблица бегущей строки для LCD-индикатора"},
-    {TableKind::Array, "array", "TBL_RUNSTR",
-     "Таблица бегущей строки из 256 байт для LCD-индикатора"},
-    {TableKind::Glyph, "glyph", "TBL_CHAR", "таблица символов (коды для прошивки знакогенератора)"},
-    {TableKind::Cgram, "cgram", "TBL_CGRAM",
-     "таблица символов пользователя (коды для загрузки в CGRAM)"},
+    {TableKind::TwoLine, "two-line", kTwoLineLabel, kTwoLineHeader, 2, 8, 8, "8", "texts", 0},
+    {TableKind::RunningLine, "running-line", kRunningLineLabel, kRunningLineHeader, 2, 40, 40, "40",
+     "texts", 1},
+    {TableKind::Array, "array", kArrayLabel, kArrayHeader, 1, 8, 255, "8 to 255", "text", 2},
+    {TableKind::Glyph, "glyph", kGlyphLabel, kGlyphHeader, 0, 0, 0, "", "glyph", 3},
+    {TableKind::Cgram, "cgram", kCgramLabel, kCgramHeader, 0, 0, 0, "", "", -1},
 }};
-
-const KindInfo& Info(TableKind kind) {
-  for (const KindInfo& info : kKinds) {
-    if (info.kind == kind) return info;
-  }
-  return kKinds[0];
-}
 
 std::string_view Text(const TableSource& source, std::size_t i) {
   return i < source.texts.size() ? std::string_view(source.texts[i]) : std::string_view();
-}
-
-// The text's characters: each one's code and its own bytes in NFC.
-struct Characters {
-  std::vector<LcdCode> codes;
-  std::vector<std::string> texts;
-};
-
-Characters CharactersOf(std::string_view text, const TextOptions& options) {
-  Characters characters;
-  const NfcText nfc(text);
-  const DisplayCodeTable& table = DisplayCodes();
-  ForEachCodePoint(nfc.View(), [&](char32_t c, std::string_view bytes) {
-    characters.codes.push_back(DisplayCode(table, c, options));
-    characters.texts.emplace_back(bytes);
-  });
-  return characters;
 }
 
 std::vector<LcdCode> GlyphBytes(const Glyph& glyph) {
@@ -59,10 +26,65 @@ std::vector<LcdCode> GlyphBytes(const Glyph& glyph) {
   return {rows.begin(), rows.end()};
 }
 
+FieldStatus StatusOf(const StringFacts& facts, const KindInfo& kind) {
+  if (facts.firstUnmapped) return FieldStatus::Unmapped;
+  const bool fits = facts.length >= kind.shortest && facts.length <= kind.longest;
+  return fits ? FieldStatus::Normal : FieldStatus::WrongLength;
+}
+
+bool IsDb(const TableSettings& settings) {
+  return settings.format == nullptr || settings.format->name == kDefaultFormat;
+}
+
+// The program's own listings, as the generators write them.
+TableFacts WriteDb(const TableSource& source, const TableSettings& settings,
+                   const ListingSink& sink) {
+  const std::string label = LabelOf(source);
+  TableFacts facts;
+  const auto take = [&](TableListing made) {
+    sink(made.lines.Text());
+    facts.statuses = std::move(made.statuses);
+    facts.facts = std::move(made.facts);
+    facts.codeLists = std::move(made.codeLists);
+  };
+  switch (source.kind) {
+    case TableKind::TwoLine:
+      take(MakeTwoLineTable(Text(source, 0), Text(source, 1), settings.text, label));
+      break;
+    case TableKind::RunningLine:
+      take(MakeRunningLineTable(Text(source, 0), Text(source, 1), settings.text, label));
+      break;
+    case TableKind::Array: {
+      const ArrayResult result = WriteArray256Table(Text(source, 0), sink, settings.text, label);
+      facts.statuses = {result.status};
+      facts.facts = {result.facts};
+      break;
+    }
+    case TableKind::Glyph:
+      sink(MakeGlyphTable(source.glyph, label).Text());
+      break;
+    case TableKind::Cgram:
+      sink(MakeCgramTable(source.bank, label).Text());
+      break;
+  }
+  return facts;
+}
+
 }  // namespace
 
+std::span<const KindInfo> TableKinds() {
+  return kKinds;
+}
+
+const KindInfo& Kind(TableKind kind) {
+  for (const KindInfo& info : kKinds) {
+    if (info.kind == kind) return info;
+  }
+  return kKinds[0];
+}
+
 std::string_view TableKindName(TableKind kind) {
-  return Info(kind).name;
+  return Kind(kind).name;
 }
 
 std::optional<TableKind> ParseTableKind(std::string_view name) {
@@ -72,14 +94,32 @@ std::optional<TableKind> ParseTableKind(std::string_view name) {
   return std::nullopt;
 }
 
+std::string TableKindNames() {
+  std::string names;
+  for (std::size_t i = 0; i < kKinds.size(); ++i) {
+    if (i > 0) names += i + 1 == kKinds.size() ? " or " : ", ";
+    names += kKinds[i].name;
+  }
+  return names;
+}
+
 std::string_view DefaultLabel(TableKind kind) {
-  return Info(kind).label;
+  return Kind(kind).label;
+}
+
+std::string_view TextName(TableKind kind, std::size_t i) {
+  if (Kind(kind).texts == 1) return "text";
+  return i == 0 ? "first string" : "second string";
+}
+
+std::string LabelOf(const TableSource& source) {
+  return source.label.empty() ? std::string(DefaultLabel(source.kind)) : source.label;
 }
 
 Table TableOf(const TableSource& source, const TextOptions& options) {
   Table table;
-  table.header = Info(source.kind).header;
-  table.label = source.label.empty() ? std::string(DefaultLabel(source.kind)) : source.label;
+  table.header = Kind(source.kind).header;
+  table.label = LabelOf(source);
   switch (source.kind) {
     case TableKind::TwoLine:
     case TableKind::RunningLine:
@@ -87,87 +127,87 @@ Table TableOf(const TableSource& source, const TextOptions& options) {
         table.rows.push_back({TextCodes(Text(source, i), options), CommentEcho(Text(source, i))});
       }
       break;
-    case TableKind::Array: {
-      // Eight codes a row, the last row filled with spaces (all of it when
-      // the text fills its rows exactly).
-      const Characters characters = CharactersOf(Text(source, 0), options);
-      for (std::size_t begin = 0; begin <= characters.codes.size(); begin += 8) {
-        TableRow row;
-        std::string text;
-        for (std::size_t i = begin; i < begin + 8; ++i) {
-          const bool inside = i < characters.codes.size();
-          row.bytes.push_back(inside ? characters.codes[i] : LcdCode{32});
-          if (inside) text += characters.texts[i];
-        }
-        row.comment = CommentEcho(text);
-        table.rows.push_back(std::move(row));
-      }
+    case TableKind::Array:
+      ForEachArrayRow(
+          Text(source, 0), options, [](std::size_t) {},
+          [&](std::span<const LcdCode> codes, std::string_view comment) {
+            table.rows.push_back({{codes.begin(), codes.end()}, std::string(comment)});
+          });
       break;
-    }
     case TableKind::Glyph:
       table.glyphRows = true;
-      table.rows.push_back({GlyphBytes(source.glyph), "символ пользователя"});
+      table.rows.push_back({GlyphBytes(source.glyph), std::string(kGlyphComment)});
       break;
     case TableKind::Cgram:
       table.glyphRows = true;
       for (std::size_t slot = 0; slot < source.bank.size(); ++slot) {
-        table.rows.push_back(
-            {GlyphBytes(source.bank[slot]), "символ пользователя " + std::to_string(slot)});
+        table.rows.push_back({GlyphBytes(source.bank[slot]), SlotComment(static_cast<int>(slot))});
       }
       break;
   }
   return table;
 }
 
-bool FormatWrites(const OutputFormat& format, TableKind kind) {
-  return format.textTables || kind == TableKind::Glyph || kind == TableKind::Cgram;
+const OutputFormat& FormatFor(const OutputFormat& format, TableKind kind) {
+  const bool text = kind != TableKind::Glyph && kind != TableKind::Cgram;
+  if (text && !format.textTables) return *FindOutputFormat("c");
+  return format;
+}
+
+TableFacts WriteTableTo(const TableSource& source, const TableSettings& settings,
+                        const ListingSink& sink) {
+  if (IsDb(settings)) return WriteDb(source, settings, sink);
+  const OutputFormat& format = FormatFor(*settings.format, source.kind);
+  const KindInfo& kind = Kind(source.kind);
+  TableFacts facts;
+  const auto note = [&](const StringFacts& found) {
+    facts.facts.push_back(found);
+    facts.statuses.push_back(StatusOf(found, kind));
+  };
+  if (source.kind == TableKind::Array) {
+    // Row by row as the text is read, whatever its size.
+    TableWriter writer(format, settings.write, sink);
+    const ArrayResult result = ForEachArrayRow(
+        Text(source, 0), settings.text,
+        [&](std::size_t rows) {
+          writer.Begin(kind.header, LabelOf(source), false, rows, 8 * rows);
+        },
+        [&](std::span<const LcdCode> codes, std::string_view comment) {
+          writer.Row(codes, comment);
+        });
+    writer.End();
+    writer.Flush();
+    note(result.facts);
+    return facts;
+  }
+  for (std::size_t i = 0; i < kind.texts; ++i) {
+    StringFacts found;
+    TextCodes(Text(source, i), settings.text, &found);
+    note(found);
+    if (source.kind == TableKind::TwoLine) {
+      facts.codeLists.push_back(CodeListText(Text(source, i), settings.text));
+    }
+  }
+  sink(lcd::WriteTable(TableOf(source, settings.text), format, settings.write));
+  return facts;
 }
 
 WrittenTable MakeTable(const TableSource& source, const TableSettings& settings) {
   WrittenTable written;
-  // The listing generators give the statuses in every format, and the text
-  // in "db".
-  ListingText listing;
-  switch (source.kind) {
-    case TableKind::TwoLine:
-    case TableKind::RunningLine: {
-      TableListing made =
-          source.kind == TableKind::TwoLine
-              ? MakeTwoLineTable(Text(source, 0), Text(source, 1), settings.text)
-              : MakeRunningLineTable(Text(source, 0), Text(source, 1), settings.text);
-      listing = std::move(made.lines);
-      written.statuses = std::move(made.statuses);
-      written.facts = std::move(made.facts);
-      written.codeLists = std::move(made.codeLists);
-      break;
-    }
-    case TableKind::Array: {
-      TableListing made = MakeArray256Table(Text(source, 0), settings.text);
-      listing = std::move(made.lines);
-      written.statuses = std::move(made.statuses);
-      written.facts = std::move(made.facts);
-      break;
-    }
-    case TableKind::Glyph:
-      listing = MakeGlyphTable(source.glyph);
-      break;
-    case TableKind::Cgram:
-      listing = MakeCgramTable(source.bank);
-      break;
-  }
-  const bool db = settings.format == nullptr || settings.format->name == kDefaultFormat;
-  if (!db) {
-    written.text = WriteTable(TableOf(source, settings.text), *settings.format, settings.write);
-    return written;
-  }
-  written.text = listing.Text();
-  if (!source.label.empty() && source.label != DefaultLabel(source.kind)) {
-    // The label is the listing's second line.
-    const std::size_t begin = written.text.find('\n') + 1;
-    const std::size_t end = written.text.find('\n', begin);
-    written.text.replace(begin, end - begin, source.label + ":");
-  }
+  static_cast<TableFacts&>(written) =
+      WriteTableTo(source, settings, [&](std::string_view lines) { written.text.append(lines); });
   return written;
+}
+
+std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::string_view expected) {
+  if (status == FieldStatus::Unmapped && facts.firstUnmapped) {
+    return "character " + std::to_string(*facts.firstUnmapped) + " has no display code";
+  }
+  if (status == FieldStatus::WrongLength) {
+    return std::to_string(facts.length) + (facts.length == 1 ? " character, " : " characters, ") +
+           std::string(expected) + " expected";
+  }
+  return {};
 }
 
 }  // namespace lcd

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,34 @@ namespace lcd {
 
 enum class TableKind { TwoLine, RunningLine, Array, Glyph, Cgram };
 
+// What a kind of table is: the one place for its names and its texts.
+struct KindInfo {
+  TableKind kind;
+  std::string_view name;    // "two-line": the project file's kind and the command's name
+  std::string_view label;   // the label when none is given
+  std::string_view header;  // the header comment's words
+  std::size_t texts;        // 2 strings, 1 text, or none (glyph, cgram)
+  std::size_t shortest;     // the characters a text is expected to have
+  std::size_t longest;
+  std::string_view expected;  // the same, for messages: "8", "40", "8 to 255"
+  std::string_view key;       // the project file's key for its content
+  int page;                   // the window's page that shows it, -1 none
+};
+
+std::span<const KindInfo> TableKinds();
+const KindInfo& Kind(TableKind kind);
+
 // "two-line", "running-line", "array", "glyph", "cgram" and back.
 std::string_view TableKindName(TableKind kind);
 std::optional<TableKind> ParseTableKind(std::string_view name);
+// "two-line, running-line, array, glyph or cgram"
+std::string TableKindNames();
 
 // The label a kind's table has when none is given.
 std::string_view DefaultLabel(TableKind kind);
+
+// What a kind's i-th text is called in messages: "first string", "text".
+std::string_view TextName(TableKind kind, std::size_t i);
 
 // What one table is made of: its texts (two for the string tables, one for
 // the array), or its glyph, or the bank.
@@ -35,6 +58,9 @@ struct TableSource {
   friend bool operator==(const TableSource&, const TableSource&) = default;
 };
 
+// The label the table is written under.
+std::string LabelOf(const TableSource& source);
+
 // How tables are written.
 struct TableSettings {
   const OutputFormat* format = nullptr;  // null: "db"
@@ -42,21 +68,37 @@ struct TableSettings {
   WriteOptions write;
 };
 
-struct WrittenTable {
-  std::string text;                    // every line ended by "\n"
+// What writing a table found in its texts.
+struct TableFacts {
   std::vector<FieldStatus> statuses;   // one per text
   std::vector<StringFacts> facts;      // one per text
   std::vector<std::string> codeLists;  // the two-line table's
 };
 
-// The table in the settings' format. In "db" with its default label it is
-// what the listing generators write, to the byte. False for a format that
-// does not write this kind (arduino writes glyphs only).
-bool FormatWrites(const OutputFormat& format, TableKind kind);
+struct WrittenTable : TableFacts {
+  std::string text;  // every line ended by "\n"
+};
+
+// The format a kind is written in when format is chosen: a format that
+// writes glyphs only (arduino) leaves the text tables to C arrays, which
+// its compiler takes as well.
+const OutputFormat& FormatFor(const OutputFormat& format, TableKind kind);
+
+// The table in the settings' format (FormatFor). In "db" it is what the
+// listing generators write, to the byte, under its label.
 WrittenTable MakeTable(const TableSource& source, const TableSettings& settings);
+
+// The same, written to sink as it is made: an array of megabytes is never
+// held whole in any format.
+TableFacts WriteTableTo(const TableSource& source, const TableSettings& settings,
+                        const ListingSink& sink);
 
 // The bytes a table holds, row by row, as the formats write them (the
 // string tables' texts, the array's groups with their filler, glyph rows).
 Table TableOf(const TableSource& source, const TextOptions& options);
+
+// Why a string's status is not Normal: "character 3 has no display code",
+// "7 characters, 8 expected"; empty for Normal.
+std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::string_view expected);
 
 }  // namespace lcd

@@ -237,9 +237,14 @@ TEST_F(CliTest, UsageAndInputErrorsWriteNothingToStandardOutput) {
        "#....\n.....\n.....\n..x..\n.....\n.....\n.....\n.....\n",
        "line 4: column 3 is neither '#' nor '.'"},
       {{"glyph", "/nonexistent/glyph.txt"}, "", "cannot read '/nonexistent/glyph.txt'"},
-      {{"glyph", "--builtin", "54"}, "", "'54' is not a code from 33 to 53"},
-      {{"glyph", "--builtin", "x"}, "", "'x' is not a code from 33 to 53"},
-      {{"glyph", "--builtin"}, "", "glyph --builtin needs a code"},
+      {{"glyph", "--builtin", "54"}, "", "'54' is not a number from 33 to 53"},
+      {{"glyph", "--builtin", "x"}, "", "'x' is not a number from 33 to 53"},
+      {{"glyph", "--builtin", "+48"}, "", "'+48' is not a number from 33 to 53"},
+      {{"glyph", "--builtin"}, "", "glyph --builtin needs a value (CODE)"},
+      {{"preview", "--text", "--page", "1x"}, "", "'1x' is not a number from 1 to 14"},
+      {{"preview", "--text", "--page", "+1"}, "", "'+1' is not a number from 1 to 14"},
+      {{"preview", "--text", "--page", " 1"}, "", "' 1' is not a number from 1 to 14"},
+      {{"preview", "--text", "--page", "15"}, "", "'15' is not a number from 1 to 14"},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args, c.stdin_data);
@@ -531,9 +536,9 @@ TEST_F(CliTest, EveryFormatAssemblesToTheCodes) {
     EXPECT_EQ(glyph.status, 0) << format << glyph.err;
     EXPECT_EQ(BytesOf(dir_, format, glyph.out, "ZERO"), zero_glyph) << format << glyph.out;
   }
-  const Result refused = Run({"two-line", "--format", "arduino", "a", "b"});
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_THAT(refused.err, HasSubstr("writes glyph and cgram tables only"));
+  // Arduino writes glyphs; a text table is a C array, which a sketch takes too.
+  const Result text = Run({"two-line", "--format", "arduino", "a", "b"});
+  EXPECT_THAT(text.out, HasSubstr("const uint8_t TBL_STR2[2] = {\n"));
   EXPECT_THAT(Run({"array", "--format", "masm", "x"}).err, HasSubstr("unknown format 'masm'"));
   EXPECT_THAT(Run({"array", "--label", "1x", "x"}).err, HasSubstr("'1x' is no label"));
 }
@@ -669,7 +674,6 @@ TEST_F(CliTest, TheRomTestAssemblesAndPreviews) {
   const Result japanese = Run({"--rom", "japanese-a00", "preview", "--text", "--page", "11"});
   EXPECT_EQ(cyrillic.status, 0) << cyrillic.err;
   EXPECT_NE(cyrillic.out, japanese.out);
-  EXPECT_THAT(Run({"preview", "--text", "--page", "15"}).err, HasSubstr("not a page from 1 to 14"));
 }
 
 TEST_F(CliTest, AProjectForAnotherRomPlansItsUserCharacters) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "codes/format.h"
-#include "project/tables.h"
 #include "glyph/glyph_table.h"
+#include "project/tables.h"
 
 namespace lcd {
 namespace {
@@ -79,12 +79,14 @@ TEST(Formats, GlyphRowsInBinary) {
                                             "B11111, B11111},  // символ пользователя 7\n"));
 }
 
-TEST(Formats, ArduinoWritesGlyphsOnly) {
+TEST(Formats, ArduinoLeavesTheTextTablesToC) {
   const OutputFormat& arduino = *FindOutputFormat("arduino");
-  EXPECT_FALSE(FormatWrites(arduino, TableKind::TwoLine));
-  EXPECT_FALSE(FormatWrites(arduino, TableKind::Array));
-  EXPECT_TRUE(FormatWrites(arduino, TableKind::Glyph));
-  EXPECT_TRUE(FormatWrites(arduino, TableKind::Cgram));
+  EXPECT_EQ(FormatFor(arduino, TableKind::TwoLine).name, "c");
+  EXPECT_EQ(FormatFor(arduino, TableKind::Array).name, "c");
+  EXPECT_EQ(FormatFor(arduino, TableKind::Glyph).name, "arduino");
+  EXPECT_EQ(FormatFor(arduino, TableKind::Cgram).name, "arduino");
+  EXPECT_THAT(Written(TwoLines("ab", "cd"), "arduino"),
+              ::testing::HasSubstr("const uint8_t TBL_STR2[4] = {\n"));
   EXPECT_EQ(FindOutputFormat("masm"), nullptr);
   EXPECT_EQ(OutputFormats().front().name, "db");
 }

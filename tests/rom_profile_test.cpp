@@ -98,7 +98,7 @@ TEST(RomProfiles, CapitalsForMissingSmallLetters) {
 
 TEST(Planner, MissingLettersGetFreeSlotsInOrder) {
   const RomProfile& a00 = *FindRomProfile("japanese-a00");
-  const std::vector<std::string> texts = {"Привет, мир!", "Пока"};
+  const std::vector<std::string_view> texts = {"Привет, мир!", "Пока"};
   const UserCharacterPlan plan = PlanUserCharacters(texts, a00.Codes(), CharacterBank{}, {});
   EXPECT_THAT(plan.planned, ElementsAre(Pair(U'П', 0), Pair(U'и', 1), Pair(U'в', 2), Pair(U'т', 3),
                                         Pair(U'м', 4), Pair(U'к', 5)));
@@ -122,8 +122,8 @@ TEST(Planner, CodesDecodeBackThroughThePlan) {
       PlanUserCharacters({"Пирог"}, FindRomProfile("japanese-a00")->Codes(), CharacterBank{}, {});
   TextOptions options;
   options.codes = &plan.codes;
-  // П and и are slots 0 and 1; р and о the Latin p and o; 255 no character.
-  EXPECT_EQ(CodesToText("0,1,112,111,255", 5, {}, options).text, "Пиpo?");
+  // П and и are slots 0 and 1; р and о the Latin p and o; 255 the full block.
+  EXPECT_EQ(CodesToText("0,1,112,111,255", 5, {}, options).text, "Пиpo█");
   EXPECT_EQ(CodesToText("0,1,112,111", 4, "Пирог", options).text, "Пиро");  // kept as typed
 }
 

@@ -7,9 +7,18 @@
 // It fails on a crash, on a hang (a watchdog ends it), or on a field that
 // holds more characters than its limit, and prints the seed; the seed comes
 // from LCDTABLES_SEED when set, so that a failing run can be repeated.
+//
+// It cannot touch the machine: the window's file choosers and questions
+// are the test's own (they name files in a temporary folder only), HOME and
+// the working directory are in that folder, and at the end the real HOME,
+// the build tree and the temporary folder's parent must be as they were.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -26,6 +35,7 @@
 #include <random>
 #include <thread>
 
+#include "ui/dialogs.h"
 #include "ui/generator_page.h"
 #include "ui/preview_window.h"
 #include "ui/tform1.h"
@@ -62,13 +72,94 @@ QString HugeText() {
   return text;
 }
 
+// What a folder holds: every entry's path, size and time, depth levels
+// down; the folders in skip are left out.
+QStringList Snapshot(const QString& root, int depth, const QStringList& skip = {}) {
+  QStringList entries;
+  QDir dir(root);
+  for (const QFileInfo& info : dir.entryInfoList(
+           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    if (skip.contains(info.fileName())) continue;
+    entries << QString("%1 %2 %3")
+                   .arg(info.filePath())
+                   .arg(info.isDir() ? -1 : info.size())
+                   .arg(info.lastModified().toMSecsSinceEpoch());
+    if (info.isDir() && !info.isSymLink() && depth > 1) {
+      entries << Snapshot(info.filePath(), depth - 1, skip);
+    }
+  }
+  return entries;
+}
+
+// File choosers that name files in one folder only, and random answers.
+class FolderDialogs : public Dialogs {
+ public:
+  FolderDialogs(QString folder, std::mt19937_64& random)
+      : folder_(std::move(folder)), random_(random) {}
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    return Pick();
+  }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    return Pick();
+  }
+  QMessageBox::StandardButton Ask(QWidget*, const QString&, const QString&,
+                                  QMessageBox::StandardButtons buttons,
+                                  QMessageBox::StandardButton) override {
+    QList<QMessageBox::StandardButton> offered;
+    for (const auto button : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel,
+                              QMessageBox::Yes, QMessageBox::SaveAll}) {
+      if (buttons.testFlag(button)) offered << button;
+    }
+    if (offered.isEmpty()) return QMessageBox::Cancel;
+    return offered[static_cast<qsizetype>(random_() % static_cast<std::size_t>(offered.size()))];
+  }
+  void Tell(QWidget*, QMessageBox::Icon, const QString&, const QString&) override {}
+
+ private:
+  QString Pick() {
+    switch (random_() % 4) {
+      case 0:
+        return {};  // cancelled
+      case 1:
+        return folder_ + "/missing/project.toml";
+      default:
+        return folder_ + QString("/project%1.toml").arg(random_() % 3);
+    }
+  }
+  QString folder_;
+  std::mt19937_64& random_;
+};
+
 }  // namespace
 
 class RandomEventTest : public QObject {
   Q_OBJECT
 
+  QString parent_, work_, real_home_, build_tree_;
+  QStringList home_before_, build_before_, parent_before_;
+  const QStringList skip_ = {"Testing", ".cache"};
+
  private slots:
   void initTestCase() {
+    // A folder of the test's own, with a file beside the work folder that
+    // must stay as it is.
+    QByteArray pattern = QDir::tempPath().toUtf8() + "/lcdtables-random-XXXXXX";
+    QVERIFY(mkdtemp(pattern.data()) != nullptr);
+    parent_ = QString::fromUtf8(pattern);
+    work_ = parent_ + "/work";
+    QVERIFY(QDir().mkpath(work_ + "/home"));
+    QFile sentinel(parent_ + "/sentinel.txt");
+    QVERIFY(sentinel.open(QIODevice::WriteOnly));
+    sentinel.write("stays\n");
+    sentinel.close();
+    real_home_ = qEnvironmentVariable("HOME");
+    build_tree_ = QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath();
+    home_before_ = Snapshot(real_home_, 2, skip_);
+    build_before_ = Snapshot(build_tree_, 3, skip_);
+    parent_before_ = Snapshot(parent_, 1, {"work"});
+    qputenv("HOME", (work_ + "/home").toUtf8());
+    QVERIFY(QDir::setCurrent(work_));
+
     // The offscreen platform says so on every popup: no news here.
     qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -97,7 +188,9 @@ class RandomEventTest : public QObject {
     });
     closer.start(20);
 
+    FolderDialogs dialogs(work_, random);
     TForm1 form;
+    form.SetDialogs(&dialogs);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* pages = form.findChild<QTabWidget*>("PageControl1");
@@ -252,6 +345,15 @@ class RandomEventTest : public QObject {
     std::printf("random events: %d events, seed %llu, the preview %s\n", kEvents,
                 static_cast<unsigned long long>(g_seed),
                 form.Preview() != nullptr ? "opened" : "never opened");
+  }
+
+  void cleanupTestCase() {
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    qputenv("HOME", real_home_.toUtf8());
+    QCOMPARE(Snapshot(real_home_, 2, skip_), home_before_);
+    QCOMPARE(Snapshot(build_tree_, 3, skip_), build_before_);
+    QCOMPARE(Snapshot(parent_, 1, {"work"}), parent_before_);
+    QVERIFY(QDir(parent_).removeRecursively());
   }
 };
 

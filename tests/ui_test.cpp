@@ -30,6 +30,7 @@
 #include "display/rom.h"
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
+#include "ui/dialogs.h"
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
@@ -68,6 +69,31 @@ QMimeData* MimeData(Clipboard kind) {
   return data;
 }
 
+// The window's dialogs as the test answers them: files and answers given
+// beforehand, every message kept.
+class TestDialogs : public Dialogs {
+ public:
+  QStringList files;                           // the file choosers' answers, in turn
+  QList<QMessageBox::StandardButton> answers;  // the questions' answers, in turn
+  QStringList questions, messages;             // what the window asked and told
+
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    return files.isEmpty() ? QString() : files.takeFirst();
+  }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    return files.isEmpty() ? QString() : files.takeFirst();
+  }
+  QMessageBox::StandardButton Ask(QWidget*, const QString&, const QString& text,
+                                  QMessageBox::StandardButtons,
+                                  QMessageBox::StandardButton) override {
+    questions << text;
+    return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
+  }
+  void Tell(QWidget*, QMessageBox::Icon, const QString&, const QString& text) override {
+    messages << text;
+  }
+};
+
 }  // namespace
 
 class TForm1Test : public QObject {
@@ -75,6 +101,7 @@ class TForm1Test : public QObject {
 
  private:
   std::unique_ptr<TForm1> form_;
+  TestDialogs dialogs_;
 
   template <class W>
   W* Find(const char* name) {
@@ -103,7 +130,9 @@ class TForm1Test : public QObject {
 
  private slots:
   void init() {
+    dialogs_ = TestDialogs();
     form_ = std::make_unique<TForm1>();
+    form_->SetDialogs(&dialogs_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
@@ -471,7 +500,7 @@ text = "Массив"
     QCOMPARE(Find<QLineEdit>("Edit7")->text(), "Массив");
     QCOMPARE(Find<QComboBox>("FormatBox")->currentText(), "gas");
     QVERIFY(Find<QCheckBox>("UserCharactersBox")->isChecked());
-    QCOMPARE(lcd::RowValue(form_->Preview()->Bank()[0], 7), 31);
+    QCOMPARE(lcd::RowValue(form_->Work().UserBank()[0], 7), 31);
     Click("Button1");
     QVERIFY(Lines(Find<QPlainTextEdit>("Memo3"))[3].startsWith("    .byte 0x00,0x20,"));
 
@@ -479,7 +508,7 @@ text = "Массив"
     const lcd::Project saved = form_->CurrentProject();
     QVERIFY2(form_->OpenProject(second), qPrintable(Find<QLabel>("ProjectStatus")->text()));
     QVERIFY(form_->CurrentProject() == saved);
-    QCOMPARE(saved.tables.size(), 6u);  // the second two-line table is kept
+    QCOMPARE(saved.tables.size(), 3u);  // the second two-line table is kept, no page added
     QCOMPARE(saved.tables[1].label, "MORE");
     QVERIFY(Find<QLabel>("ProjectStatus")->text().contains("second.toml"));
   }

@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <QTextStream>
 
-#include "ui/generator_page.h"
 #include "glyph/glyph_table.h"
+#include "ui/generator_page.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
 #include "ui/text_pages.h"
@@ -66,11 +66,14 @@ int main(int argc, char** argv) {
     }
   }
   // The preview of the running line, with two user characters in the bank.
-  form.TabSheet7->SetCellGlyph(lcd::GlyphFromRows({0x0E, 0x11, 0x11, 0x11, 0x0E, 0x04, 0x0E, 0x04}));
   form.ShowPreview();
   PreviewWindow* preview = form.Preview();
-  preview->SetSlot(0, form.TabSheet7->CellGlyph());
-  preview->SetSlot(1, lcd::GlyphFromRows({0x00, 0x0A, 0x1F, 0x1F, 0x0E, 0x04, 0x00, 0x00}));
+  const lcd::GlyphRows drawn[] = {{0x00, 0x0A, 0x1F, 0x1F, 0x0E, 0x04, 0x00, 0x00},
+                                  {0x0E, 0x11, 0x11, 0x11, 0x0E, 0x04, 0x0E, 0x04}};
+  for (int slot : {1, 0}) {
+    form.TabSheet7->SetCellGlyph(lcd::GlyphFromRows(drawn[slot == 0 ? 1 : 0]));
+    preview->findChild<QPushButton*>(QString("PreviewStore%1").arg(slot))->click();
+  }
   Find<QCheckBox>(form, "UserCharactersBox")->setChecked(true);
   Find<QLineEdit>(form, "Edit3")->setText("⓪ ТЕКСТ①");
   QApplication::processEvents();

@@ -6,8 +6,11 @@
 #include <QSlider>
 #include <QStyledItemDelegate>
 
+#include <QShortcut>
+
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/workspace.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -96,6 +99,10 @@ GeneratorPage::GeneratorPage(QWidget* parent) : QWidget(parent) {
   connect(Button15, &QPushButton::clicked, this, &GeneratorPage::Button15Click);
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &GeneratorPage::ComboBox1Change);
   connect(ComboBox1, &QComboBox::editTextChanged, this, &GeneratorPage::ComboBox1Change);
+  // Ctrl+Z takes back the cells' last change, but in a text field its own.
+  auto* undo = new QShortcut(QKeySequence::Undo, this);
+  undo->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(undo, &QShortcut::activated, this, &GeneratorPage::UndoCells);
 }
 
 void GeneratorPage::ClearListing() {
@@ -122,23 +129,42 @@ lcd::Glyph GeneratorPage::CellGlyph() const {
   return glyph;
 }
 
-void GeneratorPage::SetCellGlyph(const lcd::Glyph& glyph) {
+void GeneratorPage::ShowCells(const lcd::Glyph& glyph) {
   for (int n = 1; n <= lcd::kGlyphCells; ++n) {
     const bool white = glyph.Cell(n) == lcd::CellColour::White;
     Shape[n - 1]->SetBrushColor(white ? Qt::white : Qt::black);
   }
+  emit GlyphChanged();
+}
+
+void GeneratorPage::SetCellGlyph(const lcd::Glyph& glyph) {
+  ShowCells(glyph);
+}
+
+void GeneratorPage::LoadCellGlyph(const lcd::Glyph& glyph) {
+  const lcd::Glyph before = CellGlyph();
+  if (before == glyph) return;
+  undo_.push_back(before);
+  ShowCells(glyph);
+}
+
+void GeneratorPage::UndoCells() {
+  if (undo_.empty()) return;
+  const lcd::Glyph glyph = undo_.back();
+  undo_.pop_back();
+  ShowCells(glyph);
 }
 
 void GeneratorPage::EditGlyph(lcd::Glyph (*operation)(lcd::Glyph)) {
-  SetCellGlyph(operation(CellGlyph()));
+  LoadCellGlyph(operation(CellGlyph()));
 }
 
 void GeneratorPage::ShiftGlyph(lcd::Glyph (*shift)(lcd::Glyph, bool)) {
-  SetCellGlyph(shift(CellGlyph(), BtnLoop->isChecked()));
+  LoadCellGlyph(shift(CellGlyph(), BtnLoop->isChecked()));
 }
 
 void GeneratorPage::ShapeContextPopup(int n) {
-  SetCellGlyph(lcd::ToggleCell(CellGlyph(), n));
+  LoadCellGlyph(lcd::ToggleCell(CellGlyph(), n));
 }
 void GeneratorPage::Button8Click() {
   EditGlyph(lcd::SetAll);
@@ -162,19 +188,16 @@ void GeneratorPage::Button12Click() {
   ShiftGlyph(lcd::ShiftRight);
 }
 void GeneratorPage::Button15Click() {
-  SetCellGlyph(lcd::RandomFill(TrackBar1->value()));
+  LoadCellGlyph(lcd::RandomFill(TrackBar1->value()));
 }
 
 void GeneratorPage::Button5Click() {
-  lcd::TableSource source;
-  source.kind = lcd::TableKind::Glyph;
-  source.glyph = CellGlyph();
-  ShowListing(Memo4, lcd::MakeTable(source, settings_).text);
+  ShowListing(Memo4, workspace_->WritePage(lcd::TableKind::Glyph).text);
 }
 
 void GeneratorPage::ComboBox1Change() {
   // The entry whose text the edit part shows; none when it matches no entry.
   const int index =
       ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (const auto glyph = lcd::CharacterListGlyph(index)) SetCellGlyph(*glyph);
+  if (const auto glyph = lcd::CharacterListGlyph(index)) LoadCellGlyph(*glyph);
 }

@@ -5,8 +5,14 @@
 
 #include <QWidget>
 
-#include "project/tables.h"
+#include <vector>
+
 #include "glyph/glyph.h"
+#include "project/tables.h"
+
+namespace lcd {
+class Workspace;
+}
 
 class QCheckBox;
 class QLabel;
@@ -39,18 +45,29 @@ class GeneratorPage : public QWidget {
   void ClearListing();
   void FillCharacterList();  // the 223 entries, "выбор" kept in the edit part
 
-  // The format of the TBL_CHAR listing.
-  void SetTableSettings(const lcd::TableSettings& settings) { settings_ = settings; }
+  // Where the TBL_CHAR listing is written from: the window's workspace,
+  // which hears of every change of the cells through GlyphChanged.
+  void SetWorkspace(const lcd::Workspace* workspace) { workspace_ = workspace; }
 
-  // The glyph the cells show.
+  // The glyph the cells show. SetCellGlyph sets it as the program does;
+  // LoadCellGlyph as the user does, so that ctrl+z takes it back.
   lcd::Glyph CellGlyph() const;
   void SetCellGlyph(const lcd::Glyph& glyph);
+  void LoadCellGlyph(const lcd::Glyph& glyph);
+  // Takes back the last change of the cells, whatever made it (a click, a
+  // button, the list, a glyph loaded from the bank).
+  void UndoCells();
+
+ signals:
+  void GlyphChanged();
 
  private:
   void EditGlyph(lcd::Glyph (*operation)(lcd::Glyph));
   void ShiftGlyph(lcd::Glyph (*shift)(lcd::Glyph, bool));
+  void ShowCells(const lcd::Glyph& glyph);
 
-  lcd::TableSettings settings_;
+  const lcd::Workspace* workspace_ = nullptr;
+  std::vector<lcd::Glyph> undo_;    // the cells before each change, the latest last
   TShape* Shape[lcd::kGlyphCells];  // Shape1 … Shape40
   QLabel* Label6;
   TButton* Button8;

@@ -148,6 +148,29 @@ void OptionsPage::SetPlan(bool on) {
   PlanBox->setChecked(on);
 }
 
+lcd::ProjectSettings OptionsPage::Settings() const {
+  lcd::ProjectSettings settings;
+  settings.format = FormatName();
+  settings.progmem = Progmem();
+  settings.userCharacters = UserCharacters();
+  settings.rom = RomName();
+  settings.foldCase = FoldCase();
+  settings.plan = Plan();
+  return settings;
+}
+
+void OptionsPage::SetSettings(const lcd::ProjectSettings& settings) {
+  const QSignalBlocker blockers[] = {QSignalBlocker(FormatBox),         QSignalBlocker(ProgmemBox),
+                                     QSignalBlocker(UserCharactersBox), QSignalBlocker(RomBox),
+                                     QSignalBlocker(FoldCaseBox),       QSignalBlocker(PlanBox)};
+  SetFormatName(settings.format);
+  SetProgmem(settings.progmem);
+  SetUserCharacters(settings.userCharacters);
+  SetRomName(settings.rom);
+  SetFoldCase(settings.foldCase);
+  SetPlan(settings.plan);
+}
+
 void OptionsPage::ShowProjectStatus(const QString& text, bool error) {
   QPalette palette = ProjectStatus->palette();
   palette.setColor(QPalette::WindowText, error ? QColor(0xC0, 0, 0) : QColor(Qt::black));

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <string>
 
+#include "project/project_file.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -41,6 +43,10 @@ class OptionsPage : public QWidget {
   void SetFoldCase(bool on);
   bool Plan() const;
   void SetPlan(bool on);
+
+  // All of them as a project's settings.
+  lcd::ProjectSettings Settings() const;
+  void SetSettings(const lcd::ProjectSettings& settings);
 
   // Says how opening or saving the project went; an error in red.
   void ShowProjectStatus(const QString& text, bool error);

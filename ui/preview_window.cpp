@@ -12,9 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <QShortcut>
+
 #include "codes/listing.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/workspace.h"
 
 namespace {
 
@@ -136,45 +139,23 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Render();
   });
   connect(copy, &QPushButton::clicked, this, &PreviewWindow::CopyBankListing);
+  auto* undo = new QShortcut(QKeySequence::Undo, this);
+  connect(undo, &QShortcut::activated, this, &PreviewWindow::UndoStoreRequested);
+}
+
+void PreviewWindow::SetWorkspace(const lcd::Workspace* workspace) {
+  workspace_ = workspace;
+  Refresh();
+}
+
+void PreviewWindow::Refresh() {
+  if (workspace_ == nullptr) return;
   for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
   Render();
 }
 
-void PreviewWindow::SetTwoLines(const QString& first, const QString& second) {
-  two_lines_[0] = first;
-  two_lines_[1] = second;
-  if (CurrentSource() == Source::TwoLines) Render();
-}
-
-void PreviewWindow::SetRunningLine(const QString& first, const QString& second) {
-  running_line_[0] = first;
-  running_line_[1] = second;
-  if (CurrentSource() == Source::RunningLine) Render();
-}
-
-void PreviewWindow::SetArrayText(const QString& text) {
-  array_text_ = text;
-  if (CurrentSource() == Source::Array) Render();
-}
-
-void PreviewWindow::SetTextOptions(const lcd::TextOptions& options) {
-  options_ = options;
-  Render();
-}
-
-void PreviewWindow::SetRom(const lcd::RomGlyphs* glyphs, const lcd::CharacterBank* planned) {
-  rom_ = glyphs;
-  planned_ = planned;
-  for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
-  Render();
-}
-
-void PreviewWindow::SetSlot(int slot, const lcd::Glyph& glyph) {
-  if (slot < 0 || slot >= lcd::kUserCharacters) return;
-  bank_[static_cast<std::size_t>(slot)] = glyph;
-  ShowSlot(slot);
-  Render();
-  emit BankChanged();
+const lcd::CharacterBank& PreviewWindow::Bank() const {
+  return workspace_->UserBank();
 }
 
 void PreviewWindow::SetSource(Source source) {
@@ -197,48 +178,26 @@ QString PreviewWindow::UnmappedCharacters() const {
   return unmapped_characters_.join(' ');
 }
 
-std::vector<lcd::LcdCode> PreviewWindow::Codes(const QString& text, QStringList& unmapped) const {
-  const std::string utf8 = lcd::ToNfc(text.toStdString());
-  std::vector<lcd::LcdCode> codes;
-  const lcd::DisplayCodeTable& table = lcd::DisplayCodes();
-  lcd::ForEachCodePoint(utf8, [&](char32_t c, std::string_view bytes) {
-    const lcd::LcdCode code = lcd::DisplayCode(table, c, options_);
-    codes.push_back(code);
-    if (code == lcd::NoLcdCode) {
-      const QString shown =
-          lcd::BreaksListing(c)
-              ? QString("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper()
-              : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-      if (!unmapped.contains(shown)) unmapped << shown;
-    }
-  });
-  return codes;
-}
-
 void PreviewWindow::Render() {
+  if (workspace_ == nullptr) return;
   const lcd::DisplaySize size = CurrentSize();
-  QStringList unmapped;
-  lcd::DisplayText text;
-  switch (CurrentSource()) {
-    case Source::TwoLines:
-      text = {Codes(two_lines_[0], unmapped), Codes(two_lines_[1], unmapped)};
-      break;
-    case Source::RunningLine:
-      text = lcd::ShiftedRunningLine(
-          {Codes(running_line_[0], unmapped), Codes(running_line_[1], unmapped)}, size, offset_);
-      break;
-    case Source::Array:
-      // Only what fits is shown: a megabyte of text is not read to its end.
-      text = lcd::WrapToRows(Codes(array_text_.left(4 * size.columns * size.rows), unmapped), size);
-      break;
-  }
+  static constexpr lcd::TableKind kPages[] = {lcd::TableKind::TwoLine, lcd::TableKind::RunningLine,
+                                              lcd::TableKind::Array};
+  const lcd::Workspace::Shown shown =
+      workspace_->Preview(kPages[static_cast<int>(CurrentSource())], size, offset_);
   run_->setEnabled(CurrentSource() == Source::RunningLine);
   if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
-  picture_ = lcd::RenderDisplay(text, size, scheme, ShownBank(),
-                                rom_ != nullptr ? *rom_ : lcd::CyrillicRom());
+  picture_ = lcd::RenderDisplay(shown.text, size, scheme, workspace_->ShownBank(),
+                                workspace_->Reading().Profile().Glyphs());
   display_->setPixmap(QPixmap::fromImage(ToImage(picture_)));
+  QStringList unmapped;
+  for (const char32_t c : shown.unmapped) {
+    unmapped << (lcd::BreaksListing(c)
+                     ? QString("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper()
+                     : QString::fromUcs4(&c, 1));
+  }
   unmapped_characters_ = unmapped;
   unmapped_->setText(unmapped.isEmpty()
                          ? QString()
@@ -256,14 +215,13 @@ void PreviewWindow::StartStop() {
 }
 
 void PreviewWindow::CopyBankListing() {
-  const lcd::ListingText listing = lcd::MakeCgramTable(bank_);
-  QApplication::clipboard()->setText(QString::fromStdString(listing.Text()));
+  QApplication::clipboard()->setText(QString::fromStdString(workspace_->WriteBank().text));
 }
 
 void PreviewWindow::ShowSlot(int slot) {
   // The glyph alone, on a one-character display.
   const lcd::Bitmap tile =
       lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, lcd::ColourScheme::Green,
-                         ShownBank(), lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
+                         workspace_->ShownBank(), lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
   tiles_[static_cast<std::size_t>(slot)]->setPixmap(QPixmap::fromImage(ToImage(tile)));
 }

@@ -10,6 +10,10 @@
 #include "display/bank.h"
 #include "display/preview.h"
 
+namespace lcd {
+class Workspace;
+}
+
 class QComboBox;
 class QImage;
 class QLabel;
@@ -22,18 +26,13 @@ class PreviewWindow : public QWidget {
  public:
   explicit PreviewWindow(QWidget* parent = nullptr);
 
-  // What the pages hold, as they change.
-  void SetTwoLines(const QString& first, const QString& second);
-  void SetRunningLine(const QString& first, const QString& second);
-  void SetArrayText(const QString& text);
-  void SetTextOptions(const lcd::TextOptions& options);
-  // The module's ROM and, when planning, the bank with the planned slots:
-  // what the display shows. Both outlive their use here.
-  void SetRom(const lcd::RomGlyphs* glyphs, const lcd::CharacterBank* planned);
+  // What the display shows comes from the window's workspace: the pages'
+  // texts, the ROM, the bank and the plan. Refresh draws it anew.
+  void SetWorkspace(const lcd::Workspace* workspace);
+  void Refresh();
 
   // The user's eight characters (not the planned ones).
-  const lcd::CharacterBank& Bank() const { return bank_; }
-  void SetSlot(int slot, const lcd::Glyph& glyph);
+  const lcd::CharacterBank& Bank() const;
 
   // The texts the display shows.
   enum class Source { TwoLines, RunningLine, Array };
@@ -48,17 +47,15 @@ class PreviewWindow : public QWidget {
 
  signals:
   void StoreRequested(int slot);                // the generator's glyph into slot
-  void LoadRequested(int slot);                 // slot into the generator's cells
+  void LoadRequested(int slot);                 // what slot shows into the generator's cells
   void InsertRequested(const QString& symbol);  // ⓪ … ⑦ into the last text field
-  void BankChanged();                           // a slot was stored
+  void UndoStoreRequested();                    // ctrl+z: the slot before the last ↓
 
  private:
   void Render();
   void StartStop();
   void CopyBankListing();
   void ShowSlot(int slot);
-  // The codes of a text, with the characters that have none noted.
-  std::vector<lcd::LcdCode> Codes(const QString& text, QStringList& unmapped) const;
 
   QComboBox* source_;
   QComboBox* size_;
@@ -69,14 +66,7 @@ class PreviewWindow : public QWidget {
   std::array<QLabel*, lcd::kUserCharacters> tiles_{};
   QTimer* timer_;
 
-  QString two_lines_[2];
-  QString running_line_[2];
-  QString array_text_;
-  lcd::TextOptions options_;
-  lcd::CharacterBank bank_{};
-  const lcd::RomGlyphs* rom_ = nullptr;          // null: the Cyrillic ROM
-  const lcd::CharacterBank* planned_ = nullptr;  // null: the user's bank
-  const lcd::CharacterBank& ShownBank() const { return planned_ != nullptr ? *planned_ : bank_; }
+  const lcd::Workspace* workspace_ = nullptr;
   int offset_ = 0;
   lcd::Bitmap picture_;
   QStringList unmapped_characters_;

@@ -5,7 +5,7 @@
 
 #include "codes/decode.h"
 #include "codes/listing.h"
-#include "project/tables.h"
+#include "project/workspace.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -20,19 +20,6 @@ const QString kTotalCounter = "Всего символов: ";
 
 std::string Utf8(const QLineEdit* edit) {
   return edit->text().toStdString();
-}
-
-// A page's table in the chosen format; the formats that write glyphs only
-// leave the text pages to C arrays, which an Arduino sketch takes as well.
-lcd::WrittenTable PageTable(lcd::TableKind kind, std::vector<std::string> texts,
-                            lcd::TableSettings settings) {
-  if (settings.format != nullptr && !lcd::FormatWrites(*settings.format, kind)) {
-    settings.format = lcd::FindOutputFormat("c");
-  }
-  lcd::TableSource source;
-  source.kind = kind;
-  source.texts = std::move(texts);
-  return lcd::MakeTable(source, settings);
 }
 
 // The texts in the fields, in order; a field without one is emptied.
@@ -92,6 +79,11 @@ void TwoLinePage::SetTexts(const std::vector<std::string>& texts) {
   ShowTexts({Edit1, Edit3}, texts);
 }
 
+void TwoLinePage::ShowPlanNote(const QString& note) {
+  Edit1->setToolTip(note);
+  Edit3->setToolTip(note);
+}
+
 void TwoLinePage::AnnounceTexts() {
   emit TextsChanged(Edit1->text(), Edit3->text());
 }
@@ -117,19 +109,19 @@ void TwoLinePage::ClearListing() {
 void TwoLinePage::Button1Click() {
   Edit2->clear();
   Edit4->clear();
-  const lcd::WrittenTable listing =
-      PageTable(lcd::TableKind::TwoLine, {Utf8(Edit1), Utf8(Edit3)}, settings_);
+  const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::TwoLine);
   ShowListing(Memo3, listing.text);
   Edit2->setText(QString::fromStdString(listing.codeLists[0]));
   Edit4->setText(QString::fromStdString(listing.codeLists[1]));
   SetFieldStatus(Edit2, listing.statuses[0]);
   SetFieldStatus(Edit4, listing.statuses[1]);
+  emit TableWritten();
 }
 
 void TwoLinePage::Button3Click() {
   for (auto [codes, text] : {std::pair{Edit2, Edit1}, std::pair{Edit4, Edit3}}) {
     const lcd::DecodedText decoded =
-        lcd::CodesToText(Utf8(codes), kTwoLineLength, Utf8(text), settings_.text);
+        lcd::CodesToText(Utf8(codes), kTwoLineLength, Utf8(text), workspace_->Text());
     SetFieldStatus(codes, decoded.status);
     if (decoded.count == 0) continue;  // no codes: the text stays
     ReplaceUndoably(text, FirstCharacters(QString::fromStdString(decoded.text), kTwoLineLength));
@@ -163,6 +155,11 @@ void RunningLinePage::SetTexts(const std::vector<std::string>& texts) {
   ShowTexts({Edit5, Edit6}, texts);
 }
 
+void RunningLinePage::ShowPlanNote(const QString& note) {
+  Edit5->setToolTip(note);
+  Edit6->setToolTip(note);
+}
+
 void RunningLinePage::AnnounceTexts() {
   emit TextsChanged(Edit5->text(), Edit6->text());
 }
@@ -190,11 +187,11 @@ void RunningLinePage::Edit6Change() {
 }
 
 void RunningLinePage::Button2Click() {
-  const lcd::WrittenTable listing =
-      PageTable(lcd::TableKind::RunningLine, {Utf8(Edit5), Utf8(Edit6)}, settings_);
+  const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::RunningLine);
   ShowListing(Memo1, listing.text);
   SetFieldStatus(Edit5, listing.statuses[0]);
   SetFieldStatus(Edit6, listing.statuses[1]);
+  emit TableWritten();
 }
 
 ArrayPage::ArrayPage(QWidget* parent) : QWidget(parent) {
@@ -218,6 +215,10 @@ void ArrayPage::SetText(const std::string& text) {
   Edit7->setText(QString::fromStdString(text));
 }
 
+void ArrayPage::ShowPlanNote(const QString& note) {
+  Edit7->setToolTip(note);
+}
+
 void ArrayPage::AnnounceText() {
   emit TextChanged(Edit7->text());
 }
@@ -235,7 +236,8 @@ void ArrayPage::Edit7Change() {
 }
 
 void ArrayPage::Button4Click() {
-  const lcd::WrittenTable listing = PageTable(lcd::TableKind::Array, {Utf8(Edit7)}, settings_);
+  const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::Array);
   ShowListing(Memo2, listing.text);
   SetFieldStatus(Edit7, listing.statuses[0]);
+  emit TableWritten();
 }

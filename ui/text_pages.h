@@ -6,6 +6,10 @@
 
 #include "project/tables.h"
 
+namespace lcd {
+class Workspace;
+}
+
 class QLabel;
 class TButton;
 class TEdit;
@@ -26,17 +30,22 @@ class TwoLinePage : public QWidget {
   void BlankCodeFields();
   void ClearListing();
 
-  // The format and options of the listing.
-  void SetTableSettings(const lcd::TableSettings& settings) { settings_ = settings; }
+  // Where the page's table is written from: the window's workspace, which
+  // hears of every change of the fields through TextsChanged.
+  void SetWorkspace(const lcd::Workspace* workspace) { workspace_ = workspace; }
   void AnnounceTexts();  // emits TextsChanged with what the fields hold
   std::vector<std::string> Texts() const;
   void SetTexts(const std::vector<std::string>& texts);
+  // What the plan of user characters could not place, as the text fields'
+  // tooltip; empty for none.
+  void ShowPlanNote(const QString& note);
 
  signals:
   void TextsChanged(const QString& first, const QString& second);
+  void TableWritten();  // a conversion wrote the page's table
 
  private:
-  lcd::TableSettings settings_;
+  const lcd::Workspace* workspace_ = nullptr;
   QLabel* Label1;
   QLabel* Label3;
   TEdit* Edit1;
@@ -63,16 +72,18 @@ class RunningLinePage : public QWidget {
   void ShowStartTexts();  // the forty-character start text in both fields
   void ClearListing();
 
-  void SetTableSettings(const lcd::TableSettings& settings) { settings_ = settings; }
+  void SetWorkspace(const lcd::Workspace* workspace) { workspace_ = workspace; }
   void AnnounceTexts();
   std::vector<std::string> Texts() const;
   void SetTexts(const std::vector<std::string>& texts);
+  void ShowPlanNote(const QString& note);
 
  signals:
   void TextsChanged(const QString& first, const QString& second);
+  void TableWritten();
 
  private:
-  lcd::TableSettings settings_;
+  const lcd::Workspace* workspace_ = nullptr;
   TEdit* Edit5;
   QLabel* Label2;
   TEdit* Edit6;
@@ -94,16 +105,18 @@ class ArrayPage : public QWidget {
   void ShowStartText();
   void ClearListing();
 
-  void SetTableSettings(const lcd::TableSettings& settings) { settings_ = settings; }
+  void SetWorkspace(const lcd::Workspace* workspace) { workspace_ = workspace; }
   void AnnounceText();
   std::string Text() const;
   void SetText(const std::string& text);
+  void ShowPlanNote(const QString& note);
 
  signals:
   void TextChanged(const QString& text);
+  void TableWritten();
 
  private:
-  lcd::TableSettings settings_;
+  const lcd::Workspace* workspace_ = nullptr;
   TEdit* Edit7;
   TButton* Button4;
   QLabel* Label5;

@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QTabWidget>
-#include <algorithm>
 
 #include "codes/text_encoding.h"
+#include "ui/dialogs.h"
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
@@ -18,7 +17,17 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+namespace {
+
+const QString kProjectFilter = "Проекты lcdtables (*.toml);;Все файлы (*)";
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(&SystemDialogs()) {
   setObjectName("Form1");
   setWindowTitle("Прога для создания кодовых таблиц индикатора");
   QFont font("MS Sans Serif");
@@ -46,19 +55,27 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   PageControl1->addTab(TabSheet8, "TabSheet8");
   PageControl1->addTab(TabSheet9, "ОПЦИИ");
   PageControl1->setCurrentWidget(TabSheet7);
+  TabSheet1->SetWorkspace(&workspace_);
+  TabSheet5->SetWorkspace(&workspace_);
+  TabSheet6->SetWorkspace(&workspace_);
+  TabSheet7->SetWorkspace(&workspace_);
 
   auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
   f2->setContext(Qt::ApplicationShortcut);
   connect(f2, &QShortcut::activated, this, &TForm1::ShowPreview);
   connect(TabSheet9, &OptionsPage::PreviewRequested, this, &TForm1::ShowPreview);
   connect(TabSheet9, &OptionsPage::SettingsChanged, this, &TForm1::ApplySettings);
-  // A plan follows the texts as they change.
-  const auto replan = [this] {
-    if (TabSheet9->Plan()) ApplySettings();
-  };
-  connect(TabSheet1, &TwoLinePage::TextsChanged, this, replan);
-  connect(TabSheet5, &RunningLinePage::TextsChanged, this, replan);
-  connect(TabSheet6, &ArrayPage::TextChanged, this, replan);
+  // Every edit of the pages goes into the workspace at once.
+  connect(TabSheet1, &TwoLinePage::TextsChanged, this,
+          [this] { PageEdited(lcd::TableKind::TwoLine); });
+  connect(TabSheet5, &RunningLinePage::TextsChanged, this,
+          [this] { PageEdited(lcd::TableKind::RunningLine); });
+  connect(TabSheet6, &ArrayPage::TextChanged, this, [this] { PageEdited(lcd::TableKind::Array); });
+  connect(TabSheet7, &GeneratorPage::GlyphChanged, this,
+          [this] { PageEdited(lcd::TableKind::Glyph); });
+  connect(TabSheet1, &TwoLinePage::TableWritten, this, &TForm1::TellPlan);
+  connect(TabSheet5, &RunningLinePage::TableWritten, this, &TForm1::TellPlan);
+  connect(TabSheet6, &ArrayPage::TableWritten, this, &TForm1::TellPlan);
   connect(TabSheet9, &OptionsPage::OpenRequested, this, &TForm1::OpenProjectDialog);
   connect(TabSheet9, &OptionsPage::SaveRequested, this, &TForm1::SaveProjectDialog);
   for (const auto& [keys, slot] : {std::pair{QKeySequence::Open, &TForm1::OpenProjectDialog},
@@ -77,54 +94,97 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Form1 = this;
 }
 
+void TForm1::Changed() {
+  emit WorkspaceChanged();
+  if (preview_ != nullptr) preview_->Refresh();
+}
+
 void TForm1::ApplySettings() {
-  const lcd::RomProfile* rom = lcd::FindRomProfile(TabSheet9->RomName());
-  if (rom == nullptr) rom = lcd::FindRomProfile(lcd::kDefaultRom);
-  // The plan reads every text of the pages, in page order.
-  std::vector<std::string> texts;
-  if (TabSheet9->Plan()) {
-    for (const std::string& text : TabSheet1->Texts()) texts.push_back(text);
-    for (const std::string& text : TabSheet5->Texts()) texts.push_back(text);
-    texts.push_back(TabSheet6->Text());
+  workspace_.SetSettings(TabSheet9->Settings());
+  Changed();
+}
+
+void TForm1::PageEdited(lcd::TableKind kind) {
+  if (filling_) return;
+  switch (kind) {
+    case lcd::TableKind::TwoLine:
+      workspace_.EditPageTexts(kind, TabSheet1->Texts());
+      break;
+    case lcd::TableKind::RunningLine:
+      workspace_.EditPageTexts(kind, TabSheet5->Texts());
+      break;
+    case lcd::TableKind::Array:
+      workspace_.EditPageTexts(kind, {TabSheet6->Text()});
+      break;
+    case lcd::TableKind::Glyph:
+      workspace_.EditPageGlyph(TabSheet7->CellGlyph());
+      return;  // the glyph is read by nothing else
+    default:
+      return;
   }
-  const lcd::CharacterBank bank = preview_ != nullptr ? preview_->Bank() : project_.bank;
-  auto reading = std::make_unique<lcd::RomReading>(*rom, TabSheet9->FoldCase(), TabSheet9->Plan(),
-                                                   texts, bank, TabSheet9->UserCharacters());
-  lcd::TableSettings settings;
-  settings.format = lcd::FindOutputFormat(TabSheet9->FormatName());
-  settings.text = reading->Text();
-  settings.write.progmem = TabSheet9->Progmem();
-  TabSheet1->SetTableSettings(settings);
-  TabSheet5->SetTableSettings(settings);
-  TabSheet6->SetTableSettings(settings);
-  TabSheet7->SetTableSettings(settings);
-  if (preview_ != nullptr) {
-    preview_->SetTextOptions(settings.text);
-    preview_->SetRom(&rom->Glyphs(), reading->Plan() != nullptr ? &reading->Bank() : nullptr);
+  Changed();
+}
+
+void TForm1::ShowWorkspace() {
+  filling_ = true;
+  TabSheet9->SetSettings(workspace_.Settings());
+  TabSheet1->SetTexts(workspace_.Page(lcd::TableKind::TwoLine).texts);
+  TabSheet5->SetTexts(workspace_.Page(lcd::TableKind::RunningLine).texts);
+  const auto& array = workspace_.Page(lcd::TableKind::Array).texts;
+  TabSheet6->SetText(array.empty() ? std::string() : array[0]);
+  TabSheet7->SetCellGlyph(workspace_.Page(lcd::TableKind::Glyph).glyph);
+  filling_ = false;
+  Changed();
+}
+
+void TForm1::TellPlan() {
+  const lcd::UserCharacterPlan* plan = workspace_.Reading().Plan();
+  QString note;
+  if (plan != nullptr && !plan->unplaced.empty()) {
+    QStringList letters;
+    for (const char32_t c : plan->unplaced) letters << "«" + QString::fromUcs4(&c, 1) + "»";
+    note = QString(
+               "Буквам %1 не хватило свободных символов пользователя (нужно %2, свободно %3); "
+               "они записаны кодом 255.")
+               .arg(letters.join(", "))
+               .arg(plan->needed)
+               .arg(plan->free);
   }
-  reading_ = std::move(reading);  // after the pages and the preview point into the new one
+  TabSheet1->ShowPlanNote(note);
+  TabSheet5->ShowPlanNote(note);
+  TabSheet6->ShowPlanNote(note);
+  if (!note.isEmpty()) {
+    dialogs_->Tell(this, QMessageBox::Warning, "Символы пользователя", note);
+  }
+}
+
+void TForm1::StoreSlot(int slot) {
+  stored_.emplace_back(slot, workspace_.UserBank()[static_cast<std::size_t>(slot)]);
+  workspace_.SetSlot(slot, TabSheet7->CellGlyph());
+  Changed();
+}
+
+void TForm1::UndoStore() {
+  if (stored_.empty()) return;
+  const auto [slot, glyph] = stored_.back();
+  stored_.pop_back();
+  workspace_.SetSlot(slot, glyph);
+  Changed();
 }
 
 PreviewWindow* TForm1::EnsurePreview() {
   if (preview_ != nullptr) return preview_;
   preview_ = new PreviewWindow(this);
-  preview_->SetTextOptions({.userCharacters = TabSheet9->UserCharacters()});
-  connect(TabSheet1, &TwoLinePage::TextsChanged, preview_, &PreviewWindow::SetTwoLines);
-  connect(TabSheet5, &RunningLinePage::TextsChanged, preview_, &PreviewWindow::SetRunningLine);
-  connect(TabSheet6, &ArrayPage::TextChanged, preview_, &PreviewWindow::SetArrayText);
-  connect(preview_, &PreviewWindow::StoreRequested, this,
-          [this](int slot) { preview_->SetSlot(slot, TabSheet7->CellGlyph()); });
+  connect(preview_, &PreviewWindow::StoreRequested, this, &TForm1::StoreSlot);
+  connect(preview_, &PreviewWindow::UndoStoreRequested, this, &TForm1::UndoStore);
   connect(preview_, &PreviewWindow::LoadRequested, this, [this](int slot) {
-    TabSheet7->SetCellGlyph(preview_->Bank()[static_cast<std::size_t>(slot)]);
+    // What the tile shows: a planned letter too.
+    TabSheet7->LoadCellGlyph(workspace_.ShownBank()[static_cast<std::size_t>(slot)]);
   });
   connect(preview_, &PreviewWindow::InsertRequested, this, [this](const QString& symbol) {
     if (last_text_field_ != nullptr) last_text_field_->InsertFitting(symbol);
   });
-  connect(preview_, &PreviewWindow::BankChanged, this, &TForm1::ApplySettings);
-  ApplySettings();
-  TabSheet1->AnnounceTexts();
-  TabSheet5->AnnounceTexts();
-  TabSheet6->AnnounceText();
+  preview_->SetWorkspace(&workspace_);
   preview_->adjustSize();
   preview_->move(frameGeometry().topRight() + QPoint(8, 0));
   return preview_;
@@ -135,110 +195,34 @@ void TForm1::ShowPreview() {
   preview_->raise();
 }
 
-namespace {
-
-// The table names of the pages in a project the window saves.
-constexpr const char* kArrayTableName = "TBL_RUNSTR256";
-
-// The first table of kind, if the project has one.
-const lcd::TableSource* FirstOf(const lcd::Project& project, lcd::TableKind kind) {
-  for (const lcd::TableSource& table : project.tables) {
-    if (table.kind == kind) return &table;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-lcd::Project TForm1::CurrentProject() const {
-  lcd::Project project = project_;
-  project.format = TabSheet9->FormatName();
-  project.progmem = TabSheet9->Progmem();
-  project.userCharacters = TabSheet9->UserCharacters();
-  project.rom = TabSheet9->RomName();
-  project.foldCase = TabSheet9->FoldCase();
-  project.plan = TabSheet9->Plan();
-  if (preview_ != nullptr) project.bank = preview_->Bank();
-  // The first table of each kind is what its page holds; a kind the project
-  // lacks is added with the page's own name.
-  const auto page_table = [&](lcd::TableKind kind, const char* name) -> lcd::TableSource& {
-    for (lcd::TableSource& table : project.tables) {
-      if (table.kind == kind) return table;
-    }
-    // Under a name no other table has: labels of one include file differ.
-    std::string label = name;
-    const auto taken = [&](const std::string& candidate) {
-      return std::any_of(project.tables.begin(), project.tables.end(),
-                         [&](const lcd::TableSource& t) { return t.label == candidate; });
-    };
-    for (int n = 2; taken(label); ++n) label = std::string(name) + "_" + std::to_string(n);
-    lcd::TableSource table;
-    table.kind = kind;
-    table.label = label;
-    return project.tables.emplace_back(std::move(table));
-  };
-  page_table(lcd::TableKind::TwoLine, "TBL_STR2").texts = TabSheet1->Texts();
-  page_table(lcd::TableKind::RunningLine, "TBL_RUNSTR").texts = TabSheet5->Texts();
-  page_table(lcd::TableKind::Array, kArrayTableName).texts = {TabSheet6->Text()};
-  page_table(lcd::TableKind::Glyph, "TBL_CHAR").glyph = TabSheet7->CellGlyph();
-  page_table(lcd::TableKind::Cgram, "TBL_CGRAM");
-  return project;
-}
-
 bool TForm1::OpenProject(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     TabSheet9->ShowProjectStatus("Не удалось открыть " + path + ": " + file.errorString(), true);
     return false;
   }
-  QByteArray bytes = file.readAll();
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  const std::string text = bytes.toStdString();
-  if (const auto bad = lcd::FindInvalidUtf8(text)) {
-    TabSheet9->ShowProjectStatus(
-        path + ": не UTF-8 (байт " + QString::number(*bad) + "); ничего не изменено", true);
-    return false;
-  }
-  auto parsed = lcd::ParseProject(text);
+  const QByteArray bytes = file.readAll();
+  auto parsed = lcd::ParseProject(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (auto* error = std::get_if<lcd::ProjectError>(&parsed)) {
     TabSheet9->ShowProjectStatus(QString("%1:%2:%3: %4; ничего не изменено")
                                      .arg(path)
                                      .arg(error->line)
                                      .arg(error->column)
-                                     .arg(QString::fromStdString(error->message)),
+                                     .arg(FromUtf8(error->message)),
                                  true);
     return false;
   }
-  project_ = std::get<lcd::Project>(std::move(parsed));
+  workspace_.Open(std::get<lcd::Project>(std::move(parsed)));
   project_path_ = path;
-  TabSheet9->SetFormatName(project_.format);
-  TabSheet9->SetProgmem(project_.progmem);
-  TabSheet9->SetUserCharacters(project_.userCharacters);
-  TabSheet9->SetRomName(project_.rom);
-  TabSheet9->SetFoldCase(project_.foldCase);
-  TabSheet9->SetPlan(project_.plan);
-  if (const auto* table = FirstOf(project_, lcd::TableKind::TwoLine))
-    TabSheet1->SetTexts(table->texts);
-  if (const auto* table = FirstOf(project_, lcd::TableKind::RunningLine)) {
-    TabSheet5->SetTexts(table->texts);
-  }
-  if (const auto* table = FirstOf(project_, lcd::TableKind::Array)) {
-    TabSheet6->SetText(table->texts.empty() ? std::string() : table->texts[0]);
-  }
-  if (const auto* table = FirstOf(project_, lcd::TableKind::Glyph))
-    TabSheet7->SetCellGlyph(table->glyph);
-  PreviewWindow* preview = EnsurePreview();
-  for (int slot = 0; slot < lcd::kUserCharacters; ++slot) {
-    preview->SetSlot(slot, project_.bank[static_cast<std::size_t>(slot)]);
-  }
-  ApplySettings();
+  stored_.clear();
+  ShowWorkspace();
   TabSheet9->ShowProjectStatus("Открыт проект " + path, false);
   return true;
 }
 
 bool TForm1::SaveProject(const QString& path) {
-  const lcd::Project project = CurrentProject();
-  const std::string text = lcd::ProjectToml(project);
+  const std::string text = lcd::ProjectToml(workspace_.ToSave());
   // QSaveFile writes a temporary file and renames it over the old one only
   // when all of it was written.
   QSaveFile file(path);
@@ -251,23 +235,22 @@ bool TForm1::SaveProject(const QString& path) {
         true);
     return false;
   }
-  project_ = project;
+  workspace_.Saved();
   project_path_ = path;
   TabSheet9->ShowProjectStatus("Сохранён проект " + path, false);
   return true;
 }
 
 void TForm1::OpenProjectDialog() {
-  const QString path = QFileDialog::getOpenFileName(this, "Открыть проект", project_path_,
-                                                    "Проекты lcdtables (*.toml);;Все файлы (*)");
+  const QString path =
+      dialogs_->OpenFileName(this, "Открыть проект", project_path_, kProjectFilter);
   if (!path.isEmpty()) OpenProject(path);
 }
 
 void TForm1::SaveProjectDialog() {
   QString path = project_path_;
   if (path.isEmpty()) {
-    path = QFileDialog::getSaveFileName(this, "Сохранить проект", "lcdtables.toml",
-                                        "Проекты lcdtables (*.toml);;Все файлы (*)");
+    path = dialogs_->SaveFileName(this, "Сохранить проект", "lcdtables.toml", kProjectFilter);
   }
   if (!path.isEmpty()) SaveProject(path);
 }
@@ -302,4 +285,15 @@ void TForm1::FormActivate() {
   TabSheet7->ClearListing();
   TabSheet7->FillCharacterList();
   TabSheet9->NumberGridRows();
+  // What the pages start with is no edit of the work.
+  const auto start = [this](lcd::TableKind kind, std::vector<std::string> texts) {
+    lcd::TableSource content;
+    content.texts = std::move(texts);
+    workspace_.StartPage(kind, std::move(content));
+  };
+  start(lcd::TableKind::TwoLine, TabSheet1->Texts());
+  start(lcd::TableKind::RunningLine, TabSheet5->Texts());
+  start(lcd::TableKind::Array, {TabSheet6->Text()});
+  start(lcd::TableKind::Glyph, {});
+  Changed();
 }

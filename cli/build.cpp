@@ -1,0 +1,83 @@
+// build: every table of a project file into one include file.
+#include <filesystem>
+
+#include "cli/command.h"
+#include "cli/output_file.h"
+#include "codes/listing.h"
+
+namespace lcd::cli {
+namespace {
+
+const OptionRow kOptions[] = {
+    {"-o", "FILE", "the include file (standard output without -o)"},
+    {"--check", "", "only reports: nothing is written"},
+    {"--depfile", "FILE",
+     "the make rule that rebuilds the include file when a file the build reads changes"},
+};
+
+// A name in the dependency file, or a Failure that says why make cannot
+// read it.
+std::string DependencyName(const std::string& name, bool target) {
+  std::string written = MakeName(name, target);
+  if (written.empty()) {
+    throw Failure{"build --depfile: make cannot read the name '" + name +
+                  "' (a ';', a tab, a line break, a final backslash or an archive's '(…)')"};
+  }
+  return written;
+}
+
+void RunBuild(Session& session, const Invocation& call) {
+  if (call.operands.size() != 1) {
+    throw Failure{"build: 1 project file expected, " + std::to_string(call.operands.size()) +
+                  " given"};
+  }
+  const std::string& path = call.operands[0];
+  const std::string* output = call.Option("-o");
+  const std::string* depfile = call.Option("--depfile");
+  const bool check = call.Has("--check");
+  if (depfile != nullptr && (output == nullptr || *output == "-")) {
+    throw Failure{"build: --depfile needs -o FILE, the target of its rule"};
+  }
+  auto parsed = ParseProject(ReadFile(path));
+  if (auto* error = std::get_if<ProjectError>(&parsed)) {
+    throw Failure{path + ":" + std::to_string(error->line) + ":" + std::to_string(error->column) +
+                  ": " + error->message};
+  }
+  const Workspace workspace(std::get<Project>(std::move(parsed)));
+  if (const auto problem = workspace.LabelProblem()) throw Failure{path + ": " + *problem};
+  // The header names the project as comments name texts: a line break in a
+  // file's name must not end the comment.
+  const BuildOutput built =
+      workspace.Build(CommentEcho(std::filesystem::path(path).filename().string()));
+  if (!check) {
+    if (output == nullptr || *output == "-") {
+      session.Write(built.text);
+    } else {
+      OutputFiles files;
+      files.Reads(path);
+      files.Writes(*output, built.text);
+      if (depfile != nullptr) {
+        files.Writes(*depfile,
+                     DependencyName(*output, true) + ": " + DependencyName(path, false) + "\n");
+      }
+      files.Commit();
+    }
+  }
+  for (const lcd::Flag& flag : built.flags) session.Flag(flag);
+}
+
+}  // namespace
+
+const Command& BuildCommand() {
+  static const Command command{"build",
+                               "PROJECT.toml",
+                               "every table of a project file into one include file, in the "
+                               "project's order\n",
+                               kOptions,
+                               RunBuild,
+                               false,
+                               true};
+  return command;
+}
+
+}  // namespace lcd::cli

@@ -1,0 +1,365 @@
+#include "project/workspace.h"
+
+#include <algorithm>
+
+#include "codes/format.h"
+#include "codes/text_encoding.h"
+
+namespace lcd {
+namespace {
+
+// The page a kind has in Workspace::kPages, or kPages.size().
+std::size_t PageOf(TableKind kind) {
+  const auto& pages = Workspace::kPages;
+  return static_cast<std::size_t>(std::find(pages.begin(), pages.end(), kind) - pages.begin());
+}
+
+// The array page's label outside db, where it must not be the running
+// line's: both are TBL_RUNSTR in the program's own listing.
+constexpr std::string_view kArrayPageLabel = "TBL_RUNSTR256";
+
+bool IsDbFormat(const OutputFormat& format) {
+  return format.name == kDefaultFormat;
+}
+
+}  // namespace
+
+std::string Flag::Text() const {
+  std::string text;
+  if (!table.empty()) text.append("table ").append(table).append(": ");
+  return text.append(what).append(": ").append(reason);
+}
+
+Workspace::Workspace(Project project, bool pages) : project_(std::move(project)), pages_(pages) {
+  for (std::size_t page = 0; page < kPages.size(); ++page) own_[page].kind = kPages[page];
+  start_ = own_;
+}
+
+Workspace::~Workspace() = default;
+
+void Workspace::Changed() {
+  reading_.reset();
+}
+
+void Workspace::SetSettings(const ProjectSettings& settings) {
+  static_cast<ProjectSettings&>(project_) = settings;
+  Changed();
+}
+
+const OutputFormat& Workspace::Format() const {
+  const OutputFormat* format = FindOutputFormat(project_.format);
+  return format != nullptr ? *format : *FindOutputFormat(kDefaultFormat);
+}
+
+void Workspace::SetSlot(int slot, const Glyph& glyph) {
+  if (slot < 0 || slot >= kUserCharacters) return;
+  project_.bank[static_cast<std::size_t>(slot)] = glyph;
+  Changed();
+}
+
+const CharacterBank& Workspace::ShownBank() const {
+  return Reading().Bank();
+}
+
+const RomReading& Workspace::Reading() const {
+  if (reading_ != nullptr) return *reading_;
+  const RomProfile* rom = FindRomProfile(project_.rom);
+  if (rom == nullptr) rom = FindRomProfile(kDefaultRom);
+  // A plan reads the project's tables in the file's order, then the pages
+  // whose kind the project lacks, in page order.
+  std::vector<std::string_view> texts;
+  if (project_.plan) {
+    for (const TableSource& table : project_.tables) {
+      texts.insert(texts.end(), table.texts.begin(), table.texts.end());
+    }
+    for (std::size_t page = 0; pages_ && page < kPages.size(); ++page) {
+      if (PageTableIndex(kPages[page])) continue;
+      texts.insert(texts.end(), own_[page].texts.begin(), own_[page].texts.end());
+    }
+  }
+  TextOptions options;
+  options.userCharacters = project_.userCharacters;
+  reading_ = std::make_unique<RomReading>(*rom, project_.foldCase, project_.plan, texts,
+                                          project_.bank, options);
+  return *reading_;
+}
+
+// --- the project file
+
+void Workspace::Open(Project project) {
+  project_ = std::move(project);
+  saved_ = project_;
+  has_project_ = true;
+  own_ = start_;
+  own_changed_.fill(false);
+  Changed();
+}
+
+std::string Workspace::FreeLabel(const Project& project, TableKind kind) const {
+  const std::string name =
+      kind == TableKind::Array ? std::string(kArrayPageLabel) : std::string(DefaultLabel(kind));
+  const OutputFormat& format = Format();
+  const auto taken = [&](const std::string& candidate) {
+    return std::any_of(project.tables.begin(), project.tables.end(),
+                       [&](const TableSource& t) { return SameLabel(format, t.label, candidate); });
+  };
+  std::string label = name;
+  for (int n = 2; taken(label); ++n) label = name + "_" + std::to_string(n);
+  return label;
+}
+
+Project Workspace::ToSave() const {
+  Project project = project_;
+  for (std::size_t page = 0; pages_ && page < kPages.size(); ++page) {
+    if (PageTableIndex(kPages[page]) || !own_changed_[page]) continue;
+    TableSource table = own_[page];
+    table.label = FreeLabel(project, table.kind);
+    project.tables.push_back(std::move(table));
+  }
+  return project;
+}
+
+void Workspace::Saved() {
+  project_ = ToSave();
+  saved_ = project_;
+  has_project_ = true;
+  own_changed_.fill(false);
+  Changed();
+}
+
+bool Workspace::Modified() const {
+  return has_project_ && ToSave() != saved_;
+}
+
+std::vector<std::string> Workspace::SaveProblems() const {
+  std::vector<std::string> problems;
+  const OutputFormat& format = Format();
+  const Project project = ToSave();
+  for (std::size_t i = 0; i < project.tables.size(); ++i) {
+    const TableSource& table = project.tables[i];
+    if (auto problem = lcd::LabelProblem(FormatFor(format, table.kind), table.label)) {
+      problems.push_back(*problem);
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (SameLabel(format, project.tables[j].label, table.label)) {
+        problems.push_back("the tables '" + project.tables[j].label + "' and '" + table.label +
+                           "' are one label for " + std::string(format.tool));
+      }
+    }
+  }
+  return problems;
+}
+
+// --- the pages
+
+std::optional<std::size_t> Workspace::PageTableIndex(TableKind kind) const {
+  if (!has_project_) return std::nullopt;
+  for (std::size_t i = 0; i < project_.tables.size(); ++i) {
+    if (project_.tables[i].kind == kind) return i;
+  }
+  return std::nullopt;
+}
+
+TableSource& Workspace::PageSource(TableKind kind) {
+  if (const auto index = PageTableIndex(kind)) return project_.tables[*index];
+  return own_[PageOf(kind)];
+}
+
+const TableSource& Workspace::Page(TableKind kind) const {
+  if (const auto index = PageTableIndex(kind)) return project_.tables[*index];
+  return own_[PageOf(kind)];
+}
+
+bool Workspace::PageInProject(TableKind kind) const {
+  return PageTableIndex(kind).has_value();
+}
+
+void Workspace::StartPage(TableKind kind, TableSource content) {
+  const std::size_t page = PageOf(kind);
+  if (page == kPages.size()) return;
+  content.kind = kind;
+  content.label.clear();
+  start_[page] = content;
+  if (!PageTableIndex(kind)) {
+    own_[page] = std::move(content);
+    own_changed_[page] = false;
+  }
+  Changed();
+}
+
+void Workspace::EditPageTexts(TableKind kind, std::vector<std::string> texts) {
+  TableSource& source = PageSource(kind);
+  if (source.texts == texts) return;
+  source.texts = std::move(texts);
+  if (!PageTableIndex(kind)) own_changed_[PageOf(kind)] = true;
+  Changed();
+}
+
+void Workspace::EditPageGlyph(const Glyph& glyph) {
+  TableSource& source = PageSource(TableKind::Glyph);
+  if (source.glyph == glyph) return;
+  source.glyph = glyph;
+  if (!PageTableIndex(TableKind::Glyph)) own_changed_[PageOf(TableKind::Glyph)] = true;
+}
+
+std::string Workspace::PageLabel(TableKind kind) const {
+  if (const auto index = PageTableIndex(kind)) return project_.tables[*index].label;
+  if (has_project_) return FreeLabel(project_, kind);
+  if (kind == TableKind::Array && !IsDbFormat(Format())) return std::string(kArrayPageLabel);
+  return std::string(DefaultLabel(kind));
+}
+
+TableSettings Workspace::SettingsFor(TableKind kind) const {
+  TableSettings settings;
+  settings.format = &FormatFor(Format(), kind);
+  settings.text = Text();
+  settings.write.progmem = project_.progmem;
+  return settings;
+}
+
+WrittenTable Workspace::WritePage(TableKind kind) const {
+  TableSource source = Page(kind);
+  source.label = PageLabel(kind);
+  return MakeTable(source, SettingsFor(kind));
+}
+
+Workspace::Shown Workspace::Preview(TableKind page, DisplaySize size, int offset) const {
+  Shown shown;
+  const TextOptions& options = Text();
+  const DisplayCodeTable& table = DisplayCodes();
+  const auto codes_of = [&](std::string_view text, std::size_t most) {
+    std::vector<LcdCode> codes;
+    const NfcText nfc(text);
+    ForEachCodePoint(nfc.View(), [&](char32_t c, std::string_view) {
+      if (codes.size() == most) return;
+      const CodeEntry entry = DisplayCode(table, c, options);
+      codes.push_back(WrittenCode(entry));
+      if (entry == kNoCode &&
+          std::find(shown.unmapped.begin(), shown.unmapped.end(), c) == shown.unmapped.end()) {
+        shown.unmapped.push_back(c);
+      }
+    });
+    return codes;
+  };
+  const std::vector<std::string>& texts = Page(page).texts;
+  const auto text = [&](std::size_t i) {
+    return i < texts.size() ? std::string_view(texts[i]) : std::string_view();
+  };
+  const auto all = std::string::npos;
+  switch (page) {
+    case TableKind::TwoLine:
+      shown.text = {codes_of(text(0), all), codes_of(text(1), all)};
+      break;
+    case TableKind::RunningLine:
+      shown.text =
+          ShiftedRunningLine({codes_of(text(0), all), codes_of(text(1), all)}, size, offset);
+      break;
+    default: {
+      // Only what fits is read: a megabyte of text is not read to its end.
+      const auto cells = static_cast<std::size_t>(size.columns * size.rows);
+      std::string_view start = text(0);
+      if (start.size() > 8 * cells) {
+        std::size_t cut = 8 * cells;  // where a character begins
+        while (cut > 0 && (static_cast<unsigned char>(start[cut]) & 0xC0) == 0x80) --cut;
+        start = start.substr(0, cut);
+      }
+      shown.text = WrapToRows(codes_of(start, cells), size);
+      break;
+    }
+  }
+  return shown;
+}
+
+// --- writing
+
+WrittenTable Workspace::WriteBank() const {
+  TableSource bank;
+  bank.kind = TableKind::Cgram;
+  bank.bank = ShownBank();
+  for (const TableSource& table : project_.tables) {
+    if (table.kind == TableKind::Cgram) {
+      bank.label = table.label;
+      break;
+    }
+  }
+  return MakeTable(bank, SettingsFor(TableKind::Cgram));
+}
+
+TableFacts Workspace::WriteProjectTable(std::size_t index, const ListingSink& sink) const {
+  const TableSource& table = project_.tables[index];
+  if (table.kind != TableKind::Cgram) return WriteTableTo(table, SettingsFor(table.kind), sink);
+  TableSource with_bank = table;  // the project's bank, planned or not
+  with_bank.bank = ShownBank();
+  return WriteTableTo(with_bank, SettingsFor(table.kind), sink);
+}
+
+std::vector<Flag> Workspace::FlagsOf(const TableSource& table, const TableFacts& facts) const {
+  std::vector<Flag> flags;
+  for (std::size_t i = 0; i < facts.statuses.size(); ++i) {
+    std::string reason =
+        StatusMessage(facts.statuses[i], facts.facts[i], Kind(table.kind).expected);
+    if (!reason.empty()) {
+      flags.push_back({LabelOf(table), std::string(TextName(table.kind, i)), std::move(reason)});
+    }
+  }
+  return flags;
+}
+
+std::vector<Flag> Workspace::PlanFlags() const {
+  std::vector<Flag> flags;
+  for (std::string& message : Reading().PlanMessages()) flags.push_back({"", "plan", message});
+  return flags;
+}
+
+std::vector<std::string> Workspace::OutputLabels() const {
+  std::vector<std::string> labels;
+  bool has_bank = false;
+  for (const TableSource& table : project_.tables) {
+    labels.push_back(LabelOf(table));
+    has_bank |= table.kind == TableKind::Cgram;
+  }
+  if (project_.plan && !has_bank) labels.emplace_back(kCgramLabel);
+  return labels;
+}
+
+std::optional<std::string> Workspace::LabelProblem() const {
+  const OutputFormat& format = Format();
+  const std::vector<std::string> labels = OutputLabels();
+  for (std::size_t i = 0; i < project_.tables.size(); ++i) {
+    const TableSource& table = project_.tables[i];
+    if (auto problem = lcd::LabelProblem(FormatFor(format, table.kind), LabelOf(table))) {
+      return problem;
+    }
+  }
+  if (auto problem = LabelsProblem(format, labels)) {
+    if (labels.size() > project_.tables.size()) {
+      return *problem + " (" + std::string(kCgramLabel) + " is the planned bank's label)";
+    }
+    return problem;
+  }
+  return std::nullopt;
+}
+
+BuildOutput Workspace::Build(std::string_view source) const {
+  BuildOutput output;
+  const OutputFormat& format = Format();
+  const ListingSink sink = [&](std::string_view lines) { output.text.append(lines); };
+  output.text = CommentLine(format, "Generated by lcdtables-cli from " + std::string(source) +
+                                        ": edit the project, not this file.");
+  if (format.name == "c") output.text += "#include <stdint.h>\n";
+  bool has_bank = false;
+  for (std::size_t i = 0; i < project_.tables.size(); ++i) {
+    const TableSource& table = project_.tables[i];
+    has_bank |= table.kind == TableKind::Cgram;
+    output.text.append("\n");
+    const TableFacts facts = WriteProjectTable(i, sink);
+    for (Flag& flag : FlagsOf(table, facts)) output.flags.push_back(std::move(flag));
+  }
+  // A plan needs its bank in the firmware: TBL_CGRAM at the end, unless the
+  // project has its table already.
+  if (project_.plan && !has_bank) output.text.append("\n").append(WriteBank().text);
+  for (Flag& flag : PlanFlags()) output.flags.push_back(std::move(flag));
+  return output;
+}
+
+}  // namespace lcd
