@@ -142,7 +142,7 @@ TableListing MakeStringTable(std::string_view header, std::string_view label, st
                              const CodeWriter& writer, bool code_lists, std::string_view first,
                              std::string_view second, const TextOptions& options) {
   TableListing result;
-  result.lines.Add(";" + std::string(header));
+  result.lines.Add(HeaderLine(header));
   result.lines.Add(std::string(label) + ":");
   const DisplayCodeTable& table = DisplayCodes();
   for (const std::string_view text : {first, second}) {
@@ -357,6 +357,11 @@ std::optional<std::size_t> WriteArrayFast(std::string_view text, ArrayOutput& ou
 
 }  // namespace
 
+std::string HeaderLine(std::string_view header) {
+  std::string line = ";";
+  return line.append(header);
+}
+
 void ListingText::Add(std::string_view line) {
   text_.append(line);
   text_.push_back('\n');
@@ -461,7 +466,9 @@ namespace detail {
 ArrayResult WriteArrayTable(std::string_view text, const TextOptions& options,
                             const ListingSink& sink, bool fast_way, std::size_t* fast_bytes,
                             std::string_view label) {
-  sink(";" + std::string(kArrayHeader) + "\n" + std::string(label) + ":\n");
+  std::string head = HeaderLine(kArrayHeader);
+  head.append("\n").append(label).append(":\n");
+  sink(head);
   ArrayOutput output(sink);
   ArrayResult result;
   // The fast way knows the Cyrillic code table only.

@@ -79,6 +79,9 @@ std::string CommentEcho(std::string_view text);
 // The plain decimal codes of text, each followed by ",": "72,101,108,108,111,".
 std::string CodeListText(std::string_view text, const TextOptions& options = {});
 
+// A listing's header comment line, without its line break: ";" and header.
+std::string HeaderLine(std::string_view header);
+
 // The header comments and labels of the three listings.
 inline constexpr std::string_view kTwoLineHeader = "Таблица для LCD-индикатора";
 inline constexpr std::string_view kTwoLineLabel = "TBL_STR2";

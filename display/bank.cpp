@@ -10,7 +10,7 @@ std::string SlotComment(int slot) {
 
 ListingText MakeCgramTable(const CharacterBank& bank, std::string_view label) {
   ListingText table;
-  table.Add(";" + std::string(kCgramHeader));
+  table.Add(HeaderLine(kCgramHeader));
   table.Add(std::string(label) + ":");
   for (std::size_t slot = 0; slot < bank.size(); ++slot) {
     table.Add(GlyphDataLine(bank[slot], SlotComment(static_cast<int>(slot))));

@@ -17,7 +17,7 @@ std::string GlyphDataLine(const Glyph& glyph, std::string_view comment) {
 
 ListingText MakeGlyphTable(const Glyph& glyph, std::string_view label) {
   ListingText table;
-  table.Add(";" + std::string(kGlyphHeader));
+  table.Add(HeaderLine(kGlyphHeader));
   table.Add(std::string(label) + ":");
   table.Add(GlyphDataLine(glyph, kGlyphComment));
   return table;
