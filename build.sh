@@ -3,14 +3,15 @@
 # builds it, then
 #   ./build.sh run    opens the window
 #   ./build.sh test   runs every test: unit, window and command-line tests,
-#                     the same under AddressSanitizer and UBSan, and a short
-#                     run of each fuzzer; then prints the benchmark figures
+#                     the same under AddressSanitizer and UBSan, and two
+#                     minutes of each fuzzer; then prints the benchmark figures
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
-  libpng-dev fonts-symbola avra gputils binutils-avr libtomlplusplus-dev bash-completion man-db dpkg-dev make)
+  libpng-dev fonts-symbola avra gputils binutils-avr gcc-avr avr-libc arduino-core-avr
+  libtomlplusplus-dev bash-completion man-db dpkg-dev make)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -29,23 +30,33 @@ build() {
   cmake --build --preset "$1"
 }
 
+# Each fuzzer runs FUZZ_SECONDS (120 by default) of a core, as many at once
+# as there are cores. A crash input a fuzzer finds is copied into its corpus
+# in fuzz/corpus, so that every later run tries it again.
 fuzz() {
-  local seconds=${FUZZ_SECONDS:-30} status=0 pids=() target
-  local dir=build/fuzz/fuzz
-  for target in fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project; do
+  local seconds=${FUZZ_SECONDS:-120} status=0 target
+  local dir=build/fuzz/fuzz cores
+  cores=$(nproc)
+  local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project)
+  for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus-$target"
+    while (($(jobs -rp | wc -l) >= cores)); do wait -n || status=1; done
     "$dir/$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
       -artifact_prefix="$dir/$target-" "$dir/corpus-$target" "fuzz/corpus/$target" \
       >"$dir/$target.log" 2>&1 &
-    pids+=($!)
   done
-  for target in "${pids[@]}"; do wait "$target" || status=1; done
-  for target in fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project; do
+  while (($(jobs -rp | wc -l) > 0)); do wait -n || status=1; done
+  for target in "${targets[@]}"; do
     echo "$target: $(grep -m1 -E 'stat::number_of_executed_units' "$dir/$target.log" || true)"
+    for found in "$dir/$target"-{crash,leak,timeout,oom}-*; do
+      [ -e "$found" ] || continue
+      cp "$found" "fuzz/corpus/$target/"
+      echo "kept $(basename "$found") in fuzz/corpus/$target"
+    done
   done
   if ((status != 0)); then
     tail -n 40 "$dir"/*.log
-    echo "a fuzzer found a fault; its input is in $dir"
+    echo "a fuzzer found a fault; its input is in fuzz/corpus"
     return 1
   fi
 }

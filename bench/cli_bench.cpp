@@ -1,6 +1,6 @@
-// lcdtables-cli array on 16 MiB of standard input, against iconv converting
-// the same file to Windows-1251: time, and the tool's peak memory against
-// the input's size.
+// lcdtables-cli array on 16 MiB of standard input in every format, against
+// iconv converting the same file to Windows-1251: time, and the tool's peak
+// memory against the input's size, each format on its own line.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,19 +66,15 @@ Outcome Spawn(const std::vector<std::string>& args) {
   return outcome;
 }
 
-long g_cli_peak_kib = 0;
+std::map<std::string, long> g_peak_kib;  // by format
 
-void BM_CliArray16MiB(benchmark::State& state) {
+void CliArray(benchmark::State& state, const std::string& format) {
   for (auto _ : state) {
-    const Outcome outcome = Spawn({LCDTABLES_CLI, "array"});
+    const Outcome outcome = Spawn({LCDTABLES_CLI, "array", "--format", format});
     if (outcome.status != 1) state.SkipWithError("lcdtables-cli array failed");  // too long: 1
-    g_cli_peak_kib = std::max(g_cli_peak_kib, outcome.peak_kib);
+    g_peak_kib[format] = std::max(g_peak_kib[format], outcome.peak_kib);
   }
 }
-BENCHMARK(BM_CliArray16MiB)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Apply(lcd::bench::Repeated);
 
 void BM_Iconv16MiB(benchmark::State& state) {
   for (auto _ : state) {
@@ -92,17 +89,26 @@ BENCHMARK(BM_Iconv16MiB)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(lc
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  const std::vector<std::string> formats = {"db", "nasm", "avr", "gas", "pic", "c", "arduino"};
+  for (const std::string& format : formats) {
+    benchmark::RegisterBenchmark(("BM_CliArray16MiB_" + format).c_str(), CliArray, format)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Apply(lcd::bench::Repeated);
+  }
   lcd::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_CliArray16MiB", "BM_Iconv16MiB", 2.5);
   const double input_mib = static_cast<double>(kInputBytes) / (1 << 20);
-  const double peak_mib = static_cast<double>(g_cli_peak_kib) / 1024;
   const double goal_mib = 2 * input_mib + 32;
-  std::printf(
-      "peak memory of lcdtables-cli array on %.0f MiB: %.1f MiB = %.2f x the input "
-      "(goal <= 2 x input + 32 MiB = %.0f MiB: %s)\n",
-      input_mib, peak_mib, peak_mib / input_mib, goal_mib,
-      peak_mib <= goal_mib ? "met" : "NOT met");
+  for (const std::string& format : formats) {
+    reporter.PrintRatio("BM_CliArray16MiB_" + format, "BM_Iconv16MiB", 2.5);
+    const double peak_mib = static_cast<double>(g_peak_kib[format]) / 1024;
+    std::printf(
+        "peak memory of lcdtables-cli array --format %s on %.0f MiB: %.1f MiB = %.2f x the "
+        "input (goal <= 2 x input + 32 MiB = %.0f MiB: %s)\n",
+        format.c_str(), input_mib, peak_mib, peak_mib / input_mib, goal_mib,
+        peak_mib <= goal_mib ? "met" : "NOT met");
+  }
   std::filesystem::remove(InputFile());
   benchmark::Shutdown();
 }

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 namespace lcd {
+
+// A code's text in one base, ready to copy: 16 bytes, size of them used.
+struct NumberText {
+  char text[16];
+  std::size_t size;
+};
+
 namespace {
 
 using Shape = OutputFormat::Shape;
@@ -625,20 +633,49 @@ std::string Number(unsigned value, NumberBase base) {
   return {};
 }
 
-// Each code's text in one base, looked up by the code.
-using NumberTexts = std::array<std::string, 256>;
+using NumberTexts = std::array<NumberText, 256>;
 
 const NumberTexts& NumbersIn(NumberBase base) {
   static const std::array<NumberTexts, 5> texts = [] {
-    std::array<NumberTexts, 5> all;
+    std::array<NumberTexts, 5> all{};
     for (std::size_t b = 0; b < all.size(); ++b) {
       for (unsigned value = 0; value < 256; ++value) {
-        all[b][value] = Number(value, static_cast<NumberBase>(b));
+        const std::string text = Number(value, static_cast<NumberBase>(b));
+        text.copy(all[b][value].text, text.size());
+        all[b][value].size = text.size();
       }
     }
     return all;
   }();
   return texts[static_cast<std::size_t>(base)];
+}
+
+// Each code's text followed by the format's separator, for the formats in
+// their order, in their text base and their glyph base.
+const NumberText* NumbersWithSeparator(const OutputFormat& format, bool glyph_rows) {
+  static const std::vector<std::array<NumberTexts, 2>> texts = [] {
+    std::vector<std::array<NumberTexts, 2>> all(Formats().size());
+    for (std::size_t f = 0; f < all.size(); ++f) {
+      const OutputFormat& each = Formats()[f];
+      for (std::size_t glyph = 0; glyph < 2; ++glyph) {
+        const NumberTexts& plain = NumbersIn(glyph != 0 ? each.glyphNumbers : each.numbers);
+        for (std::size_t code = 0; code < 256; ++code) {
+          NumberText& text = all[f][glyph][code];
+          text = plain[code];
+          each.separator.copy(text.text + text.size, each.separator.size());
+          text.size += each.separator.size();
+        }
+      }
+    }
+    return all;
+  }();
+  const auto index = static_cast<std::size_t>(&format - Formats().data());
+  return texts[index][glyph_rows ? 1 : 0].data();
+}
+
+inline char* Copy(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
 // A glyph row's dots, "#" on and "." off.
@@ -706,30 +743,49 @@ std::string OutputFormatNames() {
 
 TableWriter::TableWriter(const OutputFormat& format, const WriteOptions& options,
                          const ListingSink& sink)
-    : format_(format), options_(options), sink_(sink) {
-  buffer_.reserve(kPiece + 4096);
-}
+    : format_(format), options_(options), sink_(sink) {}
 
 TableWriter::~TableWriter() = default;
 
-void TableWriter::PutComment(std::string_view text) {
-  // A comment's text cannot end the comment early, nor open one inside it
-  // (which C compilers warn of).
-  std::string safe(text);
-  if (!format_.commentEnd.empty()) {
-    for (std::size_t i = 0; i + 1 < safe.size(); ++i) {
-      if ((safe[i] == '*' && safe[i + 1] == '/') || (safe[i] == '/' && safe[i + 1] == '*')) {
-        safe[i + 1] = '?';
-      }
-    }
-  }
+char* TableWriter::CommentAt(char* p, std::string_view text) const {
   std::string_view start = format_.commentStart;
   if (text.empty() && format_.commentEnd.empty()) {
     while (start.ends_with(' ')) start.remove_suffix(1);  // an empty comment ends without a blank
   }
-  Put(start);
-  Put(safe);
-  Put(format_.commentEnd);
+  p = Copy(p, start);
+  char* const begin = p;
+  p = Copy(p, text);
+  if (!format_.commentEnd.empty()) {
+    // A comment's text cannot end the comment early, nor open one inside it
+    // (which C compilers warn of).
+    for (char* at = begin; at + 1 < p; ++at) {
+      if ((at[0] == '*' && at[1] == '/') || (at[0] == '/' && at[1] == '*')) at[1] = '?';
+    }
+  }
+  return Copy(p, format_.commentEnd);
+}
+
+std::size_t TableWriter::CommentSize(std::string_view text) const {
+  return format_.commentStart.size() + text.size() + format_.commentEnd.size();
+}
+
+char* TableWriter::Room(std::size_t size) {
+  if (size_ + size > capacity_) {
+    Flush();
+    if (size > capacity_) {
+      capacity_ = std::max(size, kPiece + 4096);
+      buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
+  }
+  return buffer_.get() + size_;
+}
+
+void TableWriter::Put(std::string_view text) {
+  size_ = static_cast<std::size_t>(Copy(Room(text.size()), text) - buffer_.get());
+}
+
+void TableWriter::PutComment(std::string_view text) {
+  size_ = static_cast<std::size_t>(CommentAt(Room(CommentSize(text)), text) - buffer_.get());
 }
 
 void TableWriter::Comment(std::string_view text) {
@@ -747,6 +803,7 @@ void TableWriter::Begin(std::string_view header, std::string_view label, bool gl
                         std::size_t rows, std::size_t bytes) {
   glyph_rows_ = glyph_rows;
   numbers_ = NumbersIn(glyph_rows ? format_.glyphNumbers : format_.numbers).data();
+  separated_ = NumbersWithSeparator(format_, glyph_rows);
   Comment(header);
   if (format_.shape == Shape::Listing) {
     Put(label);
@@ -789,7 +846,7 @@ void TableWriter::Row(std::span<const LcdCode> bytes, std::string_view comment) 
     Put("\n");
     for (const LcdCode row : bytes) {
       Put(format_.dataPrefix);
-      Put(numbers_[row]);
+      Put({numbers_[row].text, numbers_[row].size});
       Put(",");
       Put(format_.commentBefore);
       PutComment(Dots(row));
@@ -798,21 +855,28 @@ void TableWriter::Row(std::span<const LcdCode> bytes, std::string_view comment) 
     Lines();
     return;
   }
-  Put(format_.dataPrefix);
-  if (nested_) Put("{");
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) Put(format_.separator);
-    Put(numbers_[bytes[i]]);
+  // The common row, written straight into the buffer.
+  char* p = Room(format_.dataPrefix.size() + 2 +
+                 (bytes.size() + 1) * (format_.separator.size() + sizeof(NumberText::text)) + 1 +
+                 format_.commentBefore.size() + CommentSize(comment) + 1);
+  p = Copy(p, format_.dataPrefix);
+  if (nested_) *p++ = '{';
+  for (const LcdCode byte : bytes) {
+    const NumberText& number = separated_[byte];
+    std::memcpy(p, number.text, sizeof number.text);
+    p += number.size;
   }
+  p -= format_.separator.size();  // none after the last
   if (format_.padOddLines && bytes.size() % 2 == 1) {
-    Put(format_.separator);
-    Put(numbers_[0]);
+    p = Copy(p, format_.separator);
+    p = Copy(p, {numbers_[0].text, numbers_[0].size});
   }
-  if (nested_) Put("}");
-  if (!listing) Put(",");
-  Put(format_.commentBefore);
-  PutComment(comment);
-  Put("\n");
+  if (nested_) *p++ = '}';
+  if (!listing) *p++ = ',';
+  p = Copy(p, format_.commentBefore);
+  p = CommentAt(p, comment);
+  *p++ = '\n';
+  size_ = static_cast<std::size_t>(p - buffer_.get());
   Lines();
 }
 
@@ -822,13 +886,13 @@ void TableWriter::End() {
 }
 
 void TableWriter::Lines() {
-  if (buffer_.size() >= kPiece) Flush();
+  if (size_ >= kPiece) Flush();
 }
 
 void TableWriter::Flush() {
-  if (buffer_.empty()) return;
-  sink_(buffer_);
-  buffer_.clear();
+  if (size_ == 0) return;
+  sink_({buffer_.get(), size_});
+  size_ = 0;
 }
 
 std::string CommentLine(const OutputFormat& format, std::string_view text) {

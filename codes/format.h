@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,6 +89,8 @@ struct WriteOptions {
   bool progmem = false;  // const uint8_t NAME[] PROGMEM: the table stays in AVR flash
 };
 
+struct NumberText;  // a code's text in one base
+
 // Writes tables in a format, row by row, to a sink, in pieces of whole lines
 // of a few dozen kilobytes: a table of megabytes is never held whole.
 class TableWriter {
@@ -116,17 +119,25 @@ class TableWriter {
   static constexpr std::size_t kPiece = std::size_t{1} << 16;
 
  private:
-  void Put(std::string_view text) { buffer_.append(text); }
+  // Room for size more bytes at the end of what is written; where they go.
+  char* Room(std::size_t size);
+  void Put(std::string_view text);
   void PutComment(std::string_view text);
+  // The comment of text from p on, its end returned; at most CommentSize.
+  char* CommentAt(char* p, std::string_view text) const;
+  std::size_t CommentSize(std::string_view text) const;
   void Lines();
 
   const OutputFormat& format_;
   WriteOptions options_;
   const ListingSink& sink_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  // what is written and not yet handed on
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   bool glyph_rows_ = false;
   bool nested_ = false;
-  const std::string* numbers_ = nullptr;  // each code's text in the table's base
+  const NumberText* numbers_ = nullptr;    // each code's text in the table's base
+  const NumberText* separated_ = nullptr;  // the same, each followed by the separator
 };
 
 // table in format, every line ended by "\n". Not for "db", whose listings

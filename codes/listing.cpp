@@ -440,16 +440,23 @@ ArrayResult ForEachArrayRow(
   const auto put = [&](std::size_t end) {
     for (std::size_t k = in_group; k < kGroup; ++k) codes[k] = 32;  // filler: spaces
     const std::string_view characters_of_row = normal.substr(begin, end - begin);
-    comment.resize(characters_of_row.size());
-    comment.resize(static_cast<std::size_t>(
-        PutComment(comment.data(), characters_of_row, may_break) - comment.data()));
-    row(codes, comment);
+    const std::size_t last = characters_of_row.find_last_not_of(' ');
+    if (!may_break && (last == characters_of_row.npos || characters_of_row[last] != '\\')) {
+      row(codes, characters_of_row);  // echoed as it stands
+    } else {
+      comment.resize(characters_of_row.size());
+      comment.resize(static_cast<std::size_t>(
+          PutComment(comment.data(), characters_of_row, may_break) - comment.data()));
+      row(codes, comment);
+    }
     in_group = 0;
     begin = end;
     may_break = false;
   };
+  const DisplayCodeTable& codes_of = options.codes != nullptr ? *options.codes : table;
   ForEachCodePoint(normal, [&](char32_t c, std::string_view bytes) {
-    const CodeEntry entry = DisplayCode(table, c, options);
+    const CodeEntry entry =
+        options.userCharacters ? DisplayCode(table, c, options) : codes_of.Entry(c);
     codes[in_group++] = WrittenCode(entry);
     Count(result.facts, entry);
     may_break |= BreaksListing(c);

@@ -21,6 +21,7 @@
 #include "cli/cli.h"
 #include "display/art.h"
 #include "glyph/glyph_table.h"
+#include "tests/cli_fixture.h"
 
 extern char** environ;
 
@@ -29,67 +30,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream data;
-  data << file.rdbuf();
-  return data.str();
-}
-
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lcdtables-cli-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  // Runs the tool with args, stdin_data on standard input and its output
-  // going to out_path (a file in the test's folder unless given).
-  Result Run(const std::vector<std::string>& args, const std::string& stdin_data = "",
-             const std::string& out_path = "") {
-    const std::filesystem::path in = dir_ / "stdin", err = dir_ / "stderr",
-                                out = out_path.empty() ? dir_ / "stdout"
-                                                       : std::filesystem::path(out_path);
-    std::ofstream(in, std::ios::binary) << stdin_data;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (close_stdin_) {
-      posix_spawn_file_actions_addclose(&actions, 0);
-    } else {
-      const std::filesystem::path from = stdin_path_.empty() ? in : stdin_path_;
-      posix_spawn_file_actions_addopen(&actions, 0, from.c_str(), O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv{const_cast<char*>(LCDTABLES_CLI)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Result result;
-    if (posix_spawn(&pid, LCDTABLES_CLI, &actions, nullptr, argv.data(), environ) == 0) {
-      int wait_status = 0;
-      waitpid(pid, &wait_status, 0);
-      result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    if (out_path.empty()) result.out = Slurp(out);
-    result.err = Slurp(err);
-    return result;
-  }
-
-  std::filesystem::path dir_;
-  std::filesystem::path stdin_path_;  // standard input from this file instead
-  bool close_stdin_ = false;
-};
 
 constexpr const char* kTwoLineStart =
     ";Таблица для LCD-индикатора\nTBL_STR2:\n"
@@ -269,13 +209,6 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(version.status, 0);
 }
 
-TEST_F(CliTest, AFailedWriteIsNoSuccess) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const Result r = Run({"array", "01234567"}, "", "/dev/full");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_THAT(r.err, HasSubstr("cannot write to standard output"));
-}
-
 TEST_F(CliTest, UnreadableStandardInputIsAnInputError) {
   stdin_path_ = dir_;  // a directory
   for (const char* command : {"array", "glyph"}) {
@@ -316,15 +249,6 @@ TEST_F(CliTest, AByteOrderMarkIsNoCharacter) {
   const Result two = Run({"array"}, bom + bom + "01234567");
   EXPECT_EQ(two.status, 1);
   EXPECT_THAT(two.err, HasSubstr("character 1 has no display code"));
-}
-
-// Assembles a listing with nasm and gives the bytes it makes.
-std::string Assemble(const std::filesystem::path& dir, const std::string& listing) {
-  std::ofstream(dir / "table.asm", std::ios::binary) << listing;
-  const std::string command = "nasm -f bin -o '" + (dir / "table.bin").string() + "' '" +
-                              (dir / "table.asm").string() + "' 2>&1";
-  if (std::system(command.c_str()) != 0) return "(nasm failed)";
-  return Slurp(dir / "table.bin");
 }
 
 TEST_F(CliTest, ListingsAssembleToTheirCodes) {
@@ -424,82 +348,6 @@ TEST_F(CliTest, PreviewAsTextArtAndPng) {
   }
 }
 
-// The bytes of Intel HEX records, in address order of the records.
-std::string HexBytes(const std::string& hex) {
-  std::string bytes;
-  std::istringstream lines(hex);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.size() < 11 || line[0] != ':' || line.substr(7, 2) != "00") continue;
-    const std::size_t count = std::stoul(line.substr(1, 2), nullptr, 16);
-    for (std::size_t i = 0; i < count; ++i) {
-      bytes += static_cast<char>(std::stoul(line.substr(9 + 2 * i, 2), nullptr, 16));
-    }
-  }
-  return bytes;
-}
-
-bool Has(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0;
-}
-
-// Assembles or compiles a table with the real tool of its format and gives
-// the bytes it holds; "(failed)" when the tool rejects it.
-std::string BytesOf(const std::filesystem::path& dir, const std::string& format,
-                    const std::string& table, const std::string& label) {
-  const auto path = [&](const char* name) {
-    return std::string("'").append((dir / name).string()).append("'");
-  };
-  const auto run = [](const std::string& command) { return std::system(command.c_str()) == 0; };
-  const std::string quiet = " >/dev/null 2>&1";
-  if (format == "nasm" || format == "db") return Assemble(dir, table);
-  if (format == "avr") {
-    std::ofstream(dir / "t.asm", std::ios::binary) << table;
-    if (!run("cd '" + dir.string() + "' && avra t.asm" + quiet)) return "(failed)";
-    return HexBytes(Slurp(dir / "t.hex"));
-  }
-  if (format == "gas" || format == "avr-as") {
-    std::ofstream(dir / "t.s", std::ios::binary) << table;
-    const std::string prefix = format == "avr-as" ? "avr-" : "";
-    if (!run(prefix + "as -o " + path("t.o") + " " + path("t.s") + quiet) ||
-        !run(prefix + "objcopy -O binary -j .text " + path("t.o") + " " + path("t.bin") + quiet)) {
-      return "(failed)";
-    }
-    return Slurp(dir / "t.bin");
-  }
-  if (format == "pic") {
-    std::ofstream(dir / "t.asm", std::ios::binary) << table << "    END\n";
-    if (!run("cd '" + dir.string() + "' && gpasm -p 16f84a t.asm" + quiet)) return "(failed)";
-    // Each byte is a RETLW instruction, 0x34 above it, the words low byte first.
-    const std::string words = HexBytes(Slurp(dir / "t.hex"));
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
-      if (words[i + 1] != '\x34') return "(not RETLW)";
-      bytes += words[i];
-    }
-    return bytes;
-  }
-  // C and Arduino: a program that writes the table's bytes.
-  std::string program = "#include <stdint.h>\n#include <stdio.h>\n#define PROGMEM\n";
-  if (format == "arduino") {
-    program += "typedef unsigned char byte;\n";
-    for (unsigned value = 0; value < 32; ++value) {
-      std::string bits;
-      for (int bit = 4; bit >= 0; --bit) bits += (value >> bit) & 1 ? '1' : '0';
-      program.append("#define B").append(bits).append(" ").append(std::to_string(value));
-      program.append("\n");
-    }
-  }
-  program += table + "int main(void) { fwrite(" + label + ", 1, sizeof " + label +
-             ", stdout); return 0; }\n";
-  std::ofstream(dir / "t.c", std::ios::binary) << program;
-  if (!run("cc -std=c11 -Wall -Werror -o " + path("t") + " " + path("t.c") + quiet) ||
-      !run(path("t") + " > " + path("t.bin"))) {
-    return "(failed)";
-  }
-  return Slurp(dir / "t.bin");
-}
-
 TEST_F(CliTest, EveryFormatAssemblesToTheCodes) {
   const std::string two_line = "Hello !!ABC\\ ТЕКСТ";  // 8 and 11 bytes: odd lines for AVR
   const std::string hello = "\x48\x65\x6C\x6C\x6F\x20\x21\x21";
@@ -535,6 +383,11 @@ TEST_F(CliTest, EveryFormatAssemblesToTheCodes) {
     const Result glyph = Run({"glyph", "--format", name, "--label", "ZERO", "--builtin", "48"});
     EXPECT_EQ(glyph.status, 0) << format << glyph.err;
     EXPECT_EQ(BytesOf(dir_, format, glyph.out, "ZERO"), zero_glyph) << format << glyph.out;
+  }
+  // Comment markers in a text neither end a comment nor open one in it.
+  if (Has("gcc")) {
+    const Result markers = Run({"two-line", "--format", "c", "--label", "M", "a/*b*/c", "*/x"});
+    EXPECT_EQ(BytesOf(dir_, "c", markers.out, "M"), "a/*b*/c*/x") << markers.out;
   }
   // Arduino writes glyphs; a text table is a C array, which a sketch takes too.
   const Result text = Run({"two-line", "--format", "arduino", "a", "b"});
@@ -621,6 +474,60 @@ TEST_F(CliTest, AMakeRuleRebuildsWhenTheProjectChanges) {
   std::filesystem::last_write_time(dir_ / "fw.toml", built + std::chrono::seconds(2));
   ASSERT_EQ(make(), 0);
   EXPECT_THAT(Slurp(dir_ / "fw.inc"), HasSubstr("; ABCDEFGH"));
+}
+
+TEST_F(CliTest, OtherRomsReadAndWriteTheirOwnCodes) {
+  // decode reads codes through the chosen ROM, and 0-7 as the user
+  // characters or the letters a bank draws in them.
+  const struct {
+    std::vector<std::string> args;
+    std::string text;
+  } decoded[] = {
+      {{"--rom", "japanese-a00", "decode", "177,178,179,180,181,182,183,184"}, "ｱｲｳｴｵｶｷｸ\n"},
+      {{"--rom", "european-a02", "decode", "128,129,130,131,132,133,134,135"}, "БДЖЗИЙЛП\n"},
+      {{"decode", "0,1,2,3,4,5,6,7"}, "⓪①②③④⑤⑥⑦\n"},
+      {{"decode", "72,101,108,108,111,32,33,33"}, "Hello !!\n"},
+  };
+  for (const auto& c : decoded) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.out, c.text) << c.args.back();
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  std::string bank;
+  const char* pe = "#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n.....\n";  // П
+  const std::string blank = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
+  bank = pe;
+  for (int slot = 1; slot < 8; ++slot) bank += "\n" + blank;
+  std::ofstream(dir_ / "bank.txt") << bank;
+  EXPECT_EQ(Run({"--rom", "japanese-a00", "decode", "--bank", (dir_ / "bank.txt").string(),
+                 "0,111,1,97,32,33,33,33"})
+                .out,
+            "Пo①a !!!\n");
+  // A real code FF is no character without a code.
+  const Result full = Run({"--rom", "european-a02", "two-line", "ÿÿÿÿÿÿÿÿ", "ÿÿÿÿÿÿÿÿ"});
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_THAT(full.out, HasSubstr("   DB 255,255,255,255,255,255,255,255   ;ÿÿÿÿÿÿÿÿ\n"));
+  const Result none = Run({"--rom", "european-a02", "two-line", "😀ÿÿÿÿÿÿÿ", "ÿÿÿÿÿÿÿÿ"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_THAT(none.err, HasSubstr("first string: character 1 has no display code"));
+}
+
+TEST_F(CliTest, TheLabelsOfOneOutputStandTogether) {
+  const Result twice =
+      Run({"--rom", "japanese-a00", "--plan", "two-line", "--label", "TBL_CGRAM", "Привет", "x"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.out, "");
+  EXPECT_THAT(twice.err, HasSubstr("'TBL_CGRAM' is given twice"));
+  const Result end = Run({"array", "--format", "pic", "--label", "END", "x"});
+  EXPECT_EQ(end.status, 2);
+  EXPECT_THAT(end.err, HasSubstr("'END' is a word that gpasm reserves"));
+  const Result long_label = Run({"array", "--label", std::string(65, 'L'), "x"});
+  EXPECT_THAT(long_label.err, HasSubstr("has 65 characters: a label has at most 64"));
+  // PROGMEM belongs to C: elsewhere it is said, and the listing stays.
+  const Result progmem = Run({"two-line", "--format", "nasm", "--progmem", "12345678", "abcdefgh"});
+  EXPECT_EQ(progmem.status, 0);
+  EXPECT_THAT(progmem.err, HasSubstr("warning: --progmem: only the format c writes PROGMEM"));
+  EXPECT_THAT(progmem.out, HasSubstr("TBL_STR2:"));
 }
 
 TEST_F(CliTest, ModulesWithoutTheCyrillicRom) {

@@ -7,6 +7,7 @@
 #include "display/bank.h"
 #include "display/preview.h"
 #include "display/rom.h"
+#include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
 
 namespace lcd {
@@ -90,6 +91,17 @@ TEST(ShownRows, UserCharactersBlanksAndTheRom) {
   EXPECT_EQ(ShownRows(0, bank, CyrillicRom()), GlyphRows{});
   EXPECT_EQ(ShownRows(0x1A, bank, CyrillicRom()), GlyphRows{});
   EXPECT_EQ(ShownRows(0xA3, bank, CyrillicRom()), kZhe);
+}
+
+TEST(ShownRows, EveryGlyphTheRomHas) {
+  // A02 draws codes 10-1F (▶ ◀ “ ” …) as well; the data file says how.
+  const RomGlyphs& a02 = FindRomProfile("european-a02")->Glyphs();
+  for (int code = 0x10; code <= 0x1F; ++code) {
+    ASSERT_TRUE(a02.Has(static_cast<LcdCode>(code))) << code;
+    EXPECT_EQ(ShownRows(static_cast<LcdCode>(code), {}, a02), a02.Rows(static_cast<LcdCode>(code)))
+        << code;
+  }
+  EXPECT_EQ(ShownRows(0x10, {}, a02), (GlyphRows{0x00, 0x02, 0x06, 0x0E, 0x1E, 0x0E, 0x06, 0x02}));
 }
 
 TEST(Preview, ZheOnEightByOneHasTheRomsDotsInPlace) {

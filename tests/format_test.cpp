@@ -58,6 +58,27 @@ TEST(Formats, EachDialect) {
   EXPECT_THAT(Written(source, "c", true), ::testing::HasSubstr("TBL_STR2[6] PROGMEM = {\n"));
 }
 
+TEST(Formats, CommentsThatCannotOpenOrCloseOneAnother) {
+  const TableSource source = TwoLines("/*x*/", "a/b*c");
+  EXPECT_THAT(Written(source, "c"), ::testing::HasSubstr("/* /?x*? */\n"));
+  EXPECT_THAT(Written(source, "gas"), ::testing::HasSubstr("/* /?x*? */\n"));
+  EXPECT_THAT(Written(source, "c"), ::testing::HasSubstr("/* a/b*c */\n"));
+  EXPECT_THAT(Written(source, "nasm"), ::testing::HasSubstr("; /*x*/\n"));  // no harm there
+}
+
+TEST(Formats, GlyphRowsOfCAreHexWithTheirDots) {
+  TableSource glyph;
+  glyph.kind = TableKind::Glyph;
+  glyph.glyph = LoadBuiltinGlyph(Glyph{}, 48 - 33);
+  EXPECT_EQ(Written(glyph, "c"),
+            "/* таблица символов (коды для прошивки знакогенератора) */\n"
+            "const uint8_t TBL_CHAR[8] = {\n"
+            "    /* символ пользователя */\n"
+            "    0x0E,  /* .###. */\n    0x11,  /* #...# */\n    0x11,  /* #...# */\n"
+            "    0x11,  /* #...# */\n    0x11,  /* #...# */\n    0x11,  /* #...# */\n"
+            "    0x0E,  /* .###. */\n    0x00,  /* ..... */\n};\n");
+}
+
 TEST(Formats, GlyphRowsInBinary) {
   TableSource glyph;
   glyph.kind = TableKind::Glyph;

@@ -111,6 +111,17 @@ TEST(Project, ErrorsSayWhere) {
        1, "a second table named 'TBL_RUNSTR'"},
       {"[[table]]\nname = \"1x\"\nkind = \"array\"\ntext = \"y\"\n", 2, 8, "'1x' is no label"},
       {"rom = \"hitachi\"\n", 1, 7, "unknown ROM 'hitachi'"},
+      {"bank = \"x\"\n", 1, 8, "bank must be an array of glyph art"},
+      {"bank = [1, 2, 3, 4, 5, 6, 7, 8, 9]\n", 1, 8, "bank has 9 glyphs"},
+      {"# ok\nformat = \"db\" # caf\xC3\xA9 \xFF\n", 2, 22, "invalid UTF-8"},
+      {"format = \"pic\"\n[[table]]\nname = \"END\"\nkind = \"array\"\ntext = \"x\"\n", 3, 8,
+       "'END' is a word that gpasm reserves"},
+      {"[[table]]\nname = \"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"\n"
+       "kind = \"array\"\ntext = \"x\"\n",
+       2, 8, "has 65 characters: a label has at most 64"},
+      {"format = \"avr\"\n[[table]]\nname = \"Tbl\"\nkind = \"array\"\ntext = \"x\"\n"
+       "[[table]]\nname = \"TBL\"\nkind = \"array\"\ntext = \"y\"\n",
+       6, 1, "'Tbl' and 'TBL' are one label for avra"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseProject(c.text);
@@ -120,6 +131,22 @@ TEST(Project, ErrorsSayWhere) {
     EXPECT_EQ(error.column, c.column) << c.text << error.message;
     EXPECT_THAT(error.message, HasSubstr(c.message)) << c.text;
   }
+}
+
+TEST(Project, ABuildsLabelsStandTogether) {
+  // A plan adds TBL_CGRAM: a table of that name must not be there already.
+  Project project = Parsed(
+      "plan = true\nrom = \"japanese-a00\"\n[[table]]\nname = \"TBL_CGRAM\"\n"
+      "kind = \"array\"\ntext = \"Привет\"\n");
+  EXPECT_THAT(Workspace(project).LabelProblem().value_or(""),
+              HasSubstr("the label 'TBL_CGRAM' is given twice (TBL_CGRAM is the planned bank's"));
+  project.plan = false;
+  EXPECT_EQ(Workspace(project).LabelProblem(), std::nullopt);
+  // A format chosen later may refuse a name the project has.
+  project.format = "pic";
+  project.tables[0].label = "END";
+  EXPECT_THAT(Workspace(project).SaveProblems(),
+              ElementsAre(HasSubstr("'END' is a word that gpasm reserves")));
 }
 
 TEST(Project, BuildWritesEveryTableInOrderAndNamesTheFlaggedStrings) {

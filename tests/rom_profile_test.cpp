@@ -137,6 +137,37 @@ TEST(Planner, DrawnAndNamedSlotsAreTheUsers) {
   EXPECT_EQ(plan.bank[0], bank[0]);
 }
 
+TEST(Planner, ASlotDrawnAsTheLetterServesIt) {
+  const RomProfile& a00 = *FindRomProfile("japanese-a00");
+  CharacterBank bank;
+  bank[5] = GlyphFromRows(CyrillicRom().Rows(CodePointToLcdCode(U'Б')));
+  // Б is drawn in slot 5 already: nine letters, eight of them need a slot.
+  const UserCharacterPlan plan = PlanUserCharacters({"Бвгджзийл"}, a00.Codes(), bank, {});
+  EXPECT_EQ(plan.planned.front(), (std::pair<char32_t, int>{U'Б', 5}));
+  EXPECT_EQ(plan.needed, 8u);
+  EXPECT_EQ(plan.free, 7u);
+  ASSERT_EQ(plan.unplaced.size(), 1u);
+  EXPECT_EQ(plan.unplaced[0], U'л');
+  // Letters of one glyph share a slot (Ь and ь are one glyph in the ROM).
+  const UserCharacterPlan soft = PlanUserCharacters({"Ьь"}, a00.Codes(), {}, {});
+  EXPECT_THAT(soft.planned, ElementsAre(Pair(U'Ь', 0), Pair(U'ь', 0)));
+  EXPECT_EQ(soft.needed, 1u);
+}
+
+TEST(RomProfiles, CodeFfIsARealCodeApartFromNone) {
+  const DisplayCodeTable& a02 = FindRomProfile("european-a02")->Codes();
+  const DisplayCodeTable& a00 = FindRomProfile("japanese-a00")->Codes();
+  EXPECT_EQ(a02.Entry(U'ÿ'), 0xFF);
+  EXPECT_EQ(a00.Entry(U'█'), 0xFF);
+  EXPECT_EQ(a02.Entry(U'😀'), kNoCode);
+  EXPECT_EQ(a02(U'😀'), 255);  // written as 255 all the same
+  StringFacts facts;
+  TextCodes("ÿ😀", {.codes = &a02}, &facts);
+  EXPECT_EQ(facts.firstUnmapped, 2u);
+  // The Cyrillic ROM has no code 255.
+  EXPECT_EQ(DisplayCodes().Entry(U'😀'), kNoCode);
+}
+
 TEST(Planner, TheNinthMissingLetterIsReported) {
   const UserCharacterPlan plan =
       PlanUserCharacters({"Съешь же ещё этих мягких французских булок"},

@@ -1,0 +1,218 @@
+// The words each format's tool reserves, fed to the tool itself: every word
+// the program refuses as a label is one the tool refuses, and the labels it
+// takes the tool takes too.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codes/format.h"
+
+namespace lcd {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+bool Has(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class LabelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lcdtables-labels-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs command in the test's folder; its output.
+  std::string Run(const std::string& command) const {
+    const std::string out = (dir_ / "out.txt").string();
+    std::system(("cd '" + dir_.string() + "' && " + command + " > '" + out + "' 2>&1").c_str());
+    std::ifstream file(out);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  // The lines that a tool's messages name as "file:line" or "file(line)".
+  std::set<int> LinesNamed(const std::string& messages, const std::string& file) const {
+    std::set<int> lines;
+    const std::regex named(file + R"([:(](\d+))");
+    for (std::sregex_iterator at(messages.begin(), messages.end(), named), end; at != end; ++at) {
+      lines.insert(std::stoi((*at)[1]));
+    }
+    return lines;
+  }
+
+  fs::path dir_;
+};
+
+// Every word of a format: its listed words and its numbered ones.
+std::vector<std::string> ReservedWords(const OutputFormat& format) {
+  std::vector<std::string> words(format.reserved.begin(), format.reserved.end());
+  for (const NumberedWords& family : format.reservedNumbered) {
+    for (int n = family.first; n <= family.last; ++n) {
+      words.push_back(std::string(family.stem) + std::to_string(n) + std::string(family.suffix));
+    }
+  }
+  return words;
+}
+
+const std::vector<std::string> kOrdinary = {"TBL_STR2", "GREETING", "news_1", "Tbl", "x"};
+
+TEST_F(LabelTest, EveryReservedWordIsRefusedAndNamed) {
+  for (const OutputFormat& format : OutputFormats()) {
+    for (const std::string& word : ReservedWords(format)) {
+      const auto problem = LabelProblem(format, word);
+      ASSERT_TRUE(problem.has_value()) << format.name << " " << word;
+      EXPECT_THAT(*problem, HasSubstr("is a word that " + std::string(format.tool) + " reserves"));
+    }
+    for (const std::string& word : kOrdinary) {
+      EXPECT_EQ(LabelProblem(format, word), std::nullopt) << format.name << " " << word;
+    }
+  }
+  const struct {
+    const char* format;
+    const char* label;
+  } refused[] = {{"nasm", "RAX"},      {"db", "Times"},   {"pic", "end"},   {"c", "__LINE__"},
+                 {"arduino", "B1011"}, {"arduino", "A3"}, {"nasm", "xmm31"}};
+  for (const auto& c : refused) {
+    EXPECT_TRUE(LabelProblem(*FindOutputFormat(c.format), c.label)) << c.format << " " << c.label;
+  }
+  for (const auto& c : std::vector<std::pair<const char*, const char*>>{
+           {"nasm", "xmm32"}, {"arduino", "B2"}, {"arduino", "A8"}, {"gas", "END"}}) {
+    EXPECT_FALSE(LabelProblem(*FindOutputFormat(c.first), c.second)) << c.first << c.second;
+  }
+}
+
+TEST_F(LabelTest, LimitsAreNamed) {
+  const OutputFormat& nasm = *FindOutputFormat("nasm");
+  EXPECT_EQ(LabelProblem(nasm, std::string(64, 'a')), std::nullopt);
+  EXPECT_THAT(LabelProblem(nasm, std::string(65, 'a')).value_or(""),
+              HasSubstr("has 65 characters: a label has at most 64"));
+  EXPECT_THAT(LabelProblem(nasm, "1x").value_or(""), HasSubstr("'1x' is no label"));
+  EXPECT_THAT(LabelsProblem(nasm, {"A", "B", "A"}).value_or(""),
+              HasSubstr("the label 'A' is given twice"));
+  EXPECT_EQ(LabelsProblem(nasm, {"Tbl", "TBL"}), std::nullopt);
+  EXPECT_THAT(LabelsProblem(*FindOutputFormat("avr"), {"Tbl", "TBL"}).value_or(""),
+              HasSubstr("are one label for avra"));
+}
+
+TEST_F(LabelTest, NasmRefusesItsWords) {
+  if (!Has("nasm")) GTEST_SKIP() << "no nasm";
+  // A label a line, with a byte under each; a sentinel between them keeps
+  // every line's error its own.
+  const std::vector<std::string> words = ReservedWords(*FindOutputFormat("nasm"));
+  std::string source;
+  for (const std::string& word : words) source += word + ":\n    db 1\n";
+  for (const std::string& word : kOrdinary) source += word + ":\n    db 1\n";
+  std::ofstream(dir_ / "t.asm") << source;
+  const std::set<int> errors = LinesNamed(Run("nasm -f bin -o t.bin t.asm"), "t.asm");
+  for (std::size_t i = 0; i < words.size() + kOrdinary.size(); ++i) {
+    const bool reserved = i < words.size();
+    const std::string& word = reserved ? words[i] : kOrdinary[i - words.size()];
+    EXPECT_EQ(errors.contains(static_cast<int>(2 * i + 1)), reserved) << word;
+  }
+}
+
+TEST_F(LabelTest, GpasmRefusesItsWordsOnSomePicFamily) {
+  if (!Has("gpasm")) GTEST_SKIP() << "no gpasm";
+  const OutputFormat& pic = *FindOutputFormat("pic");
+  std::vector<std::string> words(pic.reserved.begin(), pic.reserved.end());
+  std::set<std::string> refused;
+  for (const char* processor : {"16f84a", "10f200", "16f1829", "18f452", "18f46k22"}) {
+    // One file a word: END or a directive in column 1 stops what follows.
+    for (const std::string& word : words) {
+      if (refused.contains(word)) continue;
+      std::ofstream(dir_ / "t.asm") << word << "\n    DT 0x01\n    END\n";
+      const std::string messages = Run(std::string("gpasm -p ") + processor + " t.asm");
+      std::ifstream hex(dir_ / "t.hex");
+      std::ostringstream bytes;
+      bytes << hex.rdbuf();
+      const bool clean = messages.find("rror") == std::string::npos &&
+                         messages.find("arning") == std::string::npos &&
+                         bytes.str().find(":020000000134") != std::string::npos;
+      if (!clean) refused.insert(word);
+      fs::remove(dir_ / "t.hex");
+    }
+  }
+  for (const std::string& word : words) EXPECT_TRUE(refused.contains(word)) << word;
+  for (const std::string& word : kOrdinary) {
+    std::ofstream(dir_ / "t.asm") << word << "\n    DT 0x01\n    END\n";
+    EXPECT_EQ(Run("gpasm -p 16f84a t.asm").find("rror"), std::string::npos) << word;
+  }
+}
+
+TEST_F(LabelTest, AvraTakesLabelsThatDifferInCaseForOne) {
+  if (!Has("avra")) GTEST_SKIP() << "no avra";
+  std::ofstream(dir_ / "t.asm") << "Tbl:\n    .db 1,2\nTBL:\n    .db 3,4\n";
+  EXPECT_THAT(Run("avra t.asm"), HasSubstr("Can't redefine label"));
+}
+
+// A C file of one table a word, compiled as strict compilers do; the words
+// whose declaration fails in at least one.
+std::set<std::string> RefusedByC(const fs::path& dir, const std::vector<std::string>& words,
+                                 const std::vector<std::string>& compilers,
+                                 const std::string& prologue, const std::string& type,
+                                 const std::string& extension) {
+  std::set<std::string> refused;
+  for (const std::string& word : words) {
+    std::ofstream(dir / ("t" + extension))
+        << prologue << type << " " << word << "[1] = {\n    0x01,  /* x */\n};\n";
+    for (const std::string& compiler : compilers) {
+      const std::string command = "cd '" + dir.string() + "' && " + compiler + " -c -o t.o t" +
+                                  extension + " >/dev/null 2>&1";
+      if (std::system(command.c_str()) != 0) {
+        refused.insert(word);
+        break;
+      }
+    }
+  }
+  return refused;
+}
+
+TEST_F(LabelTest, CompilersOfCRefuseItsWords) {
+  if (!Has("gcc")) GTEST_SKIP() << "no gcc";
+  const OutputFormat& c = *FindOutputFormat("c");
+  std::vector<std::string> words(c.reserved.begin(), c.reserved.end());
+  words.insert(words.end(), {"__STDC__", "__x86_64__"});  // two of the compiler's own
+  const std::string strict = " -Wall -Wextra -pedantic-errors -Werror";
+  std::vector<std::string> compilers = {"gcc -std=c99" + strict, "gcc -std=gnu11" + strict};
+  if (Has("clang")) compilers.push_back("clang -std=c99" + strict);
+  if (Has("avr-gcc")) compilers.push_back("avr-gcc -mmcu=atmega328p -std=gnu11" + strict);
+  const std::string prologue = "#include <stdint.h>\n#define PROGMEM\n";
+  const std::set<std::string> refused =
+      RefusedByC(dir_, words, compilers, prologue, "const uint8_t", ".c");
+  for (const std::string& word : words) EXPECT_TRUE(refused.contains(word)) << word;
+  EXPECT_TRUE(RefusedByC(dir_, kOrdinary, compilers, prologue, "const uint8_t", ".c").empty());
+}
+
+TEST_F(LabelTest, TheArduinoCoreRefusesItsWords) {
+  const fs::path core = "/usr/share/arduino/hardware/arduino/avr";
+  if (!Has("avr-g++") || !fs::exists(core / "cores/arduino/Arduino.h")) {
+    GTEST_SKIP() << "no avr-g++ or Arduino core";
+  }
+  std::vector<std::string> words = ReservedWords(*FindOutputFormat("arduino"));
+  words.insert(words.end(), {"B0", "B101", "B11111111"});
+  const std::string compiler =
+      "avr-g++ -std=gnu++11 -mmcu=atmega328p -DF_CPU=16000000L "
+      "-DARDUINO=10807 -DARDUINO_AVR_UNO -DARDUINO_ARCH_AVR -I '" +
+      (core / "cores/arduino").string() + "' -I '" + (core / "variants/standard").string() +
+      "' -include Arduino.h";
+  const std::set<std::string> refused = RefusedByC(dir_, words, {compiler}, "", "byte", ".cpp");
+  for (const std::string& word : words) EXPECT_TRUE(refused.contains(word)) << word;
+  EXPECT_TRUE(RefusedByC(dir_, kOrdinary, {compiler}, "", "byte", ".cpp").empty());
+}
+
+}  // namespace
+}  // namespace lcd
