@@ -674,7 +674,7 @@ const NumberText* NumbersWithSeparator(const OutputFormat& format, bool glyph_ro
 }
 
 inline char* Copy(char* p, std::string_view text) {
-  std::memcpy(p, text.data(), text.size());
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());  // an empty view may hold null
   return p + text.size();
 }
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include "display/rom.h"
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
+#include "project/workspace.h"
 #include "ui/dialogs.h"
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
@@ -557,6 +559,217 @@ text = "Массив"
     Click("Button1");
     QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[2],
              "   DB 032,066,066,069,01,02,084,069   ; ВВЕДИТЕ");
+  }
+
+  // Writes a project file into the test's folder.
+  QString WriteProject(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(name));
+    file.write(text);
+    return file.fileName();
+  }
+
+  // What each page writes, and the bank copied, in the order of the project
+  // below.
+  QStringList WindowListings() {
+    QStringList listings;
+    Click("Button4");
+    listings << Find<QPlainTextEdit>("Memo2")->toPlainText();
+    Click("Button1");
+    listings << Find<QPlainTextEdit>("Memo3")->toPlainText();
+    Click("Button2");
+    listings << Find<QPlainTextEdit>("Memo1")->toPlainText();
+    Click("Button5");
+    listings << Find<QPlainTextEdit>("Memo4")->toPlainText();
+    form_->ShowPreview();
+    QTest::mouseClick(form_->Preview()->findChild<QPushButton*>("PreviewCopyBank"), Qt::LeftButton);
+    listings << QApplication::clipboard()->text();
+    return listings;
+  }
+
+  // The window and the build write the same bytes for one project: every
+  // format, ROM, plan and bank.
+  void theWindowWritesWhatTheBuildWrites_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("rom");
+    QTest::addColumn<bool>("plan");
+    QTest::addColumn<bool>("drawn");
+    for (const lcd::OutputFormat& format : lcd::OutputFormats()) {
+      for (const std::string_view rom : lcd::RomProfileNameList()) {
+        for (const bool plan : {false, true}) {
+          for (const bool drawn : {false, true}) {
+            const std::string name(format.name);
+            QTest::addRow("%s %s plan %d bank %d", name.c_str(), std::string(rom).c_str(), plan,
+                          drawn)
+                << QString::fromStdString(name) << QString::fromStdString(std::string(rom)) << plan
+                << drawn;
+          }
+        }
+      }
+    }
+  }
+  void theWindowWritesWhatTheBuildWrites() {
+    QFETCH(QString, format);
+    QFETCH(QString, rom);
+    QFETCH(bool, plan);
+    QFETCH(bool, drawn);
+    const QString bank =
+        drawn ? "bank = ['''\n#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n.....\n''']\n"
+              : QString();
+    const QString text = QString(R"(format = "%1"
+rom = "%2"
+plan = %3
+user_characters = true
+%4
+[[table]]
+name = "NEWS"
+kind = "array"
+text = "Щука ⓪ и Жук"
+[[table]]
+name = "GREETING"
+kind = "two-line"
+texts = ["Жук !!!!", "Привет!!"]
+[[table]]
+name = "RUN"
+kind = "running-line"
+texts = ["Бегущая строка", "Ёж"]
+[[table]]
+name = "ZERO"
+kind = "glyph"
+glyph = '''
+.###.
+#...#
+#...#
+#...#
+#...#
+#...#
+.###.
+.....
+'''
+[[table]]
+kind = "cgram"
+)")
+                             .arg(format, rom, plan ? "true" : "false", bank);
+    QTemporaryDir dir;
+    QVERIFY(form_->OpenProject(WriteProject(dir, "p.toml", text.toUtf8())));
+    const auto parsed = lcd::ParseProject(text.toStdString());
+    const lcd::BuildOutput built = lcd::Workspace(std::get<lcd::Project>(parsed)).Build("p.toml");
+    const QString expected = QString::fromStdString(built.text);
+    for (const QString& listing : WindowListings()) {
+      QVERIFY2(expected.contains("\n" + listing.trimmed() + "\n"),
+               qPrintable(listing + "\n--- not in ---\n" + expected));
+    }
+  }
+
+  void theWindowPlansAsTheBuildDoes() {
+    // The array comes first in the file: it plans first, in the window too.
+    QTemporaryDir dir;
+    const QString path = WriteProject(dir, "p.toml", R"(rom = "japanese-a00"
+plan = true
+[[table]]
+kind = "array"
+text = "Щука"
+[[table]]
+kind = "two-line"
+texts = ["Жук", "x"]
+)");
+    QVERIFY(form_->OpenProject(path));
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[2], "   DB 02,121,01   ;Жук");
+  }
+
+  void thePagesWriteTheProjectsNames() {
+    auto* format = Find<QComboBox>("FormatBox");
+    format->setCurrentText("c");
+    Click("Button2");
+    Click("Button4");
+    // Without a project the running line and the array never share a name.
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo1"))[1], "const uint8_t TBL_RUNSTR[80] = {");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo2"))[1], "const uint8_t TBL_RUNSTR256[40] = {");
+    format->setCurrentText("db");
+    Click("Button4");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo2"))[1], "TBL_RUNSTR:");  // the program's own
+    QTemporaryDir dir;
+    QVERIFY(form_->OpenProject(WriteProject(dir, "p.toml", R"([[table]]
+name = "GREETING"
+kind = "two-line"
+texts = ["12345678", "abcdefgh"]
+[[table]]
+name = "NEWS"
+kind = "array"
+text = "news!!!!"
+)")));
+    Click("Button1");
+    Click("Button4");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[1], "GREETING:");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo2"))[1], "NEWS:");
+  }
+
+  void anArduinoProjectSavesAndOpensAgain() {
+    Find<QComboBox>("FormatBox")->setCurrentText("arduino");
+    QTemporaryDir dir;
+    Find<QLineEdit>("Edit1")->setText("Arduino!");  // a change: the page is saved
+    QVERIFY(form_->SaveProject(dir.filePath("a.toml")));
+    QVERIFY2(form_->OpenProject(dir.filePath("a.toml")),
+             qPrintable(Find<QLabel>("ProjectStatus")->text()));
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[1], "const uint8_t TBL_STR2[16] = {");
+  }
+
+  void theBankCopiesWhatThePagesWrite() {
+    form_->ShowPreview();
+    Find<QComboBox>("FormatBox")->setCurrentText("avr");
+    Find<QComboBox>("RomBox")->setCurrentText("japanese-a00");
+    Find<QCheckBox>("PlanBox")->setChecked(true);
+    QTest::mouseClick(form_->Preview()->findChild<QPushButton*>("PreviewCopyBank"), Qt::LeftButton);
+    const QStringList copied = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(copied[1], "TBL_CGRAM:");
+    // Slot 0 holds the planned Д of " ВВЕДИТЕ", as its tile shows it.
+    const lcd::GlyphRows de = lcd::CyrillicRom().Rows(224);
+    QString rows;
+    for (const auto row : de) {
+      rows += (rows.isEmpty() ? "" : ",") + QString("0b%1").arg(row, 5, 2, QChar('0'));
+    }
+    QCOMPARE(copied[2], "    .db " + rows + "    ; символ пользователя 0");
+  }
+
+  void loadingATileLoadsWhatItShows() {
+    form_->ShowPreview();
+    Find<QComboBox>("RomBox")->setCurrentText("japanese-a00");
+    Find<QCheckBox>("PlanBox")->setChecked(true);
+    const lcd::Glyph before = form_->TabSheet7->CellGlyph();
+    QTest::mouseClick(form_->Preview()->findChild<QPushButton*>("PreviewLoad1"), Qt::LeftButton);
+    QCOMPARE(lcd::RowsOf(form_->TabSheet7->CellGlyph()), lcd::CyrillicRom().Rows(165));  // И
+    // ctrl+z on the page takes it back, and every other change of the cells.
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(form_->TabSheet7);
+    RightClick(3);
+    Click("Button13");
+    Click("Button15");
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClick(Find<QPushButton>("Button5"), Qt::Key_Z, Qt::ControlModifier);
+    }
+    QCOMPARE(lcd::RowsOf(form_->TabSheet7->CellGlyph()), lcd::CyrillicRom().Rows(165));
+    QTest::keyClick(Find<QPushButton>("Button5"), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->TabSheet7->CellGlyph(), before);
+    // ctrl+z in the preview takes back the last ↓.
+    RightClick(1);
+    QTest::mouseClick(form_->Preview()->findChild<QPushButton*>("PreviewStore4"), Qt::LeftButton);
+    QCOMPARE(form_->Work().UserBank()[4], form_->TabSheet7->CellGlyph());
+    form_->Preview()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_->Preview()));
+    QTest::keyClick(form_->Preview()->findChild<QPushButton*>("PreviewStore4"), Qt::Key_Z,
+                    Qt::ControlModifier);
+    QCOMPARE(form_->Work().UserBank()[4], lcd::Glyph{});
+  }
+
+  void aFullBankIsSaidWhereTheUserLooks() {
+    Find<QComboBox>("RomBox")->setCurrentText("japanese-a00");
+    Find<QCheckBox>("PlanBox")->setChecked(true);
+    Click("Button2");  // the running line's start text lacks more than eight letters
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QVERIFY2(dialogs_.messages[0].contains("не хватило свободных символов пользователя"),
+             qPrintable(dialogs_.messages[0]));
+    QCOMPARE(Find<QLineEdit>("Edit5")->toolTip(), dialogs_.messages[0]);
   }
 
   void cellsSitOnTheGrid() {

@@ -6,7 +6,7 @@
 #include <QSlider>
 #include <QStyledItemDelegate>
 
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
@@ -99,10 +99,16 @@ GeneratorPage::GeneratorPage(QWidget* parent) : QWidget(parent) {
   connect(Button15, &QPushButton::clicked, this, &GeneratorPage::Button15Click);
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &GeneratorPage::ComboBox1Change);
   connect(ComboBox1, &QComboBox::editTextChanged, this, &GeneratorPage::ComboBox1Change);
-  // Ctrl+Z takes back the cells' last change, but in a text field its own.
-  auto* undo = new QShortcut(QKeySequence::Undo, this);
-  undo->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(undo, &QShortcut::activated, this, &GeneratorPage::UndoCells);
+}
+
+void GeneratorPage::keyPressEvent(QKeyEvent* event) {
+  // ctrl+z that no control of the page takes (the text area and the list
+  // undo their own text) takes back the cells' last change.
+  if (event->matches(QKeySequence::Undo)) {
+    UndoCells();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void GeneratorPage::ClearListing() {

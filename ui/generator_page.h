@@ -61,6 +61,9 @@ class GeneratorPage : public QWidget {
  signals:
   void GlyphChanged();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void EditGlyph(lcd::Glyph (*operation)(lcd::Glyph));
   void ShiftGlyph(lcd::Glyph (*shift)(lcd::Glyph, bool));

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include "codes/listing.h"
 #include "display/rom.h"
@@ -139,8 +139,15 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Render();
   });
   connect(copy, &QPushButton::clicked, this, &PreviewWindow::CopyBankListing);
-  auto* undo = new QShortcut(QKeySequence::Undo, this);
-  connect(undo, &QShortcut::activated, this, &PreviewWindow::UndoStoreRequested);
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+  // ctrl+z, where no control of the window takes it, takes back the last ↓.
+  if (event->matches(QKeySequence::Undo)) {
+    emit UndoStoreRequested();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void PreviewWindow::SetWorkspace(const lcd::Workspace* workspace) {

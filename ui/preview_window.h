@@ -51,6 +51,9 @@ class PreviewWindow : public QWidget {
   void InsertRequested(const QString& symbol);  // ⓪ … ⑦ into the last text field
   void UndoStoreRequested();                    // ctrl+z: the slot before the last ↓
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void Render();
   void StartStop();
