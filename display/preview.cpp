@@ -42,33 +42,60 @@ std::optional<ColourScheme> ParseColourScheme(std::string_view name) {
   return std::nullopt;
 }
 
-DisplayText WrapToRows(const std::vector<LcdCode>& codes, DisplaySize size) {
-  DisplayText rows;
-  const auto columns = static_cast<std::size_t>(size.columns);
-  for (std::size_t begin = 0;
-       begin < codes.size() && rows.size() < static_cast<std::size_t>(size.rows);
-       begin += columns) {
-    const std::size_t end = std::min(codes.size(), begin + columns);
-    rows.emplace_back(codes.begin() + static_cast<std::ptrdiff_t>(begin),
-                      codes.begin() + static_cast<std::ptrdiff_t>(end));
+std::vector<std::vector<RowRun>> RowRuns(DisplaySize size) {
+  std::vector<std::vector<RowRun>> rows;
+  if (size.rows == 1 && size.columns == 16) {  // one row of two halves
+    rows.push_back({{0, 8, 0, 0x00}, {8, 8, 0, 0x40}});
+    return rows;
+  }
+  for (int row = 0; row < size.rows; ++row) {
+    const auto line = static_cast<LcdCode>((row % 2) * 0x40);
+    if (size.rows <= 2) {
+      rows.push_back({{0, size.columns, 0, line}});
+    } else if (size.columns < kDisplayLineLength) {
+      // Rows 3 and 4 go on with lines 1 and 2: 20 × 4 at 00, 40, 14, 54.
+      rows.push_back({{0, size.columns, 0, static_cast<LcdCode>(line + (row / 2) * size.columns)}});
+    } else {
+      rows.push_back({{0, size.columns, row / 2, line}});  // two controllers of 40 × 2
+    }
   }
   return rows;
 }
 
-DisplayText ShiftedRunningLine(const DisplayText& lines, DisplaySize size, int offset) {
-  DisplayText rows;
-  const int start = ((offset % kDisplayLineLength) + kDisplayLineLength) % kDisplayLineLength;
-  for (std::size_t line = 0; line < lines.size() && line < 2; ++line) {
-    std::vector<LcdCode> memory(kDisplayLineLength, kSpace);
-    std::copy_n(lines[line].begin(), std::min<std::size_t>(lines[line].size(), kDisplayLineLength),
-                memory.begin());
-    std::vector<LcdCode> shown;
-    for (int column = 0; column < std::min(size.columns, kDisplayLineLength); ++column) {
-      shown.push_back(memory[static_cast<std::size_t>((start + column) % kDisplayLineLength)]);
-    }
-    rows.push_back(std::move(shown));
+DisplayMemory::DisplayMemory(DisplaySize size) : size_(size) {
+  for (auto& memory : memory_) memory.fill(kSpace);
+}
+
+void DisplayMemory::Write(int controller, LcdCode address, const std::vector<LcdCode>& codes) {
+  auto& memory = memory_[static_cast<std::size_t>(controller)];
+  // An index into the two lines: 00-27 are 0-39, 40-67 are 40-79.
+  std::size_t at = (address & 0x40 ? kDisplayLineLength : 0) +
+                   static_cast<std::size_t>((address & 0x3F) % kDisplayLineLength);
+  for (const LcdCode code : codes) {
+    memory[at] = code;
+    at = (at + 1) % memory.size();
   }
-  return rows;
+}
+
+DisplayText DisplayMemory::Shown(std::array<int, 2> shifts) const {
+  DisplayText shown;
+  for (const std::vector<RowRun>& runs : RowRuns(size_)) {
+    std::vector<LcdCode> row(static_cast<std::size_t>(size_.columns), kSpace);
+    for (const RowRun& run : runs) {
+      const auto& memory = memory_[static_cast<std::size_t>(run.controller)];
+      const int shift = shifts[static_cast<std::size_t>(run.controller)];
+      const int line = run.address & 0x40 ? kDisplayLineLength : 0;
+      const int start = run.address & 0x3F;
+      for (int column = 0; column < run.width; ++column) {
+        const int at = ((start + column + shift) % kDisplayLineLength + kDisplayLineLength) %
+                       kDisplayLineLength;
+        row[static_cast<std::size_t>(run.column + column)] =
+            memory[static_cast<std::size_t>(line + at)];
+      }
+    }
+    shown.push_back(std::move(row));
+  }
+  return shown;
 }
 
 GlyphRows ShownRows(LcdCode code, const CharacterBank& bank, const RomGlyphs& rom) {

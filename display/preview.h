@@ -74,15 +74,37 @@ struct DisplayLayout {
   int DotTop(int row, int y) const { return (margin + row * 9 + y) * pitch; }
 };
 
-// A text's codes row after row, each row as many as the display's columns.
-DisplayText WrapToRows(const std::vector<LcdCode>& codes, DisplaySize size);
-
-// The two lines of a running line as the display shows them after offset
-// shift commands to the left: each line is the 40 characters of a line of
-// the display's memory (a shorter text is filled with spaces), and the
-// display shows columns offset, offset + 1, … of it, wrapping at 40.
-DisplayText ShiftedRunningLine(const DisplayText& lines, DisplaySize size, int offset);
+// Where a row of a module stands in its display memory (DDRAM): one run of
+// columns from an address of one controller's memory, or two (16 × 1 shows
+// 00-07 and 40-47). Each controller has two lines of 40 bytes, 00-27 and
+// 40-67.
+struct RowRun {
+  int column = 0;  // the row's first column the run shows
+  int width = 0;
+  int controller = 0;  // a 40 × 4 has two, each with its own memory and CGRAM
+  LcdCode address = 0;
+  friend bool operator==(const RowRun&, const RowRun&) = default;
+};
+std::vector<std::vector<RowRun>> RowRuns(DisplaySize size);
 inline constexpr int kDisplayLineLength = 40;
+
+// The display memory of a module, written as the firmware writes it and
+// shown as the glass shows it.
+class DisplayMemory {
+ public:
+  explicit DisplayMemory(DisplaySize size);
+
+  // Writes codes from address on, one after another as the controller's
+  // address counter runs: 27 goes on with 40, 67 with 00.
+  void Write(int controller, LcdCode address, const std::vector<LcdCode>& codes);
+  // What the rows show after shifts[c] shift commands to the left on
+  // controller c: each line of memory turns round under its rows.
+  DisplayText Shown(std::array<int, 2> shifts = {0, 0}) const;
+
+ private:
+  DisplaySize size_;
+  std::array<std::array<LcdCode, 2 * kDisplayLineLength>, 2> memory_;  // line 1, then line 2
+};
 
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
                      const CharacterBank& bank, const RomGlyphs& rom, DisplayLayout layout = {});

@@ -8,6 +8,7 @@
 
 #include "codes/text_encoding.h"
 #include "project/project_file.h"
+#include "project/workspace.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto again = lcd::ParseProject(lcd::ProjectToml(*project));
   Check(std::holds_alternative<lcd::Project>(again) && std::get<lcd::Project>(again) == *project);
-  const lcd::BuildOutput built = lcd::BuildProject(*project, "fuzz.toml");
+  const lcd::Workspace workspace(*project);
+  if (workspace.LabelProblem()) return 0;  // the build refuses those
+  const lcd::BuildOutput built = workspace.Build("fuzz.toml");
   Check(!lcd::FindInvalidUtf8(built.text));
   return 0;
 }

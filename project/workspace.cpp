@@ -245,28 +245,33 @@ Workspace::Shown Workspace::Preview(TableKind page, DisplaySize size, int offset
   const auto text = [&](std::size_t i) {
     return i < texts.size() ? std::string_view(texts[i]) : std::string_view();
   };
-  const auto all = std::string::npos;
+  // The pages' texts go into display memory as a firmware writes them: the
+  // two strings at the starts of its lines, the array text as one run from
+  // 00 (on a 20 × 4 it shows on rows 1, 3, 2, 4).
+  DisplayMemory memory(size);
+  constexpr std::size_t kMemory = 2 * kDisplayLineLength;
+  const auto all = kMemory;  // a line's text beyond the memory's size shows no more
+  int shift = 0;
   switch (page) {
     case TableKind::TwoLine:
-      shown.text = {codes_of(text(0), all), codes_of(text(1), all)};
-      break;
     case TableKind::RunningLine:
-      shown.text =
-          ShiftedRunningLine({codes_of(text(0), all), codes_of(text(1), all)}, size, offset);
+      memory.Write(0, 0x00, codes_of(text(0), all));
+      memory.Write(0, 0x40, codes_of(text(1), all));
+      if (page == TableKind::RunningLine) shift = offset;
       break;
     default: {
       // Only what fits is read: a megabyte of text is not read to its end.
-      const auto cells = static_cast<std::size_t>(size.columns * size.rows);
       std::string_view start = text(0);
-      if (start.size() > 8 * cells) {
-        std::size_t cut = 8 * cells;  // where a character begins
+      if (start.size() > 8 * kMemory) {
+        std::size_t cut = 8 * kMemory;  // where a character begins
         while (cut > 0 && (static_cast<unsigned char>(start[cut]) & 0xC0) == 0x80) --cut;
         start = start.substr(0, cut);
       }
-      shown.text = WrapToRows(codes_of(start, cells), size);
+      memory.Write(0, 0x00, codes_of(start, kMemory));
       break;
     }
   }
+  shown.text = memory.Shown({shift, 0});
   return shown;
 }
 

@@ -149,25 +149,76 @@ TEST(Preview, TextArt) {
   EXPECT_THAT(two, HasSubstr(".....\n\n.....\n"));  // an empty line between rows
 }
 
-TEST(Preview, ArrayTextFillsTheRowsInTurn) {
-  const std::vector<LcdCode> codes = {65, 66, 67, 68, 69};
-  EXPECT_THAT(WrapToRows(codes, {2, 2}),
-              ElementsAre(std::vector<LcdCode>{65, 66}, std::vector<LcdCode>{67, 68}));
-  EXPECT_THAT(WrapToRows(codes, {8, 1}), ElementsAre(codes));
-  EXPECT_TRUE(WrapToRows({}, {16, 2}).empty());
+TEST(DisplayMemory, WhereEachSizesRowsStand) {
+  using Runs = std::vector<RowRun>;
+  const struct {
+    DisplaySize size;
+    std::vector<Runs> rows;
+  } cases[] = {
+      {{8, 1}, {{{0, 8, 0, 0x00}}}},
+      {{8, 2}, {{{0, 8, 0, 0x00}}, {{0, 8, 0, 0x40}}}},
+      {{16, 1}, {{{0, 8, 0, 0x00}, {8, 8, 0, 0x40}}}},
+      {{16, 2}, {{{0, 16, 0, 0x00}}, {{0, 16, 0, 0x40}}}},
+      {{16, 4}, {{{0, 16, 0, 0x00}}, {{0, 16, 0, 0x40}}, {{0, 16, 0, 0x10}}, {{0, 16, 0, 0x50}}}},
+      {{20, 2}, {{{0, 20, 0, 0x00}}, {{0, 20, 0, 0x40}}}},
+      {{20, 4}, {{{0, 20, 0, 0x00}}, {{0, 20, 0, 0x40}}, {{0, 20, 0, 0x14}}, {{0, 20, 0, 0x54}}}},
+      {{24, 2}, {{{0, 24, 0, 0x00}}, {{0, 24, 0, 0x40}}}},
+      {{40, 2}, {{{0, 40, 0, 0x00}}, {{0, 40, 0, 0x40}}}},
+      {{40, 4}, {{{0, 40, 0, 0x00}}, {{0, 40, 0, 0x40}}, {{0, 40, 1, 0x00}}, {{0, 40, 1, 0x40}}}},
+  };
+  ASSERT_EQ(std::size(cases), kDisplaySizes.size());
+  for (const auto& c : cases) EXPECT_EQ(RowRuns(c.size), c.rows) << DisplaySizeName(c.size);
 }
 
-TEST(Preview, TheRunningLineShiftsAsTheDisplayMemoryDoes) {
-  const DisplayText lines = {{65, 66, 67}, {49}};
-  using Row = std::vector<LcdCode>;
-  EXPECT_THAT(ShiftedRunningLine(lines, {4, 2}, 0),
-              ElementsAre(Row{65, 66, 67, 32}, Row{49, 32, 32, 32}));
-  EXPECT_THAT(ShiftedRunningLine(lines, {4, 2}, 1),
-              ElementsAre(Row{66, 67, 32, 32}, Row{32, 32, 32, 32}));
-  // Forty shifts go round the memory's line: the text comes in from the right.
-  EXPECT_THAT(ShiftedRunningLine(lines, {4, 2}, 38)[0], ElementsAre(32, 32, 65, 66));
-  EXPECT_EQ(ShiftedRunningLine(lines, {4, 2}, 40), ShiftedRunningLine(lines, {4, 2}, 0));
-  EXPECT_EQ(ShiftedRunningLine(lines, {4, 2}, -1), ShiftedRunningLine(lines, {4, 2}, 39));
+// 80 codes 0, 1, 2 … written from 00 in one run.
+std::vector<LcdCode> Counting(int n) {
+  std::vector<LcdCode> codes;
+  for (int i = 0; i < n; ++i) codes.push_back(static_cast<LcdCode>(i));
+  return codes;
+}
+
+TEST(DisplayMemory, ASequentialWriteFillsLineOneThenLineTwo) {
+  DisplayMemory memory({20, 4});
+  memory.Write(0, 0x00, Counting(80));
+  const DisplayText shown = memory.Shown();
+  // Rows 1, 3, 2, 4 in the order the codes were written.
+  EXPECT_EQ(shown[0].front(), 0);
+  EXPECT_EQ(shown[2].front(), 20);
+  EXPECT_EQ(shown[1].front(), 40);
+  EXPECT_EQ(shown[3].front(), 60);
+  EXPECT_EQ(shown[3].back(), 79);
+  // Past 67 the address counter goes on at 00.
+  DisplayMemory wrapped({16, 2});
+  wrapped.Write(0, 0x66, {1, 2, 3});
+  EXPECT_EQ(wrapped.Shown()[1][0], 32);
+  EXPECT_EQ(wrapped.Shown()[0][0], 3);
+  // A 40 × 4's second controller is not written by the first.
+  DisplayMemory two({40, 4});
+  two.Write(0, 0x00, Counting(80));
+  EXPECT_EQ(two.Shown()[2], std::vector<LcdCode>(40, 32));
+}
+
+TEST(DisplayMemory, RowsThreeAndFourShiftWithTheirLines) {
+  DisplayMemory memory({16, 4});
+  memory.Write(0, 0x00, {65, 66, 67});
+  memory.Write(0, 0x40, {49});
+  const DisplayText still = memory.Shown();
+  EXPECT_EQ(still[0][0], 65);
+  EXPECT_EQ(still[2][0], 32);  // line 1 from 10
+  // Shifted left by 17: row 1 shows 11-20, row 3 shows 21-30 and then 00-02.
+  const DisplayText moved = memory.Shown({30, 0});
+  EXPECT_EQ(moved[0][0], 32);
+  EXPECT_EQ((std::vector<LcdCode>(moved[2].begin(), moved[2].begin() + 1)), std::vector<LcdCode>{32});
+  EXPECT_EQ(moved[0][10], 65);  // 30 + 10 = 40: address 00 again
+  EXPECT_EQ(moved[1][10], 49);
+  EXPECT_EQ(memory.Shown({40, 0}), still);
+  EXPECT_EQ(memory.Shown({-1, 0}), memory.Shown({39, 0}));
+  // 16 × 1 shows the first eight of each line side by side.
+  DisplayMemory halves({16, 1});
+  halves.Write(0, 0x00, {65});
+  halves.Write(0, 0x40, {66});
+  EXPECT_EQ(halves.Shown()[0][0], 65);
+  EXPECT_EQ(halves.Shown()[0][8], 66);
 }
 
 TEST(DisplaySize, NamesOfTheModules) {

@@ -390,12 +390,27 @@ class TForm1Test : public QObject {
     Find<QLineEdit>("Edit1")->setText("25°C");
     QVERIFY(preview->Picture().pixels == expected("25°C", " ТЕКСТ !"));
     QCOMPARE(preview->UnmappedCharacters(), "°");
+    // The array text is one write into display memory from 00: on 8 × 2 the
+    // second row shows 40-47, which 34 characters do not reach; on 20 × 4
+    // 80 characters show on rows 1, 3, 2, 4.
     preview->SetSource(PreviewWindow::Source::Array);
     preview->SetDisplaySize({8, 2});
     QVERIFY(preview->Picture().pixels ==
-            lcd::RenderDisplay({lcd::TextCodes("01234567"), lcd::TextCodes("890QWERT")}, {8, 2},
-                               lcd::ColourScheme::Green, lcd::CharacterBank{}, lcd::CyrillicRom())
+            lcd::RenderDisplay({lcd::TextCodes("01234567"), {}}, {8, 2}, lcd::ColourScheme::Green,
+                               lcd::CharacterBank{}, lcd::CyrillicRom())
                 .pixels);
+    const QString eighty = "Row one............. row three.........."
+                           "Row two............. row four..........!";
+    Find<QLineEdit>("Edit7")->setText(eighty);
+    preview->SetDisplaySize({20, 4});
+    std::vector<std::vector<lcd::LcdCode>> rows;
+    for (const int at : {0, 40, 20, 60}) {
+      rows.push_back(lcd::TextCodes(eighty.mid(at, 20).toStdString()));
+    }
+    QVERIFY(preview->Picture().pixels == lcd::RenderDisplay(rows, {20, 4}, lcd::ColourScheme::Green,
+                                                            lcd::CharacterBank{},
+                                                            lcd::CyrillicRom())
+                                             .pixels);
     // The running line moves while it runs.
     preview->SetSource(PreviewWindow::Source::RunningLine);
     const std::vector<std::uint32_t> still = preview->Picture().pixels;
