@@ -171,31 +171,6 @@ Project ProjectOf(const toml::table& root) {
   return project;
 }
 
-// A TOML basic string.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-// Glyph art as a multi-line literal string: "#", "." and line breaks only.
-std::string ArtString(const Glyph& glyph) {
-  return "'''\n" + GlyphArt(glyph) + "'''";
-}
-
 }  // namespace
 
 ProjectError ErrorAt(std::string_view text, std::size_t offset, std::string message) {
@@ -227,36 +202,81 @@ std::variant<Project, ProjectError> ParseProject(std::string_view bytes) {
   }
 }
 
-std::string ProjectToml(const Project& project) {
-  std::string out = "# lcdtables project: the tables of a firmware.\n";
-  out += "format = " + Quoted(project.format) + "\n";
-  if (project.progmem) out += "progmem = true\n";
-  out += std::string("user_characters = ") + (project.userCharacters ? "true" : "false") + "\n";
-  if (project.rom != kDefaultRom) out += "rom = " + Quoted(project.rom) + "\n";
-  if (project.foldCase) out += "fold_case = true\n";
-  if (project.plan) out += "plan = true\n";
-  out += "bank = [\n";
-  for (const Glyph& glyph : project.bank) out += ArtString(glyph) + ",\n";
-  out += "]\n";
-  for (const TableSource& table : project.tables) {
-    out += "\n[[table]]\nname = " + Quoted(table.label) +
-           "\nkind = " + Quoted(TableKindName(table.kind)) + "\n";
-    switch (table.kind) {
-      case TableKind::TwoLine:
-      case TableKind::RunningLine:
-        out += "texts = [" + Quoted(table.texts.size() > 0 ? table.texts[0] : "") + ", " +
-               Quoted(table.texts.size() > 1 ? table.texts[1] : "") + "]\n";
-        break;
-      case TableKind::Array:
-        out += "text = " + Quoted(table.texts.empty() ? "" : table.texts[0]) + "\n";
-        break;
-      case TableKind::Glyph:
-        out += "glyph = " + ArtString(table.glyph) + "\n";
-        break;
-      case TableKind::Cgram:
-        break;
+std::string TomlString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
     }
   }
+  return out + "\"";
+}
+
+std::string TomlGlyph(const Glyph& glyph) {
+  return "'''\n" + GlyphArt(glyph) + "'''";
+}
+
+std::string TomlBank(const CharacterBank& bank) {
+  std::string out = "[\n";
+  for (const Glyph& glyph : bank) out += TomlGlyph(glyph) + ",\n";
+  return out + "]";
+}
+
+std::string TomlContent(const TableSource& table) {
+  const auto text = [&](std::size_t i) {
+    return TomlString(i < table.texts.size() ? table.texts[i] : std::string());
+  };
+  switch (Kind(table.kind).texts) {
+    case 2:
+      return std::string("[").append(text(0)).append(", ").append(text(1)).append("]");
+    case 1:
+      return text(0);
+    default:
+      return table.kind == TableKind::Glyph ? TomlGlyph(table.glyph) : std::string();
+  }
+}
+
+std::string TomlTable(const TableSource& table) {
+  std::string out = "[[table]]\nname = " + TomlString(table.label) +
+                    "\nkind = " + TomlString(TableKindName(table.kind)) + "\n";
+  const std::string_view key = Kind(table.kind).key;
+  if (!key.empty()) out.append(key).append(" = ").append(TomlContent(table)).append("\n");
+  return out;
+}
+
+std::span<const SettingKey> SettingKeys() {
+  static constexpr SettingKey kKeys[] = {
+      {"format", [](const ProjectSettings& s) { return TomlString(s.format); }, true},
+      {"progmem", [](const ProjectSettings& s) { return TomlBool(s.progmem); }, false},
+      {"user_characters", [](const ProjectSettings& s) { return TomlBool(s.userCharacters); },
+       true},
+      {"rom", [](const ProjectSettings& s) { return TomlString(s.rom); }, false},
+      {"fold_case", [](const ProjectSettings& s) { return TomlBool(s.foldCase); }, false},
+      {"plan", [](const ProjectSettings& s) { return TomlBool(s.plan); }, false},
+  };
+  return kKeys;
+}
+
+std::string ProjectToml(const Project& project) {
+  std::string out = "# lcdtables project: the tables of a firmware.\n";
+  const ProjectSettings defaults;
+  for (const SettingKey& setting : SettingKeys()) {
+    const std::string value = setting.value(project);
+    if (setting.always || value != setting.value(defaults)) {
+      out.append(setting.key).append(" = ").append(value).append("\n");
+    }
+  }
+  out += "bank = " + TomlBank(project.bank) + "\n";
+  for (const TableSource& table : project.tables) out.append("\n").append(TomlTable(table));
   return out;
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -64,6 +65,28 @@ std::variant<Project, ProjectError> ParseProject(std::string_view bytes);
 
 // The project as a file that ParseProject reads back the same.
 std::string ProjectToml(const Project& project);
+
+// The values of a project file as it writes them: a basic string, true or
+// false, glyph art as a multi-line literal string, the bank as an array of
+// them, a table's content (its texts, text or glyph; empty for cgram), and a
+// whole [[table]].
+std::string TomlString(std::string_view text);
+inline std::string TomlBool(bool on) {
+  return on ? "true" : "false";
+}
+std::string TomlGlyph(const Glyph& glyph);
+std::string TomlBank(const CharacterBank& bank);
+std::string TomlContent(const TableSource& table);
+std::string TomlTable(const TableSource& table);
+
+// The settings' keys and how each is written; always: written whatever its
+// value, the others only when not the default.
+struct SettingKey {
+  std::string_view key;
+  std::string (*value)(const ProjectSettings& settings);
+  bool always;
+};
+std::span<const SettingKey> SettingKeys();
 
 // The line and column (1-based, counting characters) of byte offset in text.
 ProjectError ErrorAt(std::string_view text, std::size_t offset, std::string message);

@@ -208,7 +208,8 @@ TEST(DisplayMemory, RowsThreeAndFourShiftWithTheirLines) {
   // Shifted left by 17: row 1 shows 11-20, row 3 shows 21-30 and then 00-02.
   const DisplayText moved = memory.Shown({30, 0});
   EXPECT_EQ(moved[0][0], 32);
-  EXPECT_EQ((std::vector<LcdCode>(moved[2].begin(), moved[2].begin() + 1)), std::vector<LcdCode>{32});
+  EXPECT_EQ((std::vector<LcdCode>(moved[2].begin(), moved[2].begin() + 1)),
+            std::vector<LcdCode>{32});
   EXPECT_EQ(moved[0][10], 65);  // 30 + 10 = 40: address 00 again
   EXPECT_EQ(moved[1][10], 49);
   EXPECT_EQ(memory.Shown({40, 0}), still);

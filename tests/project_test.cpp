@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/art.h"
+#include "project/project_edit.h"
 #include "project/project_file.h"
 #include "project/workspace.h"
 
@@ -170,6 +171,96 @@ TEST(Project, BuildWritesEveryTableInOrderAndNamesTheFlaggedStrings) {
   EXPECT_THAT(flags, ElementsAre("table GREETING: second string: 7 characters, 8 expected",
                                  "table TBL_RUNSTR: first string: 14 characters, 40 expected",
                                  "table TBL_RUNSTR: second string: 1 character, 40 expected"));
+}
+
+}  // namespace
+}  // namespace lcd
+
+namespace lcd {
+namespace {
+
+constexpr const char* kCommented = R"(# The tables of the front panel.
+format = "nasm"   # for the x86 test rig
+
+[[table]]
+name = "GREETING"   # shown at power-up
+kind = "two-line"
+texts = ["Hello !!",  "world !!"]
+
+# Added by hand, never shown by a page.
+[[table]]
+name = "MORE"
+kind = "two-line"
+texts = ["second", "of a kind"]
+)";
+
+std::string Updated(std::string_view text, const Project& before, const Project& after) {
+  auto updated = UpdateProjectText(text, before, after);
+  if (auto* error = std::get_if<ProjectError>(&updated)) {
+    ADD_FAILURE() << error->message;
+    return {};
+  }
+  return std::get<std::string>(updated);
+}
+
+TEST(ProjectEdit, OnlyTheChangedValuesAreWrittenWhereTheyStand) {
+  const Project before = Parsed(kCommented);
+  Project after = before;
+  after.tables[0].texts[1] = "мир  !!!";
+  const std::string text = Updated(kCommented, before, after);
+  std::string expected = kCommented;
+  expected.replace(expected.find("\"world !!\""), 10, "\"мир  !!!\"");
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(Parsed(text), after);
+  // Nothing changed, nothing written anew.
+  EXPECT_EQ(Updated(kCommented, before, before), kCommented);
+}
+
+TEST(ProjectEdit, KeysTheFileLacksAreAdded) {
+  const Project before = Parsed(kCommented);
+  Project after = before;
+  after.plan = true;
+  after.rom = "japanese-a00";
+  after.bank[1] = SetAll(Glyph{});
+  TableSource glyph;
+  glyph.kind = TableKind::Glyph;
+  glyph.label = "TBL_CHAR";
+  glyph.glyph = SetAll(Glyph{});
+  after.tables.push_back(glyph);
+  const std::string text = Updated(kCommented, before, after);
+  EXPECT_EQ(Parsed(text), after);
+  EXPECT_THAT(text, HasSubstr("format = \"nasm\"   # for the x86 test rig\nrom = \"japanese-a00\"\n"
+                              "plan = true\nbank = ["));
+  EXPECT_THAT(text, testing::EndsWith("\n[[table]]\nname = \"TBL_CHAR\"\nkind = \"glyph\"\n"
+                                      "glyph = '''\n#####\n#####\n#####\n#####\n#####\n#####\n"
+                                      "#####\n#####\n'''\n"));
+  // A file of tables only takes its keys before the first table.
+  const std::string tables_only = "[[table]]\nkind = \"array\"\ntext = \"x\"\n";
+  Project plain = Parsed(tables_only), planned = plain;
+  planned.plan = true;
+  EXPECT_EQ(Updated(tables_only, plain, planned), "plan = true\n" + tables_only);
+}
+
+TEST(ProjectEdit, AFileChangedSinceOpeningKeepsItsChanges) {
+  const Project before = Parsed(kCommented);
+  Project after = before;
+  after.tables[0].texts[0] = "Привет!!";
+  // Since opening, an editor renamed the table and added one of its own.
+  std::string on_disk = kCommented;
+  on_disk.replace(on_disk.find("GREETING"), 8, "HELLO");
+  on_disk += "\n[[table]]\nname = \"NEWS\"\nkind = \"array\"\ntext = \"новости\"\n";
+  const Project updated = Parsed(Updated(on_disk, before, after));
+  ASSERT_EQ(updated.tables.size(), 3u);
+  EXPECT_EQ(updated.tables[0].label, "HELLO");  // the first of its kind
+  EXPECT_EQ(updated.tables[0].texts[0], "Привет!!");
+  EXPECT_EQ(updated.tables[2].label, "NEWS");
+  // A table the file has no more is added at its end.
+  const std::string gone = "format = \"nasm\"\n";
+  const Project again = Parsed(Updated(gone, before, after));
+  ASSERT_EQ(again.tables.size(), 1u);
+  EXPECT_EQ(again.tables[0], after.tables[0]);
+  // A file that does not read is no base to write into.
+  EXPECT_TRUE(std::holds_alternative<ProjectError>(UpdateProjectText("[[table", before, after)));
 }
 
 }  // namespace

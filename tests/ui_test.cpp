@@ -399,8 +399,9 @@ class TForm1Test : public QObject {
             lcd::RenderDisplay({lcd::TextCodes("01234567"), {}}, {8, 2}, lcd::ColourScheme::Green,
                                lcd::CharacterBank{}, lcd::CyrillicRom())
                 .pixels);
-    const QString eighty = "Row one............. row three.........."
-                           "Row two............. row four..........!";
+    const QString eighty =
+        "Row one............. row three.........."
+        "Row two............. row four..........!";
     Find<QLineEdit>("Edit7")->setText(eighty);
     preview->SetDisplaySize({20, 4});
     std::vector<std::vector<lcd::LcdCode>> rows;

@@ -1,0 +1,153 @@
+#include "project/project_edit.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace lcd {
+namespace {
+
+// A piece of the text to be put in place of [begin, end).
+struct Edit {
+  std::size_t begin;
+  std::size_t end;
+  std::string text;
+};
+
+// Byte offsets of toml++'s positions (1-based lines, columns counting
+// characters) in one text.
+class Positions {
+ public:
+  explicit Positions(std::string_view text) : text_(text) {
+    starts_.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') starts_.push_back(i + 1);
+    }
+  }
+
+  std::size_t Offset(const toml::source_position& at) const {
+    if (at.line == 0 || at.line > starts_.size()) return text_.size();
+    std::size_t i = starts_[at.line - 1];
+    for (std::size_t column = 1; column < at.column && i < text_.size(); ++column) {
+      ++i;  // past one character, all its bytes
+      while (i < text_.size() && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+  }
+
+  // Where the line after the one holding at begins.
+  std::size_t NextLine(const toml::source_position& at) const {
+    return at.line < starts_.size() ? starts_[at.line] : text_.size();
+  }
+
+ private:
+  std::string_view text_;
+  std::vector<std::size_t> starts_;
+};
+
+}  // namespace
+
+std::variant<std::string, ProjectError> UpdateProjectText(std::string_view text,
+                                                          const Project& before,
+                                                          const Project& after) {
+  if (auto parsed = ParseProject(text); auto* error = std::get_if<ProjectError>(&parsed)) {
+    return *error;
+  }
+  std::string_view source = text;
+  if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
+  const std::size_t skipped = text.size() - source.size();
+  const toml::table root = toml::parse(source);
+  const Positions positions(source);
+  std::vector<Edit> edits;
+  const auto replace = [&](const toml::node& node, std::string value) {
+    edits.push_back({positions.Offset(node.source().begin), positions.Offset(node.source().end),
+                     std::move(value)});
+  };
+
+  // Keys the root lacks go after its last key, or before the first table.
+  std::size_t root_end = 0;
+  bool has_root_keys = false;
+  for (const auto& [key, node] : root) {
+    if (node.is_array_of_tables()) continue;
+    root_end = std::max(root_end, positions.NextLine(node.source().end));
+    has_root_keys = true;
+  }
+  if (!has_root_keys) {
+    root_end = 0;
+    if (const toml::node* tables = root.get("table")) {
+      root_end = positions.Offset(tables->as_array()->front().source().begin);
+    }
+  }
+  std::string added_keys;
+  const auto set = [&](std::string_view key, std::string value) {
+    if (const toml::node* node = root.get(key)) {
+      replace(*node, std::move(value));
+    } else {
+      added_keys.append(key).append(" = ").append(value).append("\n");
+    }
+  };
+  for (const SettingKey& setting : SettingKeys()) {
+    const std::string value = setting.value(after);
+    if (value != setting.value(before)) set(setting.key, value);
+  }
+  if (after.bank != before.bank) set("bank", TomlBank(after.bank));
+  if (!added_keys.empty()) {
+    // On a line of their own, after a last line that has no line break too.
+    if (root_end > 0 && source[root_end - 1] != '\n') added_keys.insert(0, "\n");
+    edits.push_back({root_end, root_end, added_keys});
+  }
+
+  // The tables: the file's, and which of them each of after's is.
+  std::vector<const toml::table*> tables;
+  if (const toml::node* list = root.get("table")) {
+    for (const toml::node& node : *list->as_array()) tables.push_back(node.as_table());
+  }
+  const auto find = [&](const TableSource& table) -> const toml::table* {
+    const toml::table* first_of_kind = nullptr;
+    for (const toml::table* entry : tables) {
+      const auto kind = ParseTableKind(entry->get("kind")->value_or(std::string_view()));
+      if (kind != table.kind) continue;
+      const toml::node* name = entry->get("name");
+      const std::string label =
+          name != nullptr ? name->value_or(std::string()) : std::string(DefaultLabel(table.kind));
+      if (label == table.label) return entry;
+      if (first_of_kind == nullptr) first_of_kind = entry;
+    }
+    return first_of_kind;
+  };
+  std::string appended;
+  for (std::size_t i = 0; i < after.tables.size(); ++i) {
+    const TableSource& table = after.tables[i];
+    if (i < before.tables.size() && before.tables[i] == table) continue;
+    const toml::table* entry = find(table);
+    const std::string_view key = Kind(table.kind).key;
+    if (entry == nullptr) {
+      appended.append("\n").append(TomlTable(table));
+    } else if (const toml::node* content = key.empty() ? nullptr : entry->get(key)) {
+      const toml::array* texts = content->as_array();
+      if (texts != nullptr && texts->size() == table.texts.size()) {
+        // Each string that changed, the array's own spacing kept.
+        for (std::size_t t = 0; t < table.texts.size(); ++t) {
+          if (texts->get(t)->value_or(std::string()) != table.texts[t]) {
+            replace(*texts->get(t), TomlString(table.texts[t]));
+          }
+        }
+      } else {
+        replace(*content, TomlContent(table));
+      }
+    }
+  }
+
+  std::sort(edits.begin(), edits.end(),
+            [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
+  std::string out(source);
+  for (const Edit& edit : edits) out.replace(edit.begin, edit.end - edit.begin, edit.text);
+  if (!appended.empty()) {
+    if (!out.empty() && !out.ends_with('\n')) out += '\n';
+    out += appended;
+  }
+  return std::string(text.substr(0, skipped)) + out;
+}
+
+}  // namespace lcd
