@@ -94,8 +94,8 @@ std::variant<std::string, ProjectError> UpdateProjectText(std::string_view text,
   if (after.bank != before.bank) set("bank", TomlBank(after.bank));
   if (!added_keys.empty()) {
     // On a line of their own, after a last line that has no line break too.
-    if (root_end > 0 && source[root_end - 1] != '\n') added_keys.insert(0, "\n");
-    edits.push_back({root_end, root_end, added_keys});
+    const bool own_line = root_end == 0 || source[root_end - 1] == '\n';
+    edits.push_back({root_end, root_end, (own_line ? "" : "\n") + added_keys});
   }
 
   // The tables: the file's, and which of them each of after's is.
