@@ -78,8 +78,10 @@ class Workspace {
   Project ToSave() const;
   // Saving went well: the saved project is the workspace's from now on.
   void Saved();
-  // Changes since the project was opened or saved.
+  // Changes since the project was opened or saved; and the project as it
+  // was then.
   bool Modified() const;
+  const Project& Opened() const { return saved_; }
   // Why the project cannot be written as it stands (a label the chosen
   // format refuses, two labels that are one); empty when it can.
   std::vector<std::string> SaveProblems() const;

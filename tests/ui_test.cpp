@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
@@ -36,6 +37,7 @@
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
+#include "ui/text_pages.h"
 #include "ui/tform1.h"
 #include "ui/widgets.h"
 
@@ -369,7 +371,12 @@ class TForm1Test : public QObject {
     QCOMPARE(preview->windowTitle(), "Индикатор");
     QVERIFY(!preview->isModal());
     QVERIFY(preview->isWindow());
-    QVERIFY(preview->geometry().left() >= form_->geometry().right());
+    // Beside the window where the screen has room, else over it: on the screen.
+    const QRect screen = preview->screen()->availableGeometry();
+    QVERIFY(screen.contains(preview->frameGeometry()));
+    if (screen.width() > form_->frameGeometry().right() + preview->frameGeometry().width() + 8) {
+      QVERIFY(preview->geometry().left() >= form_->geometry().right());
+    }
     preview->close();
     Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabSheet9"));
     Click("PreviewButton");
@@ -529,20 +536,6 @@ text = "Массив"
     QCOMPARE(saved.tables.size(), 3u);  // the second two-line table is kept, no page added
     QCOMPARE(saved.tables[1].label, "MORE");
     QVERIFY(Find<QLabel>("ProjectStatus")->text().contains("second.toml"));
-  }
-
-  void aBrokenProjectChangesNothing() {
-    QTemporaryDir dir;
-    QFile file(dir.filePath("broken.toml"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("format = \"avr\"\n[[table]]\nkind = \"two-lines\"\n");
-    file.close();
-    QVERIFY(!form_->OpenProject(file.fileName()));
-    QCOMPARE(Find<QLineEdit>("Edit1")->text(), " ВВЕДИТЕ");
-    QCOMPARE(Find<QComboBox>("FormatBox")->currentText(), "db");
-    QVERIFY(Find<QLabel>("ProjectStatus")->text().contains("broken.toml:3:8: unknown kind"));
-    QVERIFY(!form_->SaveProject(dir.filePath("no/such/folder/x.toml")));
-    QVERIFY(Find<QLabel>("ProjectStatus")->text().contains("прежний файл не тронут"));
   }
 
   void anotherRomWithPlannedUserCharacters() {
@@ -786,6 +779,267 @@ text = "news!!!!"
     QVERIFY2(dialogs_.messages[0].contains("не хватило свободных символов пользователя"),
              qPrintable(dialogs_.messages[0]));
     QCOMPARE(Find<QLineEdit>("Edit5")->toolTip(), dialogs_.messages[0]);
+  }
+
+  void aBrokenProjectChangesNothing() {
+    QTemporaryDir dir;
+    const QString path =
+        WriteProject(dir, "broken.toml", "format = \"avr\"\n[[table]]\nkind = \"two-lines\"\n");
+    QVERIFY(!form_->OpenProject(path));
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), " ВВЕДИТЕ");
+    QCOMPARE(Find<QComboBox>("FormatBox")->currentText(), "db");
+    // Said where the user looks: the message box, and the options page.
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QVERIFY2(dialogs_.messages[0].contains("Строка 3, столбец 8: unknown kind 'two-lines'"),
+             qPrintable(dialogs_.messages[0]));
+    QVERIFY(Find<QLabel>("ProjectStatus")->toolTip().contains("Строка 3, столбец 8"));
+    // A save that fails offers another file; the old file is left as it was.
+    dialogs_.answers = {QMessageBox::Cancel};
+    QVERIFY(!form_->SaveProject(dir.filePath("no/such/folder/x.toml")));
+    QCOMPARE(dialogs_.questions.size(), 1);
+    QVERIFY(dialogs_.questions[0].contains("Прежний файл не тронут"));
+    dialogs_.answers = {QMessageBox::SaveAll};
+    dialogs_.files = {dir.filePath("elsewhere.toml")};
+    QVERIFY(form_->SaveProject(dir.filePath("no/such/folder/x.toml")));
+    QVERIFY(QFile::exists(dir.filePath("elsewhere.toml")));
+    QCOMPARE(form_->ProjectPath(), dir.filePath("elsewhere.toml"));
+  }
+
+  // Reads a file whole.
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // Open, edit, close: each answer to "Сохранить изменения?" does what it says.
+  void closingAskesBeforeLosingChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+    QTest::newRow("do not save") << int(QMessageBox::Discard) << true << false;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+  }
+  void closingAskesBeforeLosingChanges() {
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QByteArray text =
+        "# keep me\nformat = \"db\"\n[[table]]\nname = \"GREETING\"\n"
+        "kind = \"two-line\"\ntexts = [\"12345678\", \"abcdefgh\"]\n";
+    const QString path = WriteProject(dir, "p.toml", text);
+    QVERIFY(form_->OpenProject(path));
+    QVERIFY(!form_->isWindowModified());
+    QVERIFY(form_->windowTitle().contains("p.toml[*]"));
+    // Nothing changed: closing asks nothing.
+    QVERIFY(form_->close());
+    QVERIFY(dialogs_.questions.isEmpty());
+    form_->show();
+    Find<QLineEdit>("Edit3")->setText("ABCDEFGH");
+    QVERIFY(form_->isWindowModified());
+    dialogs_.answers = {static_cast<QMessageBox::StandardButton>(answer)};
+    QCOMPARE(form_->close(), closed);
+    QCOMPARE(dialogs_.questions.size(), 1);
+    QVERIFY(dialogs_.questions[0].startsWith("Сохранить изменения"));
+    QCOMPARE(form_->isVisible(), !closed);
+    QByteArray expected = text;
+    if (saved) expected.replace("abcdefgh", "ABCDEFGH");
+    QCOMPARE(Read(path), expected);  // the comment stays
+    QCOMPARE(form_->isWindowModified(), !saved);
+  }
+
+  void openingAnotherProjectAsksToo() {
+    QTemporaryDir dir;
+    const QString first =
+        WriteProject(dir, "a.toml", "[[table]]\nkind = \"array\"\ntext = \"one\"\n");
+    const QString second =
+        WriteProject(dir, "b.toml", "[[table]]\nkind = \"array\"\ntext = \"two\"\n");
+    QVERIFY(form_->OpenProject(first));
+    Find<QLineEdit>("Edit7")->setText("changed");
+    dialogs_.answers = {QMessageBox::Cancel};
+    dialogs_.files = {second};
+    form_->OpenProjectDialog();
+    QCOMPARE(Find<QLineEdit>("Edit7")->text(), "changed");  // cancelled: nothing opened
+    dialogs_.answers = {QMessageBox::Discard};
+    form_->OpenProjectDialog();
+    QCOMPARE(Find<QLineEdit>("Edit7")->text(), "two");
+    QVERIFY(Read(first).contains("\"one\""));
+    // Before any project the window closes without a question.
+  }
+
+  void saveAsWritesAnotherFile() {
+    QTemporaryDir dir;
+    const QString path =
+        WriteProject(dir, "a.toml", "# mine\n[[table]]\nkind = \"array\"\ntext = \"x\"\n");
+    QVERIFY(form_->OpenProject(path));
+    Find<QLineEdit>("Edit7")->setText("y");
+    dialogs_.files = {dir.filePath("b.toml")};
+    QTest::keyClick(Find<QLineEdit>("Edit7"), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(Read(dir.filePath("b.toml")).startsWith("# mine\n"));
+    QVERIFY(Read(dir.filePath("b.toml")).contains("text = \"y\""));
+    QVERIFY(Read(path).contains("text = \"x\""));
+    QCOMPARE(form_->ProjectPath(), dir.filePath("b.toml"));
+    // Ctrl+S writes the file the project came from, now b.toml.
+    Find<QLineEdit>("Edit7")->setText("z");
+    QTest::keyClick(Find<QLineEdit>("Edit7"), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(Read(dir.filePath("b.toml")).contains("text = \"z\""));
+  }
+
+  void savingKeepsWhatTheWindowDoesNotShow() {
+    QTemporaryDir dir;
+    const QByteArray text =
+        "format = \"nasm\" # the rig\n\n[[table]]\nname = \"GREETING\"\n"
+        "kind = \"two-line\"\ntexts = [\"12345678\", \"abcdefgh\"]\n";
+    const QString path = WriteProject(dir, "p.toml", text);
+    QVERIFY(form_->OpenProject(path));
+    Find<QLineEdit>("Edit1")->setText("Привет!!");
+    // Meanwhile an editor adds a table.
+    const QByteArray added =
+        text + "\n[[table]]\nname = \"EXTRA\"\nkind = \"array\"\ntext = \"q\"\n";
+    WriteProject(dir, "p.toml", added);
+    dialogs_.answers = {QMessageBox::Cancel};
+    QVERIFY(!form_->SaveProject(path));
+    QVERIFY(dialogs_.questions.last().contains("изменён на диске"));
+    QCOMPARE(Read(path), added);
+    dialogs_.answers = {QMessageBox::Yes};
+    QVERIFY(form_->SaveProject(path));
+    QByteArray expected = added;
+    expected.replace("\"12345678\"", "\"Привет!!\"");
+    QCOMPARE(Read(path), expected);
+    QCOMPARE(form_->CurrentProject().tables.size(), 2u);  // EXTRA is the project's now
+  }
+
+  void pagesTheProjectLacksAreAddedOnlyWhenChanged() {
+    QTemporaryDir dir;
+    Find<QLineEdit>("Edit5")->setText("a running line of another project");
+    const QString path = WriteProject(dir, "p.toml", "[[table]]\nkind = \"array\"\ntext = \"x\"\n");
+    QVERIFY(form_->OpenProject(path));
+    // The running-line page starts afresh; saving adds no table for it.
+    QCOMPARE(Find<QLineEdit>("Edit5")->text(), "Введите исходный текст, из 40 символов !");
+    Find<QLineEdit>("Edit7")->setText("y");
+    QVERIFY(form_->SaveProject(path));
+    QCOMPARE(lcd::ParseProject(Read(path).toStdString()).index(), 0u);
+    QVERIFY(!Read(path).contains("running-line"));
+    QVERIFY(!Read(path).contains("cgram"));
+    // Once the user changes it, it is added under a name still free.
+    Find<QLineEdit>("Edit1")->setText("changed!");
+    QVERIFY(form_->SaveProject(path));
+    QVERIFY(
+        Read(path).contains("name = \"TBL_STR2\"\nkind = \"two-line\"\n"
+                            "texts = [\"changed!\", \" ТЕКСТ !\"]"));
+  }
+
+  void aTextLongerThanItsFieldIsShownCutAndKeptWhole() {
+    QTemporaryDir dir;
+    const QString path = WriteProject(dir, "p.toml",
+                                      "[[table]]\nname = \"LONG\"\nkind = \"two-line\"\ntexts = "
+                                      "[\"abcdefghijklmnopqrstuvwxyz!\", \"short\"]\n");
+    QVERIFY(form_->OpenProject(path));
+    QCOMPARE(Find<QLineEdit>("Edit1")->text(), "abcdefgh");
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QVERIFY2(dialogs_.messages[0].contains("LONG, первая строка: 27 символов, в поле 8"),
+             qPrintable(dialogs_.messages[0]));
+    QVERIFY(!form_->isWindowModified());
+    // Editing the other field leaves the long text whole.
+    auto* edit3 = Find<QLineEdit>("Edit3");
+    edit3->setFocus();
+    edit3->end(false);
+    QTest::keyClicks(edit3, "!");
+    QCOMPARE(form_->CurrentProject().tables[0].texts,
+             (std::vector<std::string>{"abcdefghijklmnopqrstuvwxyz!", "short!"}));
+    // Typing goes into the cut field as into any other.
+    auto* edit1 = Find<QLineEdit>("Edit1");
+    edit1->setFocus();
+    edit1->end(false);
+    QTest::keyClick(edit1, Qt::Key_Backspace);
+    QCOMPARE(form_->CurrentProject().tables[0].texts[0], "abcdefg");
+  }
+
+  void thePreviewStaysOnTheScreenAndFitsItsContent() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    const QRect screen = preview->screen()->availableGeometry();
+    QVERIFY2(screen.contains(preview->frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                       .arg(preview->x())
+                                                                       .arg(preview->y())
+                                                                       .arg(preview->width())
+                                                                       .arg(preview->height())));
+    const int narrow = preview->width();
+    preview->SetDisplaySize({40, 4});
+    QApplication::processEvents();
+    QVERIFY(preview->width() > narrow);
+    preview->SetDisplaySize({16, 2});
+    QApplication::processEvents();
+    QCOMPARE(preview->width(), narrow);  // back to its content's size
+  }
+
+  void theBanksButtonsGiveTheFocusBack() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(form_->TabSheet6);
+    auto* edit7 = Find<QLineEdit>("Edit7");
+    edit7->setFocus();
+    edit7->setText("a");
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewInsert1"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit7);
+    QCOMPARE(edit7->text(), "a①");
+    // The option is off: the preview says so.
+    QVERIFY(preview->findChild<QLabel*>("PreviewNote")->text().contains("выключены"));
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewCopyBank"), Qt::LeftButton);
+    QVERIFY(preview->findChild<QLabel*>("PreviewNote")->text().contains("скопирована"));
+    // Return presses the preview's buttons too.
+    auto* copy = preview->findChild<QPushButton*>("PreviewCopyBank");
+    QSignalSpy clicked(copy, &QPushButton::clicked);
+    QTest::keyClick(copy, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+  }
+
+  void thePreviewFollowsThePageUnlessTheUserChose() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    auto* pages = Find<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(form_->TabSheet6);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::Array);
+    pages->setCurrentWidget(form_->TabSheet5);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::RunningLine);
+    // The running line stops while the preview is closed.
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewRun"), Qt::LeftButton);
+    preview->close();
+    QCOMPARE(preview->findChild<QPushButton*>("PreviewRun")->text(), "Пуск");
+    form_->ShowPreview();
+    // Chosen by the user, the source stays.
+    auto* source = preview->findChild<QComboBox*>("PreviewSource");
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Up);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::TwoLines);
+    pages->setCurrentWidget(form_->TabSheet6);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::TwoLines);
+  }
+
+  void listingsOfOtherFormatsAreNotWrapped() {
+    auto* memo3 = Find<QPlainTextEdit>("Memo3");
+    Click("Button1");
+    QCOMPARE(memo3->lineWrapMode(), QPlainTextEdit::WidgetWidth);  // db wraps
+    Find<QComboBox>("FormatBox")->setCurrentText("c");
+    Click("Button1");
+    QCOMPARE(memo3->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(memo3->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QVERIFY(memo3->toPlainText().endsWith("};"));
+  }
+
+  void theOptionsPageTabsInItsOrder() {
+    const QStringList order = {"StringGrid1", "PreviewButton", "UserCharactersBox", "FormatBox",
+                               "ProgmemBox",  "RomBox",        "FoldCaseBox",       "PlanBox",
+                               "OpenButton",  "SaveButton",    "SaveAsButton"};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+      QWidget* next = Find<QWidget>(order[i].toLatin1().constData())->nextInFocusChain();
+      while (!(next->focusPolicy() & Qt::TabFocus) || next->objectName().startsWith("qt_") ||
+             next->objectName().isEmpty()) {
+        next = next->nextInFocusChain();
+      }
+      QCOMPARE(next->objectName(), order[i + 1]);
+    }
   }
 
   void cellsSitOnTheGrid() {

@@ -198,7 +198,7 @@ void GeneratorPage::Button15Click() {
 }
 
 void GeneratorPage::Button5Click() {
-  ShowListing(Memo4, workspace_->WritePage(lcd::TableKind::Glyph).text);
+  ShowListing(Memo4, workspace_->WritePage(lcd::TableKind::Glyph).text, WrapsListings(*workspace_));
 }
 
 void GeneratorPage::ComboBox1Change() {

@@ -42,16 +42,18 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   corner->setGeometry(frame, frame, kColumnWidth, kRowHeight);
   connect(StringGrid1Cells, &StringGrid::CornerChanged, corner, &QLabel::setText);
 
+  // Right of the grid, top to bottom: the preview, the options of every
+  // page's output, the module's ROM, and the project file.
   PreviewButton = MakeButton(this, "PreviewButton", "Индикатор (F2)", {280, 13, 130, 25});
   PreviewButton->setToolTip("Что покажет индикатор: строки страниц и символы пользователя");
   UserCharactersBox = Make<QCheckBox>(this, "UserCharactersBox");
   UserCharactersBox->setText("Символы пользователя ⓪ ① … ⑦ в тексте (коды 0–7)");
-  UserCharactersBox->setGeometry(280, 48, 320, 20);
+  UserCharactersBox->setGeometry(280, 44, 320, 20);
   UserCharactersBox->setToolTip(
       "Символы ⓪ ① ② ③ ④ ⑤ ⑥ ⑦ в строках пишутся кодами 0–7 символов пользователя");
-  FormatLabel = MakeLabel(this, "FormatLabel", "Формат таблиц:", 280, 84, 90, 13);
+  FormatLabel = MakeLabel(this, "FormatLabel", "Формат таблиц:", 280, 74, 90, 13);
   FormatBox = Make<TComboBox>(this, "FormatBox");
-  FormatBox->setGeometry(370, 78, 110, 24);
+  FormatBox->setGeometry(370, 68, 110, 24);
   for (const lcd::OutputFormat& format : lcd::OutputFormats()) {
     FormatBox->addItem(
         QString::fromUtf8(format.name.data(), static_cast<qsizetype>(format.name.size())));
@@ -63,31 +65,38 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   FormatBox->setToolTip("Для какого ассемблера или компилятора пишутся таблицы всех страниц");
   ProgmemBox = Make<QCheckBox>(this, "ProgmemBox");
   ProgmemBox->setText("PROGMEM");
-  ProgmemBox->setGeometry(490, 80, 100, 20);
+  ProgmemBox->setGeometry(490, 70, 100, 20);
   ProgmemBox->setToolTip("Для формата c: таблицы остаются во флеш-памяти AVR");
-  OpenButton = MakeButton(this, "OpenButton", "Открыть проект… (Ctrl+O)", {280, 182, 155, 25});
-  SaveButton = MakeButton(this, "SaveButton", "Сохранить проект… (Ctrl+S)", {442, 182, 160, 25});
-  OpenButton->setToolTip("Файл проекта (TOML): строки страниц, символы пользователя и опции");
-  SaveButton->setToolTip("Записать строки страниц, символы пользователя и опции в файл проекта");
-  RomLabel = MakeLabel(this, "RomLabel", "ПЗУ индикатора:", 280, 112, 90, 13);
+  RomLabel = MakeLabel(this, "RomLabel", "ПЗУ индикатора:", 280, 102, 90, 13);
   RomBox = Make<TComboBox>(this, "RomBox");
-  RomBox->setGeometry(370, 106, 130, 24);
+  RomBox->setGeometry(370, 96, 130, 24);
   for (const std::string_view name : lcd::RomProfileNameList()) {
     RomBox->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   }
   RomBox->setToolTip("Знакогенератор модуля: кириллический, европейский A02 или японский A00");
   FoldCaseBox = Make<QCheckBox>(this, "FoldCaseBox");
   FoldCaseBox->setText("Заглавные вместо строчных, которых нет в ПЗУ");
-  FoldCaseBox->setGeometry(280, 134, 322, 20);
+  FoldCaseBox->setGeometry(280, 122, 322, 20);
   PlanBox = Make<QCheckBox>(this, "PlanBox");
   PlanBox->setText("Недостающие буквы — в символы пользователя");
-  PlanBox->setGeometry(280, 154, 322, 20);
+  PlanBox->setGeometry(280, 142, 322, 20);
   PlanBox->setToolTip("Буквы, которых нет в ПЗУ, рисуются в свободных символах пользователя");
+  OpenButton = MakeButton(this, "OpenButton", "Открыть…", {280, 188, 104, 25});
+  SaveButton = MakeButton(this, "SaveButton", "Сохранить", {389, 188, 104, 25});
+  SaveAsButton = MakeButton(this, "SaveAsButton", "Сохранить как…", {498, 188, 104, 25});
+  OpenButton->setToolTip(
+      "Открыть файл проекта (TOML): строки страниц, символы пользователя и опции (Ctrl+O)");
+  SaveButton->setToolTip(
+      "Записать строки страниц, символы пользователя и опции в файл проекта "
+      "(Ctrl+S)");
+  SaveAsButton->setToolTip("Записать проект в другой файл (Ctrl+Shift+S)");
   ProjectStatus = Make<QLabel>(this, "ProjectStatus");
-  ProjectStatus->setGeometry(280, 212, 322, 48);
+  ProjectStatus->setGeometry(280, 218, 322, 40);
   ProjectStatus->setWordWrap(true);
   ProjectStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ProjectStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  SetTabOrder({StringGrid1, PreviewButton, UserCharactersBox, FormatBox, ProgmemBox, RomBox,
+               FoldCaseBox, PlanBox, OpenButton, SaveButton, SaveAsButton});
 
   connect(PreviewButton, &QPushButton::clicked, this, &OptionsPage::PreviewRequested);
   connect(UserCharactersBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
@@ -98,6 +107,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   connect(PlanBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
   connect(OpenButton, &QPushButton::clicked, this, &OptionsPage::OpenRequested);
   connect(SaveButton, &QPushButton::clicked, this, &OptionsPage::SaveRequested);
+  connect(SaveAsButton, &QPushButton::clicked, this, &OptionsPage::SaveAsRequested);
 }
 
 bool OptionsPage::UserCharacters() const {
@@ -175,7 +185,10 @@ void OptionsPage::ShowProjectStatus(const QString& text, bool error) {
   QPalette palette = ProjectStatus->palette();
   palette.setColor(QPalette::WindowText, error ? QColor(0xC0, 0, 0) : QColor(Qt::black));
   ProjectStatus->setPalette(palette);
-  ProjectStatus->setText(text);
+  // As much as the two lines hold; all of it in the tooltip.
+  const QFontMetrics metrics(ProjectStatus->font());
+  ProjectStatus->setText(metrics.elidedText(text, Qt::ElideMiddle, 2 * ProjectStatus->width() - 8));
+  ProjectStatus->setToolTip(text);
 }
 
 void OptionsPage::ShowGridCorner() {

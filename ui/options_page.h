@@ -56,6 +56,7 @@ class OptionsPage : public QWidget {
   void SettingsChanged();  // the format, PROGMEM, user characters, the ROM or its options
   void OpenRequested();
   void SaveRequested();
+  void SaveAsRequested();
 
  private:
   // Right of the grid.
@@ -70,6 +71,7 @@ class OptionsPage : public QWidget {
   QCheckBox* PlanBox;
   QPushButton* OpenButton;
   QPushButton* SaveButton;
+  QPushButton* SaveAsButton;
   QLabel* ProjectStatus;
 
   QTableView* StringGrid1;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
 #include "project/workspace.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -56,7 +58,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   scheme_ = new QComboBox(this);
   scheme_->setObjectName("PreviewScheme");
   scheme_->addItems({"жёлто-зелёный", "сине-белый"});
-  run_ = new QPushButton("Пуск", this);
+  run_ = new TButton(this);
+  run_->setText("Пуск");
   run_->setObjectName("PreviewRun");
   run_->setToolTip("Сдвиг бегущей строки, как его делает команда сдвига индикатора");
   timer_ = new QTimer(this);
@@ -94,7 +97,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
     for (const auto& b : buttons) {
-      auto* button = new QPushButton(b.text[0] != '\0' ? QString(b.text) : Symbol(slot), this);
+      auto* button = new TButton(this);
+      button->setText(b.text[0] != '\0' ? QString(b.text) : Symbol(slot));
       button->setObjectName(QString("Preview%1%2").arg(b.name).arg(slot));
       button->setToolTip(b.tip);
       button->setFixedWidth(26);
@@ -104,8 +108,13 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
       } else if (b.name == std::string_view("Load")) {
         connect(button, &QPushButton::clicked, this, [this, slot] { emit LoadRequested(slot); });
       } else {
-        connect(button, &QPushButton::clicked, this,
-                [this, slot] { emit InsertRequested(Symbol(slot)); });
+        connect(button, &QPushButton::clicked, this, [this, slot] {
+          Note(workspace_->Settings().userCharacters
+                   ? QString()
+                   : "Символы пользователя в тексте выключены (страница «ОПЦИИ»): "
+                     "без них ⓪ … ⑦ — символы без кода");
+          emit InsertRequested(Symbol(slot));
+        });
       }
     }
     bank->addLayout(row, 0, slot);
@@ -114,31 +123,86 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     tiles_[static_cast<std::size_t>(slot)]->setAlignment(Qt::AlignCenter);
     bank->addWidget(tiles_[static_cast<std::size_t>(slot)], 1, slot);
   }
-  auto* copy = new QPushButton("Копировать TBL_CGRAM", this);
+  auto* copy = new TButton(this);
+  copy->setText("Копировать TBL_CGRAM");
   copy->setObjectName("PreviewCopyBank");
   copy->setToolTip("Таблица восьми символов пользователя в буфер обмена");
 
+  note_ = new QLabel(this);
+  note_->setObjectName("PreviewNote");
+
   auto* layout = new QVBoxLayout(this);
+  // The window is as large as what it shows, at every size of the display.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addLayout(controls);
   layout->addWidget(display_);
   layout->addWidget(unmapped_);
   layout->addWidget(new QLabel("Символы пользователя (коды 0–7):", this));
   layout->addLayout(bank);
-  layout->addWidget(copy, 0, Qt::AlignLeft);
-  layout->addStretch();
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(copy);
+  bottom->addWidget(note_, 1);
+  layout->addLayout(bottom);
 
   connect(source_, &QComboBox::currentIndexChanged, this, [this] {
     offset_ = 0;
     Render();
   });
-  connect(size_, &QComboBox::currentIndexChanged, this, &PreviewWindow::Render);
-  connect(scheme_, &QComboBox::currentIndexChanged, this, &PreviewWindow::Render);
+  // A text chosen here stays; else it follows the page being edited.
+  connect(source_, &QComboBox::activated, this, [this] { source_chosen_ = true; });
+  connect(size_, &QComboBox::currentIndexChanged, this, [this] {
+    Render();
+    KeepOnScreen();
+  });
+  connect(scheme_, &QComboBox::currentIndexChanged, this, [this] {
+    for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
+    Render();
+  });
   connect(run_, &QPushButton::clicked, this, &PreviewWindow::StartStop);
   connect(timer_, &QTimer::timeout, this, [this] {
     offset_ = (offset_ + 1) % lcd::kDisplayLineLength;
     Render();
   });
   connect(copy, &QPushButton::clicked, this, &PreviewWindow::CopyBankListing);
+}
+
+void PreviewWindow::FollowPage(Source source) {
+  if (!source_chosen_) SetSource(source);
+}
+
+void PreviewWindow::Note(const QString& text) {
+  note_->setText(text);
+}
+
+void PreviewWindow::KeepOnScreen() {
+  adjustSize();
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  const QRect room = shown->availableGeometry();
+  QRect frame = frameGeometry();
+  frame.moveRight(std::min(frame.right(), room.right()));
+  frame.moveBottom(std::min(frame.bottom(), room.bottom()));
+  frame.moveLeft(std::max(frame.left(), room.left()));
+  frame.moveTop(std::max(frame.top(), room.top()));
+  move(frame.topLeft());
+}
+
+void PreviewWindow::PlaceBeside(const QRect& window) {
+  adjustSize();
+  const QScreen* shown = screen();
+  const QRect room = shown != nullptr ? shown->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+  const QSize size = frameGeometry().size();
+  // Right of the window where it fits, else left of it, else over it.
+  QPoint at(window.right() + 8, window.top());
+  if (at.x() + size.width() - 1 > room.right()) at.setX(window.left() - 8 - size.width());
+  if (at.x() < room.left()) at.setX(window.right() - size.width() + 1);
+  move(at);
+  KeepOnScreen();
+}
+
+void PreviewWindow::hideEvent(QHideEvent* event) {
+  if (timer_->isActive()) StartStop();  // nobody watches it run
+  QWidget::hideEvent(event);
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent* event) {
@@ -223,12 +287,17 @@ void PreviewWindow::StartStop() {
 
 void PreviewWindow::CopyBankListing() {
   QApplication::clipboard()->setText(QString::fromStdString(workspace_->WriteBank().text));
+  const std::string_view format = lcd::FormatFor(workspace_->Format(), lcd::TableKind::Cgram).name;
+  Note("Таблица символов пользователя скопирована (формат " +
+       QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())) + ")");
 }
 
 void PreviewWindow::ShowSlot(int slot) {
   // The glyph alone, on a one-character display.
+  const auto scheme =
+      scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
   const lcd::Bitmap tile =
-      lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, lcd::ColourScheme::Green,
+      lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, scheme,
                          workspace_->ShownBank(), lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
   tiles_[static_cast<std::size_t>(slot)]->setPixmap(QPixmap::fromImage(ToImage(tile)));
 }

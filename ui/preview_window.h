@@ -41,6 +41,15 @@ class PreviewWindow : public QWidget {
   void SetDisplaySize(lcd::DisplaySize size);
   lcd::DisplaySize CurrentSize() const;
 
+  // The page being edited, whose text the display shows unless the user
+  // chose one here.
+  void FollowPage(Source source);
+  // Beside window on its screen where it fits, else over it; always on the
+  // screen.
+  void PlaceBeside(const QRect& window);
+  // A word on what was just done, under the bank.
+  void Note(const QString& text);
+
   // The picture shown and the characters without a display code.
   const lcd::Bitmap& Picture() const { return picture_; }
   QString UnmappedCharacters() const;
@@ -53,12 +62,14 @@ class PreviewWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void Render();
   void StartStop();
   void CopyBankListing();
   void ShowSlot(int slot);
+  void KeepOnScreen();
 
   QComboBox* source_;
   QComboBox* size_;
@@ -66,11 +77,13 @@ class PreviewWindow : public QWidget {
   QPushButton* run_;
   QLabel* display_;
   QLabel* unmapped_;
+  QLabel* note_;
   std::array<QLabel*, lcd::kUserCharacters> tiles_{};
   QTimer* timer_;
 
   const lcd::Workspace* workspace_ = nullptr;
   int offset_ = 0;
+  bool source_chosen_ = false;
   lcd::Bitmap picture_;
   QStringList unmapped_characters_;
 };

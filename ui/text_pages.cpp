@@ -22,11 +22,14 @@ std::string Utf8(const QLineEdit* edit) {
   return edit->text().toStdString();
 }
 
-// The texts in the fields, in order; a field without one is emptied.
-void ShowTexts(std::initializer_list<QLineEdit*> fields, const std::vector<std::string>& texts) {
+// The texts in the fields, in order, each cut to its field's limit; a field
+// without one is emptied.
+void ShowTexts(std::initializer_list<TEdit*> fields, const std::vector<std::string>& texts) {
   std::size_t i = 0;
-  for (QLineEdit* field : fields) {
-    field->setText(i < texts.size() ? QString::fromStdString(texts[i]) : QString());
+  for (TEdit* field : fields) {
+    QString text = i < texts.size() ? QString::fromStdString(texts[i]) : QString();
+    if (field->CharacterLimit() >= 0) text = FirstCharacters(text, field->CharacterLimit());
+    field->setText(text);
     ++i;
   }
 }
@@ -110,7 +113,7 @@ void TwoLinePage::Button1Click() {
   Edit2->clear();
   Edit4->clear();
   const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::TwoLine);
-  ShowListing(Memo3, listing.text);
+  ShowListing(Memo3, listing.text, WrapsListings(*workspace_));
   Edit2->setText(QString::fromStdString(listing.codeLists[0]));
   Edit4->setText(QString::fromStdString(listing.codeLists[1]));
   SetFieldStatus(Edit2, listing.statuses[0]);
@@ -188,7 +191,7 @@ void RunningLinePage::Edit6Change() {
 
 void RunningLinePage::Button2Click() {
   const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::RunningLine);
-  ShowListing(Memo1, listing.text);
+  ShowListing(Memo1, listing.text, WrapsListings(*workspace_));
   SetFieldStatus(Edit5, listing.statuses[0]);
   SetFieldStatus(Edit6, listing.statuses[1]);
   emit TableWritten();
@@ -237,7 +240,7 @@ void ArrayPage::Edit7Change() {
 
 void ArrayPage::Button4Click() {
   const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::Array);
-  ShowListing(Memo2, listing.text);
+  ShowListing(Memo2, listing.text, WrapsListings(*workspace_));
   SetFieldStatus(Edit7, listing.statuses[0]);
   emit TableWritten();
 }

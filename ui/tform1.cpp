@@ -1,13 +1,16 @@
 #include "ui/tform1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QTabWidget>
 
 #include "codes/text_encoding.h"
+#include "project/project_edit.h"
 #include "ui/dialogs.h"
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
@@ -73,14 +76,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(&SystemDialogs()) {
   connect(TabSheet6, &ArrayPage::TextChanged, this, [this] { PageEdited(lcd::TableKind::Array); });
   connect(TabSheet7, &GeneratorPage::GlyphChanged, this,
           [this] { PageEdited(lcd::TableKind::Glyph); });
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::FollowPage);
   connect(TabSheet1, &TwoLinePage::TableWritten, this, &TForm1::TellPlan);
   connect(TabSheet5, &RunningLinePage::TableWritten, this, &TForm1::TellPlan);
   connect(TabSheet6, &ArrayPage::TableWritten, this, &TForm1::TellPlan);
   connect(TabSheet9, &OptionsPage::OpenRequested, this, &TForm1::OpenProjectDialog);
   connect(TabSheet9, &OptionsPage::SaveRequested, this, &TForm1::SaveProjectDialog);
-  for (const auto& [keys, slot] : {std::pair{QKeySequence::Open, &TForm1::OpenProjectDialog},
-                                   std::pair{QKeySequence::Save, &TForm1::SaveProjectDialog}}) {
-    auto* shortcut = new QShortcut(QKeySequence(keys), this);
+  connect(TabSheet9, &OptionsPage::SaveAsRequested, this, &TForm1::SaveProjectAsDialog);
+  // The project's keys work from the preview too.
+  for (const auto& [keys, slot] :
+       {std::pair{QKeySequence(QKeySequence::Open), &TForm1::OpenProjectDialog},
+        std::pair{QKeySequence(QKeySequence::Save), &TForm1::SaveProjectDialog},
+        std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::SaveProjectAsDialog}}) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::ApplicationShortcut);
     connect(shortcut, &QShortcut::activated, this, slot);
   }
   // The bank's characters go into the text field that had the focus last.
@@ -97,6 +106,22 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(&SystemDialogs()) {
 void TForm1::Changed() {
   emit WorkspaceChanged();
   if (preview_ != nullptr) preview_->Refresh();
+  ShowTitle();
+}
+
+void TForm1::ShowTitle() {
+  const QString title = "Прога для создания кодовых таблиц индикатора";
+  if (!workspace_.HasProject()) {
+    setWindowTitle(title);
+    return;
+  }
+  setWindowTitle(title + " — " + QFileInfo(project_path_).fileName() + "[*]");
+  setWindowModified(workspace_.Modified());
+}
+
+void TForm1::TellError(const QString& what, const QString& reason) {
+  TabSheet9->ShowProjectStatus(what + ": " + reason, true);
+  dialogs_->Tell(this, QMessageBox::Warning, "Проект", what + ".\n\n" + reason);
 }
 
 void TForm1::ApplySettings() {
@@ -104,24 +129,44 @@ void TForm1::ApplySettings() {
   Changed();
 }
 
-void TForm1::PageEdited(lcd::TableKind kind) {
-  if (filling_) return;
+std::vector<std::string> TForm1::FieldTexts(lcd::TableKind kind) const {
   switch (kind) {
     case lcd::TableKind::TwoLine:
-      workspace_.EditPageTexts(kind, TabSheet1->Texts());
-      break;
+      return TabSheet1->Texts();
     case lcd::TableKind::RunningLine:
-      workspace_.EditPageTexts(kind, TabSheet5->Texts());
-      break;
-    case lcd::TableKind::Array:
-      workspace_.EditPageTexts(kind, {TabSheet6->Text()});
-      break;
-    case lcd::TableKind::Glyph:
-      workspace_.EditPageGlyph(TabSheet7->CellGlyph());
-      return;  // the glyph is read by nothing else
+      return TabSheet5->Texts();
     default:
-      return;
+      return {TabSheet6->Text()};
   }
+}
+
+namespace {
+
+std::size_t PageIndex(lcd::TableKind kind) {
+  const auto& pages = lcd::Workspace::kPages;
+  return static_cast<std::size_t>(std::find(pages.begin(), pages.end(), kind) - pages.begin());
+}
+
+}  // namespace
+
+void TForm1::PageEdited(lcd::TableKind kind) {
+  if (filling_) return;
+  if (kind == lcd::TableKind::Glyph) {
+    workspace_.EditPageGlyph(TabSheet7->CellGlyph());
+    ShowTitle();
+    return;  // the glyph is read by nothing else
+  }
+  // Only the field that was edited takes its text: the other keeps the
+  // project's, which may be longer than the field shows.
+  std::vector<std::string> texts = FieldTexts(kind);
+  std::vector<std::string>& shown = shown_[PageIndex(kind)];
+  const std::vector<std::string>& held = workspace_.Page(kind).texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const bool edited = i >= shown.size() || texts[i] != shown[i];
+    if (!edited && i < held.size()) texts[i] = held[i];
+  }
+  shown = FieldTexts(kind);
+  workspace_.EditPageTexts(kind, std::move(texts));
   Changed();
 }
 
@@ -133,6 +178,9 @@ void TForm1::ShowWorkspace() {
   const auto& array = workspace_.Page(lcd::TableKind::Array).texts;
   TabSheet6->SetText(array.empty() ? std::string() : array[0]);
   TabSheet7->SetCellGlyph(workspace_.Page(lcd::TableKind::Glyph).glyph);
+  for (const lcd::TableKind kind : lcd::Workspace::kPages) {
+    if (kind != lcd::TableKind::Glyph) shown_[PageIndex(kind)] = FieldTexts(kind);
+  }
   filling_ = false;
   Changed();
 }
@@ -182,47 +230,115 @@ PreviewWindow* TForm1::EnsurePreview() {
     TabSheet7->LoadCellGlyph(workspace_.ShownBank()[static_cast<std::size_t>(slot)]);
   });
   connect(preview_, &PreviewWindow::InsertRequested, this, [this](const QString& symbol) {
-    if (last_text_field_ != nullptr) last_text_field_->InsertFitting(symbol);
+    if (last_text_field_ == nullptr) return;
+    last_text_field_->InsertFitting(symbol);
+    // Typing goes on in the field, not on the button.
+    activateWindow();
+    last_text_field_->setFocus();
   });
   preview_->SetWorkspace(&workspace_);
-  preview_->adjustSize();
-  preview_->move(frameGeometry().topRight() + QPoint(8, 0));
+  FollowPage();
   return preview_;
 }
 
+void TForm1::FollowPage() {
+  if (preview_ == nullptr) return;
+  QWidget* page = PageControl1->currentWidget();
+  if (page == TabSheet1) preview_->FollowPage(PreviewWindow::Source::TwoLines);
+  if (page == TabSheet5) preview_->FollowPage(PreviewWindow::Source::RunningLine);
+  if (page == TabSheet6) preview_->FollowPage(PreviewWindow::Source::Array);
+}
+
 void TForm1::ShowPreview() {
+  const bool first = preview_ == nullptr;
   EnsurePreview()->show();
+  if (first) preview_->PlaceBeside(frameGeometry());  // its size is known once it shows
   preview_->raise();
 }
 
 bool TForm1::OpenProject(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    TabSheet9->ShowProjectStatus("Не удалось открыть " + path + ": " + file.errorString(), true);
+    TellError("Не удалось открыть проект " + name, file.errorString());
     return false;
   }
   const QByteArray bytes = file.readAll();
   auto parsed = lcd::ParseProject(
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (auto* error = std::get_if<lcd::ProjectError>(&parsed)) {
-    TabSheet9->ShowProjectStatus(QString("%1:%2:%3: %4; ничего не изменено")
-                                     .arg(path)
-                                     .arg(error->line)
-                                     .arg(error->column)
-                                     .arg(FromUtf8(error->message)),
-                                 true);
+    TellError("Не удалось открыть проект " + name + "; ничего не изменено",
+              QString("Строка %1, столбец %2: %3")
+                  .arg(error->line)
+                  .arg(error->column)
+                  .arg(FromUtf8(error->message)));
     return false;
   }
   workspace_.Open(std::get<lcd::Project>(std::move(parsed)));
   project_path_ = path;
+  disk_text_ = bytes;
   stored_.clear();
   ShowWorkspace();
   TabSheet9->ShowProjectStatus("Открыт проект " + path, false);
+  // A text longer than its field shows cut; the project keeps it whole
+  // until that field is edited.
+  QStringList cut;
+  for (const lcd::TableKind kind : {lcd::TableKind::TwoLine, lcd::TableKind::RunningLine}) {
+    if (!workspace_.PageInProject(kind)) continue;
+    const lcd::TableSource& table = workspace_.Page(kind);
+    for (std::size_t i = 0; i < table.texts.size(); ++i) {
+      const std::size_t length = lcd::CharacterCount(table.texts[i]);
+      if (length <= lcd::Kind(kind).longest) continue;
+      cut << QString("%1, %2: %3 символов, в поле %4")
+                 .arg(FromUtf8(table.label))
+                 .arg(i == 0 ? "первая строка" : "вторая строка")
+                 .arg(length)
+                 .arg(lcd::Kind(kind).longest);
+    }
+  }
+  if (!cut.isEmpty()) {
+    dialogs_->Tell(this, QMessageBox::Information, "Проект",
+                   "Эти тексты длиннее своих полей и показаны обрезанными; в проекте они "
+                   "останутся целыми, пока поле не изменено:\n" +
+                       cut.join("\n"));
+  }
   return true;
 }
 
 bool TForm1::SaveProject(const QString& path) {
-  const std::string text = lcd::ProjectToml(workspace_.ToSave());
+  const QString name = QFileInfo(path).fileName();
+  const std::vector<std::string> problems = workspace_.SaveProblems();
+  if (!problems.empty()) {
+    QStringList reasons;
+    for (const std::string& problem : problems) reasons << FromUtf8(problem);
+    TellError("Проект нельзя записать в формате " + FromUtf8(workspace_.Settings().format),
+              reasons.join("\n"));
+    return false;
+  }
+  const lcd::Project project = workspace_.ToSave();
+  // The file as it is now: when it changed since it was opened, the user
+  // says whether to write over it; the changes go into it all the same.
+  QByteArray base = disk_text_;
+  if (workspace_.HasProject() && path == project_path_) {
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly)) {
+      const QByteArray now = current.readAll();
+      if (now != disk_text_) {
+        const auto answer = dialogs_->Ask(
+            this, "Проект", "Файл " + name + " изменён на диске после открытия. Перезаписать?",
+            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer != QMessageBox::Yes) return false;
+        base = now;
+      }
+    }
+  }
+  std::string text = lcd::ProjectToml(project);
+  if (workspace_.HasProject() && !base.isEmpty()) {
+    auto updated = lcd::UpdateProjectText(
+        std::string_view(base.constData(), static_cast<std::size_t>(base.size())),
+        workspace_.Opened(), project);
+    if (auto* written = std::get_if<std::string>(&updated)) text = std::move(*written);
+  }
   // QSaveFile writes a temporary file and renames it over the old one only
   // when all of it was written.
   QSaveFile file(path);
@@ -230,29 +346,69 @@ bool TForm1::SaveProject(const QString& path) {
       file.write(text.data(), static_cast<qint64>(text.size())) !=
           static_cast<qint64>(text.size()) ||
       !file.commit()) {
-    TabSheet9->ShowProjectStatus(
-        "Не удалось сохранить " + path + ": " + file.errorString() + "; прежний файл не тронут",
-        true);
+    const QString reason = file.errorString();
+    TabSheet9->ShowProjectStatus("Не удалось сохранить " + name + ": " + reason, true);
+    const auto answer =
+        dialogs_->Ask(this, "Проект",
+                      "Не удалось сохранить проект " + name + ": " + reason +
+                          ".\nПрежний файл не тронут. Сохранить проект в другой файл?",
+                      QMessageBox::SaveAll | QMessageBox::Cancel, QMessageBox::SaveAll);
+    if (answer == QMessageBox::SaveAll) {
+      const QString other =
+          dialogs_->SaveFileName(this, "Сохранить проект как", path, kProjectFilter);
+      if (!other.isEmpty() && other != path) return SaveProject(other);
+    }
     return false;
   }
-  workspace_.Saved();
+  // What the file holds now is the project: tables added to it since
+  // opening are the build's too.
+  disk_text_ = QByteArray::fromStdString(text);
+  workspace_.Open(std::get<lcd::Project>(lcd::ParseProject(text)));
   project_path_ = path;
+  ShowWorkspace();
   TabSheet9->ShowProjectStatus("Сохранён проект " + path, false);
   return true;
 }
 
+bool TForm1::MayLoseChanges() {
+  if (!workspace_.Modified()) return true;
+  const auto answer = dialogs_->Ask(
+      this, "Проект", "Сохранить изменения в проекте " + QFileInfo(project_path_).fileName() + "?",
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  return SaveProject(project_path_);
+}
+
 void TForm1::OpenProjectDialog() {
-  const QString path =
-      dialogs_->OpenFileName(this, "Открыть проект", project_path_, kProjectFilter);
+  if (!MayLoseChanges()) return;
+  const QString folder = QFileInfo(project_path_).path();
+  const QString path = dialogs_->OpenFileName(this, "Открыть проект", folder, kProjectFilter);
   if (!path.isEmpty()) OpenProject(path);
 }
 
 void TForm1::SaveProjectDialog() {
-  QString path = project_path_;
-  if (path.isEmpty()) {
-    path = dialogs_->SaveFileName(this, "Сохранить проект", "lcdtables.toml", kProjectFilter);
+  if (project_path_.isEmpty()) {
+    SaveProjectAsDialog();
+  } else {
+    SaveProject(project_path_);
   }
+}
+
+void TForm1::SaveProjectAsDialog() {
+  const QString suggested = project_path_.isEmpty() ? "lcdtables.toml" : project_path_;
+  const QString path =
+      dialogs_->SaveFileName(this, "Сохранить проект как", suggested, kProjectFilter);
   if (!path.isEmpty()) SaveProject(path);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!MayLoseChanges()) {
+    event->ignore();
+    return;
+  }
+  if (preview_ != nullptr) preview_->close();
+  event->accept();
 }
 
 TForm1::~TForm1() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -39,11 +40,19 @@ class TForm1 : public QWidget {
   void SetDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
 
   // The project file: what the pages, the bank and the options hold. Opening
-  // fills them; saving writes them, through a temporary file, so that an
-  // error keeps the old file. Both say on the options page how it went.
+  // fills them; saving writes the values that changed into the file where
+  // they stand, through a temporary file, so that an error keeps the old
+  // file. Both say on the options page how it went, an error in a message
+  // box too.
   bool OpenProject(const QString& path);
   bool SaveProject(const QString& path);
   lcd::Project CurrentProject() const { return workspace_.ToSave(); }
+  // Ctrl+O, Ctrl+S and Ctrl+Shift+S, as the user gives them: the file
+  // chooser, and the question before changes would be lost.
+  void OpenProjectDialog();
+  void SaveProjectDialog();
+  void SaveProjectAsDialog();
+  QString ProjectPath() const { return project_path_; }
 
   QTabWidget* PageControl1;
   TwoLinePage* TabSheet1;
@@ -58,6 +67,7 @@ class TForm1 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -73,8 +83,16 @@ class TForm1 : public QWidget {
   void StoreSlot(int slot);
   void UndoStore();
   PreviewWindow* EnsurePreview();
-  void OpenProjectDialog();
-  void SaveProjectDialog();
+  void FollowPage();  // the preview shows the text of the page being edited
+  // Before changes would be lost: "Сохранить изменения?"; false when the
+  // user cancels, or saving failed.
+  bool MayLoseChanges();
+  // The title: the program's, with the project's file and [*] once there is one.
+  void ShowTitle();
+  // An error where the user looks: in a message box and on the options page.
+  void TellError(const QString& what, const QString& reason);
+  // The page's texts as its fields show them (cut to the fields' limits).
+  std::vector<std::string> FieldTexts(lcd::TableKind kind) const;
 
   lcd::Workspace workspace_{{}, true};
   Dialogs* dialogs_;
@@ -83,6 +101,10 @@ class TForm1 : public QWidget {
   PreviewWindow* preview_ = nullptr;
   QPointer<TEdit> last_text_field_;
   QString project_path_;
+  QByteArray disk_text_;  // the project file as it was opened or last saved
+  // What each page's fields showed when the program last filled them: a
+  // field the user has not edited since keeps the project's whole text.
+  std::array<std::vector<std::string>, lcd::Workspace::kPages.size()> shown_;
   std::vector<std::pair<int, lcd::Glyph>> stored_;  // each ↓: its slot and what it held
 };
 

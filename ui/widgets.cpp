@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "codes/text_encoding.h"
+#include "project/workspace.h"
 
 TShape::TShape(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -349,9 +350,15 @@ void SetTabOrder(std::initializer_list<QWidget*> order) {
   }
 }
 
-void ShowListing(QPlainTextEdit* memo, const std::string& text) {
+void ShowListing(QPlainTextEdit* memo, const std::string& text, bool wrap) {
+  memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   memo->setPlainText(
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.empty() ? 0 : text.size() - 1)));
+}
+
+bool WrapsListings(const lcd::Workspace& workspace) {
+  return workspace.Format().name == lcd::kDefaultFormat;
 }
 
 void SetFieldStatus(QLineEdit* field, lcd::FieldStatus status) {

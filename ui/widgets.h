@@ -18,6 +18,10 @@
 
 #include "codes/listing.h"
 
+namespace lcd {
+class Workspace;
+}
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -185,8 +189,11 @@ TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry, const QFont& 
 void SetTabOrder(std::initializer_list<QWidget*> order);
 
 // A listing (lines each ended by "\n") as the whole content of a text area,
-// in one call.
-void ShowListing(QPlainTextEdit* memo, const std::string& listing);
+// in one call: wrapped at the area's edge, or, for the formats whose lines
+// a wrap would make hard to read, unwrapped with a horizontal scroll bar.
+void ShowListing(QPlainTextEdit* memo, const std::string& listing, bool wrap = true);
+// Whether the workspace's listings wrap: the program's own (db) do.
+bool WrapsListings(const lcd::Workspace& workspace);
 
 // The field background of a status: the style's own base colour, yellow or red.
 void SetFieldStatus(QLineEdit* field, lcd::FieldStatus status);
