@@ -38,13 +38,8 @@ void RunBuild(Session& session, const Invocation& call) {
   if (depfile != nullptr && (output == nullptr || *output == "-")) {
     throw Failure{"build: --depfile needs -o FILE, the target of its rule"};
   }
-  auto parsed = ParseProject(ReadFile(path));
-  if (auto* error = std::get_if<ProjectError>(&parsed)) {
-    throw Failure{path + ":" + std::to_string(error->line) + ":" + std::to_string(error->column) +
-                  ": " + error->message};
-  }
-  const Workspace workspace(std::get<Project>(std::move(parsed)));
-  if (const auto problem = workspace.LabelProblem()) throw Failure{path + ": " + *problem};
+  const Workspace workspace(ReadProject(path));
+  if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + *problem};
   // The header names the project as comments name texts: a line break in a
   // file's name must not end the comment.
   const BuildOutput built =
@@ -64,6 +59,7 @@ void RunBuild(Session& session, const Invocation& call) {
     }
   }
   for (const lcd::Flag& flag : built.flags) session.Flag(flag);
+  for (const std::string& note : built.notes) session.Warn(note);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ namespace lcd::cli {
 namespace {
 
 // The commands, in the order the help lists them.
-const std::array<const Command* (*)(), 9> kCommands = {{
+const std::array<const Command* (*)(), 10> kCommands = {{
     [] { return &TwoLineCommand(); },
     [] { return &RunningLineCommand(); },
     [] { return &ArrayCommand(); },
@@ -38,6 +38,7 @@ const std::array<const Command* (*)(), 9> kCommands = {{
     [] { return &PreviewCommand(); },
     [] { return &BuildCommand(); },
     [] { return &RomTestCommand(); },
+    [] { return &ScreensCommand(); },
 }};
 
 // The options before the command, and what each sets.
@@ -402,6 +403,15 @@ std::string ReadArt(Session& session, const std::string& path) {
   return art;
 }
 
+Project ReadProject(const std::string& path) {
+  auto parsed = ParseProject(ReadFile(path));
+  if (auto* error = std::get_if<ProjectError>(&parsed)) {
+    throw Failure{path + ":" + std::to_string(error->line) + ":" + std::to_string(error->column) +
+                  ": " + error->message};
+  }
+  return std::get<Project>(std::move(parsed));
+}
+
 CharacterBank ReadBank(Session& session, const std::string& path) {
   auto parsed = ParseBankArt(ReadArt(session, path));
   if (auto* error = std::get_if<InputError>(&parsed)) {
@@ -443,7 +453,7 @@ Project OneTableProject(const Invocation& call, TableSource source, const Charac
 void WriteOneTable(Session& session, const Invocation& call, TableSource source,
                    const CharacterBank& bank) {
   const Workspace workspace(OneTableProject(call, std::move(source), bank));
-  if (const auto problem = workspace.LabelProblem()) throw Failure{call.command + ": " + *problem};
+  if (const auto problem = workspace.BuildProblem()) throw Failure{call.command + ": " + *problem};
   if (workspace.Current().progmem && workspace.Format().name != "c") {
     session.Warn("--progmem: only the format c writes PROGMEM");
   }

@@ -102,6 +102,7 @@ const Command& CgramCommand();
 const Command& PreviewCommand();
 const Command& BuildCommand();
 const Command& RomTestCommand();
+const Command& ScreensCommand();
 
 // The table options of the commands that write a table.
 std::span<const OptionRow> TableOptionRows();
@@ -115,6 +116,9 @@ std::string ReadFile(const std::string& path);
 // A file or, for "-", standard input, without a byte-order mark.
 std::string ReadArt(Session& session, const std::string& path);
 void DropByteOrderMark(std::string& text);
+
+// A project file, read; a Failure that names the file, line and column.
+Project ReadProject(const std::string& path);
 
 // The user characters of a bank file ("-" for standard input).
 CharacterBank ReadBank(Session& session, const std::string& path);

@@ -5,6 +5,7 @@
 #include "cli/output_file.h"
 #include "cli/png.h"
 #include "display/preview.h"
+#include "project/screens.h"
 
 namespace lcd::cli {
 namespace {
@@ -18,6 +19,9 @@ const OptionRow kOptions[] = {
     {"-o", "FILE", "the PNG picture into FILE; - for standard output"},
     {"--text", "", "the display as text art on standard output instead"},
     {"--page", "N", "page N (1 to 14) of the ROM test instead of texts"},
+    {"--screen", "NAME",
+     "the screen NAME of the project file given instead of texts, with its "
+     "own user characters"},
 };
 
 std::string SizeNames() {
@@ -53,6 +57,31 @@ void RunPreview(Session& session, const Invocation& call) {
                   std::to_string(size.rows) + (size.rows == 1 ? " row" : " rows")};
   }
   OutputFiles files;
+  if (const std::string* name = call.Option("--screen")) {
+    if (call.operands.size() != 1) throw Failure{"preview --screen: 1 project file expected"};
+    files.Reads(call.operands[0]);
+    const Workspace workspace(ReadProject(call.operands[0]));
+    const ScreenPlan plan = PlanScreens(workspace.Current(), workspace.Reading());
+    const auto screen = std::find_if(plan.screens.begin(), plan.screens.end(),
+                                     [&](const PlannedScreen& s) { return s.name == *name; });
+    if (screen == plan.screens.end()) {
+      throw Failure{"preview --screen: the project has no screen '" + *name + "'"};
+    }
+    if (call.Has("--size")) throw Failure{"preview --screen: the screen has its own size"};
+    const ControllerBanks banks = {screen->Bank(0), screen->Bank(1)};
+    const RomGlyphs& rom = workspace.Reading().Profile().Glyphs();
+    std::string picture =
+        art ? RenderDisplayArt(screen->Shown(), screen->size, banks, rom)
+            : EncodePng(RenderDisplay(screen->Shown(), screen->size, scheme, banks, rom));
+    if (output == nullptr || *output == "-") {
+      session.WriteBytes(picture);
+    } else {
+      files.Writes(*output, std::move(picture));
+      files.Commit();
+    }
+    for (const lcd::Flag& flag : screen->flags) session.Flag(flag);
+    return;
+  }
   Project project;
   static_cast<ProjectSettings&>(project) = call.global.settings;
   if (const std::string* bank = call.Option("--bank")) {

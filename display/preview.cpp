@@ -106,6 +106,12 @@ GlyphRows ShownRows(LcdCode code, const CharacterBank& bank, const RomGlyphs& ro
 
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
                      const CharacterBank& bank, const RomGlyphs& rom, DisplayLayout layout) {
+  return RenderDisplay(text, size, scheme, ControllerBanks{bank, bank}, rom, layout);
+}
+
+Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
+                     const ControllerBanks& banks, const RomGlyphs& rom, DisplayLayout layout) {
+  const std::vector<std::vector<RowRun>> runs = RowRuns(size);
   const SchemeColours colours = ColoursOf(scheme);
   const auto pitch = static_cast<std::size_t>(layout.pitch);
   const auto margin = static_cast<std::size_t>(layout.margin) * pitch;
@@ -131,6 +137,8 @@ Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme sch
   std::vector<GlyphRows> shown(static_cast<std::size_t>(size.columns));
   std::size_t y = margin;
   for (int row = 0; row < size.rows; ++row) {
+    const CharacterBank& bank =
+        banks[static_cast<std::size_t>(runs[static_cast<std::size_t>(row)].front().controller)];
     for (int column = 0; column < size.columns; ++column) {
       shown[static_cast<std::size_t>(column)] = ShownRows(CodeAt(text, row, column), bank, rom);
     }
@@ -157,8 +165,16 @@ Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme sch
 
 std::string RenderDisplayArt(const DisplayText& text, DisplaySize size, const CharacterBank& bank,
                              const RomGlyphs& rom) {
+  return RenderDisplayArt(text, size, ControllerBanks{bank, bank}, rom);
+}
+
+std::string RenderDisplayArt(const DisplayText& text, DisplaySize size,
+                             const ControllerBanks& banks, const RomGlyphs& rom) {
+  const std::vector<std::vector<RowRun>> runs = RowRuns(size);
   std::string art;
   for (int row = 0; row < size.rows; ++row) {
+    const CharacterBank& bank =
+        banks[static_cast<std::size_t>(runs[static_cast<std::size_t>(row)].front().controller)];
     if (row > 0) art += '\n';
     std::vector<GlyphRows> shown;
     for (int column = 0; column < size.columns; ++column) {

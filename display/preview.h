@@ -106,12 +106,19 @@ class DisplayMemory {
   std::array<std::array<LcdCode, 2 * kDisplayLineLength>, 2> memory_;  // line 1, then line 2
 };
 
+// The user characters of each controller: a 40 × 4's lower rows have their own.
+using ControllerBanks = std::array<CharacterBank, 2>;
+
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
                      const CharacterBank& bank, const RomGlyphs& rom, DisplayLayout layout = {});
+Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
+                     const ControllerBanks& banks, const RomGlyphs& rom, DisplayLayout layout = {});
 
 // The same picture as text: "#" a dot that is on, "." one that is off, a
 // blank between characters and an empty line between rows.
 std::string RenderDisplayArt(const DisplayText& text, DisplaySize size, const CharacterBank& bank,
                              const RomGlyphs& rom);
+std::string RenderDisplayArt(const DisplayText& text, DisplaySize size,
+                             const ControllerBanks& banks, const RomGlyphs& rom);
 
 }  // namespace lcd

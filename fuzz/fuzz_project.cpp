@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto reread = lcd::ParseProject(std::get<std::string>(written));
   Check(std::holds_alternative<lcd::Project>(reread) && std::get<lcd::Project>(reread) == changed);
   const lcd::Workspace workspace(*project);
-  if (workspace.LabelProblem()) return 0;  // the build refuses those
+  if (workspace.BuildProblem()) return 0;  // the build refuses those
   const lcd::BuildOutput built = workspace.Build("fuzz.toml");
   Check(!lcd::FindInvalidUtf8(built.text));
   return 0;

@@ -139,6 +139,33 @@ std::variant<std::string, ProjectError> UpdateProjectText(std::string_view text,
     }
   }
 
+  // The screens, found by name; a row that changed is written where it stands.
+  std::vector<const toml::table*> screens;
+  if (const toml::node* list = root.get("screen")) {
+    for (const toml::node& node : *list->as_array()) screens.push_back(node.as_table());
+  }
+  for (std::size_t i = 0; i < after.screens.size(); ++i) {
+    const ScreenSource& screen = after.screens[i];
+    if (i < before.screens.size() && before.screens[i] == screen) continue;
+    const auto found = std::find_if(screens.begin(), screens.end(), [&](const toml::table* entry) {
+      return entry->get("name")->value_or(std::string()) == screen.name;
+    });
+    if (found == screens.end()) {
+      appended.append("\n").append(TomlScreen(screen));
+      continue;
+    }
+    const toml::array* rows = (*found)->get("rows")->as_array();
+    if (rows->size() == screen.rows.size()) {
+      for (std::size_t r = 0; r < screen.rows.size(); ++r) {
+        if (rows->get(r)->value_or(std::string()) != screen.rows[r]) {
+          replace(*rows->get(r), TomlString(screen.rows[r]));
+        }
+      }
+    } else {
+      replace(*(*found)->get("rows"), TomlStrings(screen.rows));
+    }
+  }
+
   std::sort(edits.begin(), edits.end(),
             [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
   std::string out(source);

@@ -7,6 +7,7 @@
 
 #include "codes/text_encoding.h"
 #include "display/art.h"
+#include "display/preview.h"
 #include "display/rom_profile.h"
 
 namespace lcd {
@@ -113,9 +114,81 @@ TableSource TableOfNode(const toml::table& entry, const OutputFormat& format) {
   return source;
 }
 
+std::string SizeOf(const toml::node& node) {
+  const std::string name = String(node, "size");
+  if (!ParseDisplaySize(name)) {
+    std::string sizes;
+    for (const DisplaySize size : kDisplaySizes) {
+      sizes += (sizes.empty() ? "" : ", ") + DisplaySizeName(size);
+    }
+    Fail(node, "unknown size '" + name + "' (" + sizes + ")");
+  }
+  return name;
+}
+
+std::vector<std::string> Strings(const toml::node& node, std::string_view what) {
+  const toml::array* array = node.as_array();
+  if (array == nullptr) Fail(node, std::string(what) + " must be an array of strings");
+  std::vector<std::string> strings;
+  for (const toml::node& item : *array) strings.push_back(String(item, what));
+  return strings;
+}
+
+ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_size) {
+  CheckKeys(entry, {"name", "size", "line_addresses", "rows", "uses"}, " in a screen");
+  ScreenSource screen;
+  const toml::node* name = entry.get("name");
+  if (name == nullptr) Fail(entry, "a screen needs a name (its tables are NAME_TEXT …)");
+  screen.name = String(*name, "name");
+  if (!IsTableLabel(screen.name)) {
+    Fail(*name, "'" + screen.name +
+                    "' is no name for a screen's tables (a letter or _, then "
+                    "letters, digits and _)");
+  }
+  if (const toml::node* size = entry.get("size")) screen.size = SizeOf(*size);
+  const DisplaySize size = *ParseDisplaySize(screen.size.empty() ? project_size : screen.size);
+  if (const toml::node* addresses = entry.get("line_addresses")) {
+    const toml::array* array = addresses->as_array();
+    std::size_t runs = 0;
+    for (const auto& row : RowRuns(size)) runs += row.size();
+    if (array == nullptr || array->size() != runs) {
+      Fail(*addresses, "line_addresses must be " + std::to_string(runs) +
+                           " addresses, one for each row (16x1: for each half)");
+    }
+    for (const toml::node& item : *array) {
+      const auto* value = item.as_integer();
+      if (value == nullptr || value->get() < 0 || value->get() > 0x67 ||
+          (value->get() > 0x27 && value->get() < 0x40)) {
+        Fail(item, "a line address is a display memory address, 0x00-0x27 or 0x40-0x67");
+      }
+      screen.lineAddresses.push_back(static_cast<int>(value->get()));
+    }
+  }
+  const toml::node* rows = entry.get("rows");
+  if (rows == nullptr) Fail(entry, "a screen needs rows = [\"…\", …]");
+  screen.rows = Strings(*rows, "a row");
+  if (screen.rows.size() > static_cast<std::size_t>(size.rows)) {
+    Fail(*rows, "screen " + screen.name + ": " + std::to_string(screen.rows.size()) +
+                    " rows, the " + DisplaySizeName(size) + " module has " +
+                    std::to_string(size.rows));
+  }
+  const toml::array* row_nodes = rows->as_array();
+  for (std::size_t i = 0; i < screen.rows.size(); ++i) {
+    const std::size_t length = CharacterCount(screen.rows[i]);
+    if (length > static_cast<std::size_t>(size.columns)) {
+      Fail(*row_nodes->get(i), "screen " + screen.name + ", row " + std::to_string(i + 1) + ": " +
+                                   std::to_string(length) + " characters, " +
+                                   std::to_string(size.columns) + " fit");
+    }
+  }
+  if (const toml::node* uses = entry.get("uses")) screen.uses = Strings(*uses, "uses");
+  return screen;
+}
+
 Project ProjectOf(const toml::table& root) {
   CheckKeys(root,
-            {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table"},
+            {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
+             "size", "fallback", "user_codes", "screen"},
             "");
   Project project;
   if (const toml::node* format = root.get("format")) {
@@ -138,6 +211,17 @@ Project ProjectOf(const toml::table& root) {
   if (const toml::node* fold = root.get("fold_case"))
     project.foldCase = Boolean(*fold, "fold_case");
   if (const toml::node* plan = root.get("plan")) project.plan = Boolean(*plan, "plan");
+  if (const toml::node* size = root.get("size")) project.size = SizeOf(*size);
+  if (const toml::node* fallback = root.get("fallback")) {
+    project.fallback = Boolean(*fallback, "fallback");
+  }
+  if (const toml::node* codes = root.get("user_codes")) {
+    const std::string range = String(*codes, "user_codes");
+    if (range != "00-07" && range != "08-0F") {
+      Fail(*codes, "user_codes must be \"00-07\" or \"08-0F\"");
+    }
+    project.userCodeBase = range == "08-0F" ? 8 : 0;
+  }
   if (const toml::node* bank = root.get("bank")) {
     const toml::array* glyphs = bank->as_array();
     if (glyphs == nullptr) Fail(*bank, "bank must be an array of glyph art: bank = ['''…''', …]");
@@ -166,6 +250,21 @@ Project ProjectOf(const toml::table& root) {
                          ", which reads labels without regard to case");
       }
       project.tables.push_back(std::move(source));
+    }
+  }
+  if (const toml::node* screens = root.get("screen")) {
+    const toml::array* entries = screens->as_array();
+    if (entries == nullptr) Fail(*screens, "screen must be written [[screen]]");
+    for (const toml::node& node : *entries) {
+      const toml::table* entry = node.as_table();
+      if (entry == nullptr) Fail(node, "screen must be written [[screen]]");
+      ScreenSource screen = ScreenOfNode(*entry, project.size);
+      for (const ScreenSource& earlier : project.screens) {
+        if (SameLabel(format, earlier.name, screen.name)) {
+          Fail(*entry, "a second screen named '" + screen.name + "'");
+        }
+      }
+      project.screens.push_back(std::move(screen));
     }
   }
   return project;
@@ -253,6 +352,34 @@ std::string TomlTable(const TableSource& table) {
   return out;
 }
 
+std::string TomlStrings(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out.append(", ");
+    out.append(TomlString(texts[i]));
+  }
+  return out.append("]");
+}
+
+std::string TomlScreen(const ScreenSource& screen) {
+  std::string out = "[[screen]]\nname = " + TomlString(screen.name) + "\n";
+  if (!screen.size.empty()) out.append("size = ").append(TomlString(screen.size)).append("\n");
+  if (!screen.lineAddresses.empty()) {
+    out.append("line_addresses = [");
+    for (std::size_t i = 0; i < screen.lineAddresses.size(); ++i) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const int address = screen.lineAddresses[i];
+      out.append(i > 0 ? ", 0x" : "0x")
+          .append(1, kHex[address >> 4])
+          .append(1, kHex[address & 0xF]);
+    }
+    out.append("]\n");
+  }
+  out.append("rows = ").append(TomlStrings(screen.rows)).append("\n");
+  if (!screen.uses.empty()) out.append("uses = ").append(TomlStrings(screen.uses)).append("\n");
+  return out;
+}
+
 std::span<const SettingKey> SettingKeys() {
   static constexpr SettingKey kKeys[] = {
       {"format", [](const ProjectSettings& s) { return TomlString(s.format); }, true},
@@ -262,6 +389,11 @@ std::span<const SettingKey> SettingKeys() {
       {"rom", [](const ProjectSettings& s) { return TomlString(s.rom); }, false},
       {"fold_case", [](const ProjectSettings& s) { return TomlBool(s.foldCase); }, false},
       {"plan", [](const ProjectSettings& s) { return TomlBool(s.plan); }, false},
+      {"size", [](const ProjectSettings& s) { return TomlString(s.size); }, false},
+      {"fallback", [](const ProjectSettings& s) { return TomlBool(s.fallback); }, false},
+      {"user_codes",
+       [](const ProjectSettings& s) { return TomlString(s.userCodeBase == 8 ? "08-0F" : "00-07"); },
+       false},
   };
   return kKeys;
 }
@@ -277,6 +409,9 @@ std::string ProjectToml(const Project& project) {
   }
   out += "bank = " + TomlBank(project.bank) + "\n";
   for (const TableSource& table : project.tables) out.append("\n").append(TomlTable(table));
+  for (const ScreenSource& screen : project.screens) {
+    out.append("\n").append(TomlScreen(screen));
+  }
   return out;
 }
 

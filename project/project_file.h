@@ -18,6 +18,16 @@
 //   texts = [" ВВЕДИТЕ", " ТЕКСТ !"]   # two-line and running-line
 //   # text = "…"               # array
 //   # glyph = '''…'''          # glyph; cgram writes the bank
+//
+//   size = "20x4"              # the module, for screens (16x2 when left out)
+//   fallback = true            # a screen short of user characters takes look-alikes
+//   user_codes = "08-0F"       # user characters as codes 8-15, not 0-7
+//
+//   [[screen]]
+//   name = "MENU"              # its tables: MENU_TEXT, MENU_CGRAM, MENU_SLOTS
+//   size = "16x2"              # the project's when left out
+//   line_addresses = [0x00, 0x40]   # a module with another memory map
+//   rows = ["Температура", "25 °C"]
 #pragma once
 
 #include <cstddef>
@@ -40,13 +50,28 @@ struct ProjectSettings {
   std::string rom = "cyrillic";  // the module's character ROM
   bool foldCase = false;         // capitals for the small letters it lacks
   bool plan = false;             // letters it lacks drawn into free user characters
+  std::string size = "16x2";     // the module's characters and rows, for screens
+  bool fallback = false;         // a screen short of slots takes look-alikes
+  LcdCode userCodeBase = 0;      // the user characters' codes: 0-7, or 8-15
 
   friend bool operator==(const ProjectSettings&, const ProjectSettings&) = default;
+};
+
+// One screen of the firmware: its rows as the module shows them.
+struct ScreenSource {
+  std::string name;                // its tables are NAME_TEXT, NAME_CGRAM, NAME_SLOTS
+  std::string size;                // empty: the project's
+  std::vector<int> lineAddresses;  // one start address a run of a row; empty: the size's map
+  std::vector<std::string> rows;
+  std::vector<std::string> uses;  // the big fonts and bars it shows, named
+
+  friend bool operator==(const ScreenSource&, const ScreenSource&) = default;
 };
 
 struct Project : ProjectSettings {
   CharacterBank bank{};
   std::vector<TableSource> tables;  // in the file's order
+  std::vector<ScreenSource> screens;
 
   friend bool operator==(const Project&, const Project&) = default;
 };
@@ -78,6 +103,8 @@ std::string TomlGlyph(const Glyph& glyph);
 std::string TomlBank(const CharacterBank& bank);
 std::string TomlContent(const TableSource& table);
 std::string TomlTable(const TableSource& table);
+std::string TomlStrings(const std::vector<std::string>& texts);
+std::string TomlScreen(const ScreenSource& screen);
 
 // The settings' keys and how each is written; always: written whatever its
 // value, the others only when not the default.

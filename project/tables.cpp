@@ -199,6 +199,12 @@ WrittenTable MakeTable(const TableSource& source, const TableSettings& settings)
   return written;
 }
 
+std::string Flag::Text() const {
+  std::string text;
+  if (!table.empty()) text.append("table ").append(table).append(": ");
+  return text.append(what).append(": ").append(reason);
+}
+
 std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::string_view expected) {
   if (status == FieldStatus::Unmapped && facts.firstUnmapped) {
     return "character " + std::to_string(*facts.firstUnmapped) + " has no display code";

@@ -97,6 +97,17 @@ TableFacts WriteTableTo(const TableSource& source, const TableSettings& settings
 // string tables' texts, the array's groups with their filler, glyph rows).
 Table TableOf(const TableSource& source, const TextOptions& options);
 
+// A string that is not as expected, or a letter the plan found no slot for.
+struct Flag {
+  std::string table;   // the table's label; empty for the plan
+  std::string what;    // "first string", "text", "plan"
+  std::string reason;  // "7 characters, 8 expected"
+
+  // "table GREETING: second string: 7 characters, 8 expected", "plan: …"
+  std::string Text() const;
+  friend bool operator==(const Flag&, const Flag&) = default;
+};
+
 // Why a string's status is not Normal: "character 3 has no display code",
 // "7 characters, 8 expected"; empty for Normal.
 std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::string_view expected);

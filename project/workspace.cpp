@@ -24,12 +24,6 @@ bool IsDbFormat(const OutputFormat& format) {
 
 }  // namespace
 
-std::string Flag::Text() const {
-  std::string text;
-  if (!table.empty()) text.append("table ").append(table).append(": ");
-  return text.append(what).append(": ").append(reason);
-}
-
 Workspace::Workspace(Project project, bool pages) : project_(std::move(project)), pages_(pages) {
   for (std::size_t page = 0; page < kPages.size(); ++page) own_[page].kind = kPages[page];
   start_ = own_;
@@ -79,6 +73,7 @@ const RomReading& Workspace::Reading() const {
   }
   TextOptions options;
   options.userCharacters = project_.userCharacters;
+  options.userCodeBase = project_.userCodeBase;
   reading_ = std::make_unique<RomReading>(*rom, project_.foldCase, project_.plan, texts,
                                           project_.bank, options);
   return *reading_;
@@ -324,10 +319,16 @@ std::vector<std::string> Workspace::OutputLabels() const {
     has_bank |= table.kind == TableKind::Cgram;
   }
   if (project_.plan && !has_bank) labels.emplace_back(kCgramLabel);
+  for (const ScreenSource& screen : project_.screens) {
+    const auto size = ParseDisplaySize(screen.size.empty() ? project_.size : screen.size);
+    for (std::string& label : ScreenLabels(screen, size.value_or(DisplaySize{}))) {
+      labels.push_back(std::move(label));
+    }
+  }
   return labels;
 }
 
-std::optional<std::string> Workspace::LabelProblem() const {
+std::optional<std::string> Workspace::BuildProblem() const {
   const OutputFormat& format = Format();
   const std::vector<std::string> labels = OutputLabels();
   for (std::size_t i = 0; i < project_.tables.size(); ++i) {
@@ -336,11 +337,35 @@ std::optional<std::string> Workspace::LabelProblem() const {
       return problem;
     }
   }
+  for (std::size_t i = project_.tables.size(); i < labels.size(); ++i) {
+    if (auto problem = lcd::LabelProblem(FormatFor(format, TableKind::Array), labels[i])) {
+      return problem;
+    }
+  }
   if (auto problem = LabelsProblem(format, labels)) {
-    if (labels.size() > project_.tables.size()) {
+    const bool planned_bank =
+        project_.plan &&
+        std::none_of(project_.tables.begin(), project_.tables.end(),
+                     [](const TableSource& t) { return t.kind == TableKind::Cgram; });
+    if (planned_bank && problem->find(std::string(kCgramLabel)) != std::string::npos) {
       return *problem + " (" + std::string(kCgramLabel) + " is the planned bank's label)";
     }
     return problem;
+  }
+  // Screens load the user characters as each one is shown: a table whose
+  // letters would need planned slots would find them reloaded under it.
+  if (!project_.screens.empty() && project_.plan) {
+    if (const UserCharacterPlan* plan = Reading().Plan(); plan != nullptr) {
+      if (!plan->planned.empty() || !plan->unplaced.empty()) {
+        const char32_t letter =
+            !plan->planned.empty() ? plan->planned.front().first : plan->unplaced.front();
+        std::string character;
+        AppendUtf8(character, letter);
+        return "a table needs a user character for '" + character +
+               "', but the screens load the user characters: write it in a screen, or without "
+               "plan";
+      }
+    }
   }
   return std::nullopt;
 }
@@ -364,6 +389,18 @@ BuildOutput Workspace::Build(std::string_view source) const {
   // project has its table already.
   if (project_.plan && !has_bank) output.text.append("\n").append(WriteBank().text);
   for (Flag& flag : PlanFlags()) output.flags.push_back(std::move(flag));
+  // The screens, each set up from the one before it.
+  const ScreenPlan screens = PlanScreens(project_, Reading());
+  const OutputFormat& screen_format = FormatFor(format, TableKind::Array);
+  for (std::size_t s = 0; s < screens.screens.size(); ++s) {
+    const PlannedScreen& screen = screens.screens[s];
+    const std::string previous = s == 0 ? std::string() : screens.screens[s - 1].name;
+    for (const Table& table : ScreenTables(screen, previous)) {
+      output.text.append("\n").append(WriteTable(table, screen_format, {project_.progmem}));
+    }
+    output.flags.insert(output.flags.end(), screen.flags.begin(), screen.flags.end());
+    output.notes.insert(output.notes.end(), screen.notes.begin(), screen.notes.end());
+  }
   return output;
 }
 

@@ -18,25 +18,16 @@
 #include "display/preview.h"
 #include "display/rom_profile.h"
 #include "project/project_file.h"
+#include "project/screens.h"
 #include "project/tables.h"
 
 namespace lcd {
-
-// A string that is not as expected, or a letter the plan found no slot for.
-struct Flag {
-  std::string table;   // the table's label; empty for the plan
-  std::string what;    // "first string", "text", "plan"
-  std::string reason;  // "7 characters, 8 expected"
-
-  // "table GREETING: second string: 7 characters, 8 expected", "plan: …"
-  std::string Text() const;
-  friend bool operator==(const Flag&, const Flag&) = default;
-};
 
 // Every table of a project as one include file.
 struct BuildOutput {
   std::string text;
   std::vector<Flag> flags;
+  std::vector<std::string> notes;  // what was done that the user should know: look-alikes taken
 };
 
 class Workspace {
@@ -120,9 +111,11 @@ class Workspace {
   // The flags of one written table.
   std::vector<Flag> FlagsOf(const TableSource& table, const TableFacts& facts) const;
   std::vector<Flag> PlanFlags() const;
-  // Why the project's tables and the tables the build adds (the planned
-  // TBL_CGRAM) cannot stand in one output: the first problem, or none.
-  std::optional<std::string> LabelProblem() const;
+  // Why the project cannot be built: a label its format's tool refuses, two
+  // labels of one output that are one (the tables', the planned TBL_CGRAM's,
+  // the screens'), or a table that needs planned user characters beside
+  // screens that load their own; the first problem, or none.
+  std::optional<std::string> BuildProblem() const;
   // Every table of the project in its order under a header comment that
   // names source, and the planned TBL_CGRAM when the project has no cgram
   // table of its own.

@@ -139,10 +139,10 @@ TEST(Project, ABuildsLabelsStandTogether) {
   Project project = Parsed(
       "plan = true\nrom = \"japanese-a00\"\n[[table]]\nname = \"TBL_CGRAM\"\n"
       "kind = \"array\"\ntext = \"Привет\"\n");
-  EXPECT_THAT(Workspace(project).LabelProblem().value_or(""),
+  EXPECT_THAT(Workspace(project).BuildProblem().value_or(""),
               HasSubstr("the label 'TBL_CGRAM' is given twice (TBL_CGRAM is the planned bank's"));
   project.plan = false;
-  EXPECT_EQ(Workspace(project).LabelProblem(), std::nullopt);
+  EXPECT_EQ(Workspace(project).BuildProblem(), std::nullopt);
   // A format chosen later may refuse a name the project has.
   project.format = "pic";
   project.tables[0].label = "END";

@@ -1,0 +1,60 @@
+// The build's plan of screens against a run-time allocator of user
+// characters (the least recently used slot is taken): slot loads over a
+// fixed set of screen sequences, and the time the plan takes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "project/screens.h"
+#include "project/workspace.h"
+#include "tests/lru_reference.h"
+#include "tests/screen_sequences.h"
+
+namespace {
+
+lcd::Project ProjectOf(const std::vector<std::vector<std::string>>& screens) {
+  lcd::Project project;
+  project.rom = "japanese-a00";
+  for (std::size_t i = 0; i < screens.size(); ++i) {
+    project.screens.push_back({std::string("S").append(std::to_string(i)), "", {}, screens[i], {}});
+  }
+  return project;
+}
+
+void BM_PlanTwelveScreens(benchmark::State& state) {
+  const lcd::Project project = ProjectOf(lcd::reference::RandomMenus(7, 12));
+  const lcd::Workspace workspace(project);
+  for (auto _ : state) benchmark::DoNotOptimize(lcd::PlanScreens(project, workspace.Reading()));
+}
+BENCHMARK(BM_PlanTwelveScreens)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  const lcd::DisplayCodeTable& a00 = lcd::FindRomProfile("japanese-a00")->Codes();
+  std::size_t plan_loads = 0, lru_loads = 0, lru_wrong = 0, screens = 0;
+  for (const auto& sequence : lcd::reference::ScreenSequences()) {
+    const lcd::Project project = ProjectOf(sequence);
+    const lcd::Workspace workspace(project);
+    for (const lcd::PlannedScreen& screen :
+         lcd::PlanScreens(project, workspace.Reading()).screens) {
+      plan_loads += screen.loads[0].size();
+    }
+    std::vector<std::vector<lcd::Glyph>> drawn;
+    for (const auto& rows : sequence) drawn.push_back(lcd::reference::Drawn(rows, a00));
+    const lcd::reference::LruOutcome lru = lcd::reference::RunLru(drawn);
+    lru_loads += lru.loads;
+    lru_wrong += lru.wrong;
+    screens += sequence.size();
+  }
+  std::printf(
+      "slot loads over %zu screens: plan %zu, run-time LRU %zu (%.0f%% of LRU's), "
+      "characters LRU showed wrong %zu, the plan 0\n",
+      screens, plan_loads, lru_loads,
+      100.0 * static_cast<double>(plan_loads) /
+          static_cast<double>(std::max<std::size_t>(lru_loads, 1)),
+      lru_wrong);
+  benchmark::Shutdown();
+}
