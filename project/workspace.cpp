@@ -197,6 +197,12 @@ void Workspace::EditPageGlyph(const Glyph& glyph) {
   if (!PageTableIndex(TableKind::Glyph)) own_changed_[PageOf(TableKind::Glyph)] = true;
 }
 
+void Workspace::EditScreenRows(std::size_t screen, std::vector<std::string> rows) {
+  if (screen >= project_.screens.size()) return;
+  project_.screens[screen].rows = std::move(rows);
+  Changed();
+}
+
 std::string Workspace::PageLabel(TableKind kind) const {
   if (const auto index = PageTableIndex(kind)) return project_.tables[*index].label;
   if (has_project_) return FreeLabel(project_, kind);

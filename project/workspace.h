@@ -83,6 +83,8 @@ class Workspace {
   // The user changed what a page holds.
   void EditPageTexts(TableKind kind, std::vector<std::string> texts);
   void EditPageGlyph(const Glyph& glyph);
+  // The user edited a screen's rows (in the preview).
+  void EditScreenRows(std::size_t screen, std::vector<std::string> rows);
   const TableSource& Page(TableKind kind) const;
   // Whether the page shows a table of the project.
   bool PageInProject(TableKind kind) const;

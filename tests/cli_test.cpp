@@ -416,6 +416,43 @@ glyph = '''
 '''
 )";
 
+TEST_F(CliTest, ScreensAssembleInEveryFormat) {
+  // One screen: its text and both tables of slots, 17 + 1 + 9 + 9 bytes
+  // and more; AVR pads each line of an odd number of bytes.
+  const std::string project = R"(rom = "japanese-a00"
+[[screen]]
+name = "MAIN"
+rows = ["Пуск", "ok"]
+)";
+  const std::string pe("\x40\x1F\x11\x11\x11\x11\x11\x11\x00", 9);
+  const std::string ka("\x48\x00\x00\x12\x14\x18\x14\x12\x00", 9);
+  const std::string text = std::string("\x80\x00\x79\x63\x01", 5) + std::string(12, ' ') +
+                           "\xC0ok" + std::string(14, ' ');
+  const std::string slots = std::string(1, '\x02') + pe + ka;
+  const struct {
+    const char* format;
+    const char* tool;
+  } formats[] = {{"db", "nasm"},       {"nasm", "nasm"}, {"avr", "avra"}, {"gas", "as"},
+                 {"avr-as", "avr-as"}, {"pic", "gpasm"}, {"c", "gcc"},    {"arduino", "gcc"}};
+  for (const auto& [format, tool] : formats) {
+    if (!Has(tool)) continue;
+    const std::string name = std::string(format) == "avr-as" ? "gas" : format;
+    std::ofstream(dir_ / "s.toml", std::ios::binary) << "format = \"" << name << "\"\n" << project;
+    const Result built = Run({"build", (dir_ / "s.toml").string()});
+    ASSERT_EQ(built.status, 0) << format << built.err;
+    std::string expected = text + slots + slots;
+    if (std::string(format) == "avr") {
+      // Each line of an odd number of bytes gets a zero.
+      const std::string zero(1, '\0');
+      expected = text.substr(0, 17) + zero + text.substr(17) + zero + std::string(1, '\x02') +
+                 zero + pe + zero + ka + zero + std::string(1, '\x02') + zero + pe + zero + ka +
+                 zero;
+    }
+    if (std::string(format) == "c" || std::string(format) == "arduino") expected = text;
+    EXPECT_EQ(BytesOf(dir_, format, built.out, "MAIN_TEXT"), expected) << format << built.out;
+  }
+}
+
 TEST_F(CliTest, BuildWritesTheProjectsIncludeFile) {
   std::ofstream(dir_ / "fw.toml", std::ios::binary) << kProject;
   const std::string project = (dir_ / "fw.toml").string();

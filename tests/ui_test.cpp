@@ -32,6 +32,7 @@
 #include "display/rom.h"
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
+#include "project/screens.h"
 #include "project/workspace.h"
 #include "ui/dialogs.h"
 #include "ui/generator_page.h"
@@ -1040,6 +1041,56 @@ text = "news!!!!"
       }
       QCOMPARE(next->objectName(), order[i + 1]);
     }
+  }
+
+  void thePreviewShowsAndEditsTheProjectsScreens() {
+    QTemporaryDir dir;
+    const QString path = WriteProject(dir, "s.toml", R"(rom = "japanese-a00"
+[[screen]]
+name = "MAIN"
+rows = ["Пуск", "ok"]   # the first screen
+[[screen]]
+name = "STOP"
+size = "8x2"
+rows = ["Стоп"]
+)");
+    QVERIFY(form_->OpenProject(path));
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    auto* source = preview->findChild<QComboBox*>("PreviewSource");
+    QCOMPARE(source->count(), 5);
+    QCOMPARE(source->itemText(4), "Экран STOP");
+    preview->SetScreen(1);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::Screen);
+    const auto picture = [&] {
+      const lcd::Workspace& work = form_->Work();
+      const lcd::ScreenPlan plan = lcd::PlanScreens(work.Current(), work.Reading());
+      const lcd::PlannedScreen& screen = plan.screens[1];
+      return lcd::RenderDisplay(screen.Shown(), screen.size, lcd::ColourScheme::Green,
+                                lcd::ControllerBanks{screen.Bank(0), screen.Bank(1)},
+                                work.Reading().Profile().Glyphs())
+          .pixels;
+    };
+    QVERIFY(preview->Picture().pixels == picture());
+    QCOMPARE(preview->Picture().width, lcd::RenderDisplay({}, {8, 2}, lcd::ColourScheme::Green,
+                                                          lcd::CharacterBank{}, lcd::CyrillicRom())
+                                           .width);
+    // Its rows are edited here, as many characters as the module has.
+    auto* row2 = preview->findChild<QLineEdit*>("PreviewRow2");
+    QVERIFY(!row2->isHidden());
+    QVERIFY(preview->findChild<QLineEdit*>("PreviewRow3")->isHidden());
+    row2->setFocus();
+    for (const QChar c : QString("Пауза!!!!")) {
+      QTest::sendKeyEvent(QTest::Click, row2, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QCOMPARE(row2->text(), "Пауза!!!");
+    QCOMPARE(form_->Work().Current().screens[1].rows,
+             (std::vector<std::string>{"Стоп", "Пауза!!!"}));
+    QVERIFY(preview->Picture().pixels == picture());
+    QVERIFY(form_->isWindowModified());
+    QVERIFY(form_->SaveProject(path));
+    QVERIFY(Read(path).contains("rows = [\"Пуск\", \"ok\"]   # the first screen"));
+    QVERIFY(Read(path).contains("rows = [\"Стоп\", \"Пауза!!!\"]"));
   }
 
   void cellsSitOnTheGrid() {

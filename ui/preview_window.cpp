@@ -18,10 +18,14 @@
 #include "codes/listing.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/screens.h"
 #include "project/workspace.h"
 #include "ui/widgets.h"
 
 namespace {
+
+// The list of texts: the three pages, then the project's screens.
+constexpr int kPageSources = 3;
 
 // The display's shift command moves the running line this often.
 constexpr int kShiftMilliseconds = 250;
@@ -130,12 +134,37 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   note_ = new QLabel(this);
   note_->setObjectName("PreviewNote");
+  // A screen's rows, to edit where the display shows them.
+  screen_rows_ = new QWidget(this);
+  auto* rows = new QVBoxLayout(screen_rows_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  for (std::size_t row = 0; row < row_fields_.size(); ++row) {
+    row_fields_[row] = new TEdit(screen_rows_);
+    row_fields_[row]->setObjectName(QString("PreviewRow%1").arg(row + 1));
+    row_fields_[row]->setFont(CourierNew(15));
+    rows->addWidget(row_fields_[row]);
+    connect(row_fields_[row], &QLineEdit::textEdited, this, [this] {
+      const int screen = CurrentScreen();
+      if (screen < 0) return;
+      std::vector<std::string> texts;
+      for (TEdit* field : row_fields_) {
+        if (!field->isHidden()) texts.push_back(field->text().toStdString());
+      }
+      // No blank rows at the end that the project did not have.
+      const std::size_t had =
+          workspace_->Current().screens[static_cast<std::size_t>(screen)].rows.size();
+      while (texts.size() > had && texts.back().empty()) texts.pop_back();
+      emit ScreenRowsEdited(screen, texts);
+    });
+  }
+  screen_rows_->hide();
 
   auto* layout = new QVBoxLayout(this);
   // The window is as large as what it shows, at every size of the display.
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addLayout(controls);
   layout->addWidget(display_);
+  layout->addWidget(screen_rows_);
   layout->addWidget(unmapped_);
   layout->addWidget(new QLabel("Символы пользователя (коды 0–7):", this));
   layout->addLayout(bank);
@@ -146,7 +175,9 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   connect(source_, &QComboBox::currentIndexChanged, this, [this] {
     offset_ = 0;
+    ShowScreenRows();
     Render();
+    KeepOnScreen();
   });
   // A text chosen here stays; else it follows the page being edited.
   connect(source_, &QComboBox::activated, this, [this] { source_chosen_ = true; });
@@ -154,10 +185,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Render();
     KeepOnScreen();
   });
-  connect(scheme_, &QComboBox::currentIndexChanged, this, [this] {
-    for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
-    Render();
-  });
+  connect(scheme_, &QComboBox::currentIndexChanged, this, &PreviewWindow::Render);
   connect(run_, &QPushButton::clicked, this, &PreviewWindow::StartStop);
   connect(timer_, &QTimer::timeout, this, [this] {
     offset_ = (offset_ + 1) % lcd::kDisplayLineLength;
@@ -221,8 +249,53 @@ void PreviewWindow::SetWorkspace(const lcd::Workspace* workspace) {
 
 void PreviewWindow::Refresh() {
   if (workspace_ == nullptr) return;
-  for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
+  ListScreens();
   Render();
+}
+
+void PreviewWindow::ListScreens() {
+  QStringList names;
+  for (const lcd::ScreenSource& screen : workspace_->Current().screens) {
+    names << "Экран " + QString::fromStdString(screen.name);
+  }
+  QStringList listed;
+  for (int i = kPageSources; i < source_->count(); ++i) listed << source_->itemText(i);
+  if (listed == names) return;
+  const QString chosen = source_->currentText();
+  const QSignalBlocker blocker(source_);
+  while (source_->count() > kPageSources) source_->removeItem(kPageSources);
+  source_->addItems(names);
+  const int again = source_->findText(chosen);
+  source_->setCurrentIndex(again >= 0 ? again : 0);
+  ShowScreenRows();
+}
+
+void PreviewWindow::ShowScreenRows() {
+  const int screen = CurrentScreen();
+  screen_rows_->setVisible(screen >= 0);
+  size_->setEnabled(screen < 0);
+  if (screen < 0) return;
+  const lcd::ScreenSource& source = workspace_->Current().screens[static_cast<std::size_t>(screen)];
+  const std::string& size_name = source.size.empty() ? workspace_->Settings().size : source.size;
+  const lcd::DisplaySize size = lcd::ParseDisplaySize(size_name).value_or(lcd::DisplaySize{});
+  for (std::size_t row = 0; row < row_fields_.size(); ++row) {
+    TEdit* field = row_fields_[row];
+    const bool shown = static_cast<int>(row) < size.rows;
+    field->setVisible(shown);
+    field->SetCharacterLimit(size.columns);
+    const QString text =
+        row < source.rows.size() ? QString::fromStdString(source.rows[row]) : QString();
+    if (field->text() != text) field->setText(text);
+  }
+}
+
+int PreviewWindow::CurrentScreen() const {
+  const int index = source_->currentIndex();
+  return index >= kPageSources ? index - kPageSources : -1;
+}
+
+void PreviewWindow::SetScreen(int index) {
+  source_->setCurrentIndex(kPageSources + index);
 }
 
 const lcd::CharacterBank& PreviewWindow::Bank() const {
@@ -234,7 +307,7 @@ void PreviewWindow::SetSource(Source source) {
 }
 
 PreviewWindow::Source PreviewWindow::CurrentSource() const {
-  return static_cast<Source>(std::max(0, source_->currentIndex()));
+  return static_cast<Source>(std::clamp(source_->currentIndex(), 0, kPageSources));
 }
 
 void PreviewWindow::SetDisplaySize(lcd::DisplaySize size) {
@@ -251,28 +324,44 @@ QString PreviewWindow::UnmappedCharacters() const {
 
 void PreviewWindow::Render() {
   if (workspace_ == nullptr) return;
-  const lcd::DisplaySize size = CurrentSize();
-  static constexpr lcd::TableKind kPages[] = {lcd::TableKind::TwoLine, lcd::TableKind::RunningLine,
-                                              lcd::TableKind::Array};
-  const lcd::Workspace::Shown shown =
-      workspace_->Preview(kPages[static_cast<int>(CurrentSource())], size, offset_);
-  run_->setEnabled(CurrentSource() == Source::RunningLine);
-  if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
-  picture_ = lcd::RenderDisplay(shown.text, size, scheme, workspace_->ShownBank(),
-                                workspace_->Reading().Profile().Glyphs());
-  display_->setPixmap(QPixmap::fromImage(ToImage(picture_)));
-  QStringList unmapped;
-  for (const char32_t c : shown.unmapped) {
-    unmapped << (lcd::BreaksListing(c)
-                     ? QString("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper()
-                     : QString::fromUcs4(&c, 1));
+  const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
+  run_->setEnabled(CurrentSource() == Source::RunningLine);
+  if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
+  if (const int screen = CurrentScreen(); screen >= 0) {
+    // The screen as the build plans it, with its own user characters.
+    const lcd::ScreenPlan plan = lcd::PlanScreens(workspace_->Current(), workspace_->Reading());
+    const lcd::PlannedScreen& planned = plan.screens[static_cast<std::size_t>(screen)];
+    const lcd::ControllerBanks banks = {planned.Bank(0), planned.Bank(1)};
+    picture_ = lcd::RenderDisplay(planned.Shown(), planned.size, scheme, banks, rom);
+    tiles_bank_ = banks[0];
+    QStringList problems;
+    for (const lcd::Flag& flag : planned.flags) problems << QString::fromStdString(flag.reason);
+    for (const std::string& note : planned.notes) problems << QString::fromStdString(note);
+    unmapped_characters_.clear();
+    unmapped_->setText(problems.join("\n"));
+  } else {
+    const lcd::DisplaySize size = CurrentSize();
+    static constexpr lcd::TableKind kPages[] = {lcd::TableKind::TwoLine,
+                                                lcd::TableKind::RunningLine, lcd::TableKind::Array};
+    const lcd::Workspace::Shown shown =
+        workspace_->Preview(kPages[static_cast<int>(CurrentSource())], size, offset_);
+    picture_ = lcd::RenderDisplay(shown.text, size, scheme, workspace_->ShownBank(), rom);
+    tiles_bank_ = workspace_->ShownBank();
+    QStringList unmapped;
+    for (const char32_t c : shown.unmapped) {
+      unmapped << (lcd::BreaksListing(c)
+                       ? QString("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper()
+                       : QString::fromUcs4(&c, 1));
+    }
+    unmapped_characters_ = unmapped;
+    unmapped_->setText(unmapped.isEmpty()
+                           ? QString()
+                           : "Нет кода у символов (показаны кодом 255): " + unmapped.join(' '));
   }
-  unmapped_characters_ = unmapped;
-  unmapped_->setText(unmapped.isEmpty()
-                         ? QString()
-                         : "Нет кода у символов (показаны кодом 255): " + unmapped.join(' '));
+  display_->setPixmap(QPixmap::fromImage(ToImage(picture_)));
+  for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
 }
 
 void PreviewWindow::StartStop() {
@@ -297,7 +386,7 @@ void PreviewWindow::ShowSlot(int slot) {
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
   const lcd::Bitmap tile =
-      lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, scheme,
-                         workspace_->ShownBank(), lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
+      lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, scheme, tiles_bank_,
+                         lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
   tiles_[static_cast<std::size_t>(slot)]->setPixmap(QPixmap::fromImage(ToImage(tile)));
 }

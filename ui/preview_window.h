@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "codes/text_encoding.h"
 #include "display/bank.h"
@@ -15,6 +17,7 @@ class Workspace;
 }
 
 class QComboBox;
+class TEdit;
 class QImage;
 class QLabel;
 class QPushButton;
@@ -31,13 +34,19 @@ class PreviewWindow : public QWidget {
   void SetWorkspace(const lcd::Workspace* workspace);
   void Refresh();
 
-  // The user's eight characters (not the planned ones).
+  // The user's eight characters (not the planned ones), and what the tiles
+  // show: the plan's, or the chosen screen's.
   const lcd::CharacterBank& Bank() const;
+  const lcd::CharacterBank& TilesBank() const { return tiles_bank_; }
 
   // The texts the display shows.
-  enum class Source { TwoLines, RunningLine, Array };
+  // A page's texts, or one of the project's screens (after the pages in
+  // the list), with its own user characters; its rows can be edited here.
+  enum class Source { TwoLines, RunningLine, Array, Screen };
   void SetSource(Source source);
   Source CurrentSource() const;
+  void SetScreen(int index);
+  int CurrentScreen() const;  // -1 for a page's texts
   void SetDisplaySize(lcd::DisplaySize size);
   lcd::DisplaySize CurrentSize() const;
 
@@ -59,6 +68,7 @@ class PreviewWindow : public QWidget {
   void LoadRequested(int slot);                 // what slot shows into the generator's cells
   void InsertRequested(const QString& symbol);  // ⓪ … ⑦ into the last text field
   void UndoStoreRequested();                    // ctrl+z: the slot before the last ↓
+  void ScreenRowsEdited(int screen, const std::vector<std::string>& rows);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -70,6 +80,8 @@ class PreviewWindow : public QWidget {
   void CopyBankListing();
   void ShowSlot(int slot);
   void KeepOnScreen();
+  void ListScreens();  // the project's screens in the list of texts
+  void ShowScreenRows();
 
   QComboBox* source_;
   QComboBox* size_;
@@ -78,6 +90,9 @@ class PreviewWindow : public QWidget {
   QLabel* display_;
   QLabel* unmapped_;
   QLabel* note_;
+  QWidget* screen_rows_;
+  std::array<TEdit*, 4> row_fields_{};
+  lcd::CharacterBank tiles_bank_{};  // what the tiles show
   std::array<QLabel*, lcd::kUserCharacters> tiles_{};
   QTimer* timer_;
 

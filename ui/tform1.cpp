@@ -225,9 +225,14 @@ PreviewWindow* TForm1::EnsurePreview() {
   preview_ = new PreviewWindow(this);
   connect(preview_, &PreviewWindow::StoreRequested, this, &TForm1::StoreSlot);
   connect(preview_, &PreviewWindow::UndoStoreRequested, this, &TForm1::UndoStore);
+  connect(preview_, &PreviewWindow::ScreenRowsEdited, this,
+          [this](int screen, const std::vector<std::string>& rows) {
+            workspace_.EditScreenRows(static_cast<std::size_t>(screen), rows);
+            Changed();
+          });
   connect(preview_, &PreviewWindow::LoadRequested, this, [this](int slot) {
     // What the tile shows: a planned letter too.
-    TabSheet7->LoadCellGlyph(workspace_.ShownBank()[static_cast<std::size_t>(slot)]);
+    TabSheet7->LoadCellGlyph(preview_->TilesBank()[static_cast<std::size_t>(slot)]);
   });
   connect(preview_, &PreviewWindow::InsertRequested, this, [this](const QString& symbol) {
     if (last_text_field_ == nullptr) return;
