@@ -28,7 +28,7 @@ namespace lcd::cli {
 namespace {
 
 // The commands, in the order the help lists them.
-const std::array<const Command* (*)(), 10> kCommands = {{
+const std::array<const Command* (*)(), 12> kCommands = {{
     [] { return &TwoLineCommand(); },
     [] { return &RunningLineCommand(); },
     [] { return &ArrayCommand(); },
@@ -39,6 +39,8 @@ const std::array<const Command* (*)(), 10> kCommands = {{
     [] { return &BuildCommand(); },
     [] { return &RomTestCommand(); },
     [] { return &ScreensCommand(); },
+    [] { return &BigFontCommand(); },
+    [] { return &BarCommand(); },
 }};
 
 // The options before the command, and what each sets.

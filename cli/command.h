@@ -103,6 +103,8 @@ const Command& PreviewCommand();
 const Command& BuildCommand();
 const Command& RomTestCommand();
 const Command& ScreensCommand();
+const Command& BigFontCommand();
+const Command& BarCommand();
 
 // The table options of the commands that write a table.
 std::span<const OptionRow> TableOptionRows();

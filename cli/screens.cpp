@@ -37,8 +37,7 @@ void RunScreens(Session& session, const Invocation& call) {
       for (std::size_t slot = 0; slot < kUserCharacters; ++slot) {
         if (!screen.glyphs[c][slot]) continue;
         ++used;
-        slots += (slots.empty() ? "" : ", ") + std::to_string(slot) + " ";
-        AppendUtf8(slots, screen.characters[c][slot]);
+        slots += (slots.empty() ? "" : ", ") + std::to_string(slot) + " " + screen.shows[c][slot];
       }
       loads += screen.loads[c].size();
       whole += used;

@@ -9,6 +9,7 @@
 #include "display/art.h"
 #include "display/preview.h"
 #include "display/rom_profile.h"
+#include "project/bigfont.h"
 
 namespace lcd {
 namespace {
@@ -114,6 +115,22 @@ TableSource TableOfNode(const toml::table& entry, const OutputFormat& format) {
   return source;
 }
 
+// The entries of an array of tables [[key]].
+std::vector<const toml::table*> TablesOf(const toml::table& root, std::string_view key) {
+  std::vector<const toml::table*> entries;
+  if (const toml::node* node = root.get(key)) {
+    const toml::array* array = node->as_array();
+    if (array == nullptr)
+      Fail(*node, std::string(key) + " must be written [[" + std::string(key) + "]]");
+    for (const toml::node& entry : *array) {
+      if (entry.as_table() == nullptr)
+        Fail(entry, std::string(key) + " must be written [[" + std::string(key) + "]]");
+      entries.push_back(entry.as_table());
+    }
+  }
+  return entries;
+}
+
 std::string SizeOf(const toml::node& node) {
   const std::string name = String(node, "size");
   if (!ParseDisplaySize(name)) {
@@ -188,7 +205,7 @@ ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_s
 Project ProjectOf(const toml::table& root) {
   CheckKeys(root,
             {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
-             "size", "fallback", "user_codes", "screen"},
+             "size", "fallback", "user_codes", "screen", "bigfont", "bar"},
             "");
   Project project;
   if (const toml::node* format = root.get("format")) {
@@ -267,6 +284,65 @@ Project ProjectOf(const toml::table& root) {
       project.screens.push_back(std::move(screen));
     }
   }
+  std::vector<std::string> pictures;  // the big fonts' and bars' names, one of each
+  const auto name_of = [&](const toml::table& entry, std::string_view what) {
+    const toml::node* name = entry.get("name");
+    if (name == nullptr) Fail(entry, "a " + std::string(what) + " needs a name");
+    std::string text = String(*name, "name");
+    if (!IsTableLabel(text)) Fail(*name, "'" + text + "' is no name for tables");
+    if (std::find(pictures.begin(), pictures.end(), text) != pictures.end()) {
+      Fail(*name, "a second big font or bar named '" + text + "'");
+    }
+    pictures.push_back(text);
+    return text;
+  };
+  const auto integer = [&](const toml::table& entry, std::string_view key, int first, int last,
+                           int fallback) {
+    const toml::node* node = entry.get(key);
+    if (node == nullptr) return fallback;
+    const auto* value = node->as_integer();
+    if (value == nullptr || value->get() < first || value->get() > last) {
+      Fail(*node, std::string(key) + " must be a number from " + std::to_string(first) + " to " +
+                      std::to_string(last));
+    }
+    return static_cast<int>(value->get());
+  };
+  for (const toml::table* entry : TablesOf(root, "bigfont")) {
+    CheckKeys(*entry, {"name", "size", "chars", "slots"}, " in a bigfont");
+    BigFontSource font;
+    font.name = name_of(*entry, "bigfont");
+    if (const toml::node* size = entry->get("size")) font.size = String(*size, "size");
+    const toml::node* chars = entry->get("chars");
+    if (chars == nullptr)
+      Fail(*entry, "a bigfont needs chars = '''…''' (a line '= X' before each)");
+    font.chars = String(*chars, "chars");
+    if (auto problem = BigFontProblem(font)) Fail(*chars, *problem);
+    font.slotLimit = integer(*entry, "slots", 1, 8, 8);
+    project.bigfonts.push_back(std::move(font));
+  }
+  for (const toml::table* entry : TablesOf(root, "bar")) {
+    CheckKeys(*entry, {"name", "kind", "width", "height"}, " in a bar");
+    BarSource bar;
+    bar.name = name_of(*entry, "bar");
+    if (const toml::node* kind = entry->get("kind")) {
+      const std::string text = String(*kind, "kind");
+      if (text != "horizontal" && text != "vertical") {
+        Fail(*kind, "a bar's kind is horizontal or vertical");
+      }
+      bar.vertical = text == "vertical";
+    }
+    bar.width = integer(*entry, "width", 1, 40, 1);
+    bar.height = integer(*entry, "height", 1, 4, 1);
+    project.bars.push_back(std::move(bar));
+  }
+  for (std::size_t s = 0; s < project.screens.size(); ++s) {
+    for (const std::string& used : project.screens[s].uses) {
+      if (std::find(pictures.begin(), pictures.end(), used) == pictures.end()) {
+        Fail(*root.get("screen")->as_array()->get(s),
+             "screen " + project.screens[s].name + " uses '" + used + "', no big font or bar");
+      }
+    }
+  }
   return project;
 }
 
@@ -320,8 +396,20 @@ std::string TomlString(std::string_view text) {
   return out + "\"";
 }
 
+std::string TomlArt(std::string_view art) {
+  // A multi-line literal string holds art as it is; art that holds its
+  // delimiter, or is not one line after another, is a basic string.
+  if (art.find("'''") == std::string_view::npos && (art.empty() || art.ends_with('\n')) &&
+      std::none_of(art.begin(), art.end(), [](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F;
+      })) {
+    return "'''\n" + std::string(art) + "'''";
+  }
+  return TomlString(art);
+}
+
 std::string TomlGlyph(const Glyph& glyph) {
-  return "'''\n" + GlyphArt(glyph) + "'''";
+  return TomlArt(GlyphArt(glyph));
 }
 
 std::string TomlBank(const CharacterBank& bank) {
@@ -380,6 +468,21 @@ std::string TomlScreen(const ScreenSource& screen) {
   return out;
 }
 
+std::string TomlBigFont(const BigFontSource& font) {
+  std::string out = "[[bigfont]]\nname = " + TomlString(font.name) + "\n";
+  if (!font.size.empty()) out.append("size = ").append(TomlString(font.size)).append("\n");
+  if (font.slotLimit != 8)
+    out.append("slots = ").append(std::to_string(font.slotLimit)).append("\n");
+  return out.append("chars = ").append(TomlArt(font.chars)).append("\n");
+}
+
+std::string TomlBar(const BarSource& bar) {
+  std::string out = "[[bar]]\nname = " + TomlString(bar.name) + "\n";
+  out.append("kind = ").append(bar.vertical ? "\"vertical\"" : "\"horizontal\"").append("\n");
+  out.append("width = ").append(std::to_string(bar.width)).append("\n");
+  return out.append("height = ").append(std::to_string(bar.height)).append("\n");
+}
+
 std::span<const SettingKey> SettingKeys() {
   static constexpr SettingKey kKeys[] = {
       {"format", [](const ProjectSettings& s) { return TomlString(s.format); }, true},
@@ -412,6 +515,8 @@ std::string ProjectToml(const Project& project) {
   for (const ScreenSource& screen : project.screens) {
     out.append("\n").append(TomlScreen(screen));
   }
+  for (const BigFontSource& font : project.bigfonts) out.append("\n").append(TomlBigFont(font));
+  for (const BarSource& bar : project.bars) out.append("\n").append(TomlBar(bar));
   return out;
 }
 

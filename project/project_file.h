@@ -28,6 +28,21 @@
 //   size = "16x2"              # the project's when left out
 //   line_addresses = [0x00, 0x40]   # a module with another memory map
 //   rows = ["Температура", "25 °C"]
+//   uses = ["CLOCK", "LEVEL"]  # big fonts and bars it shows: their user characters stay
+//
+//   [[bigfont]]
+//   name = "CLOCK"             # its tables: CLOCK_CGRAM, CLOCK_CHARS
+//   size = "2x2"               # a character's cells
+//   slots = 6                  # the most user characters it takes (8)
+//   chars = '''
+//   = 0
+//   …'''                       # a line "= X" before each character's art
+//
+//   [[bar]]
+//   name = "LEVEL"             # its tables: LEVEL_CGRAM, LEVEL_LEVELS
+//   kind = "horizontal"        # or "vertical"
+//   width = 16                 # cells
+//   height = 1
 #pragma once
 
 #include <cstddef>
@@ -68,10 +83,32 @@ struct ScreenSource {
   friend bool operator==(const ScreenSource&, const ScreenSource&) = default;
 };
 
+// A big font of the project: its characters as a font file holds them.
+struct BigFontSource {
+  std::string name;   // its tables are NAME_CGRAM, NAME_CHARS
+  std::string size;   // "2x2": the cells of a character, its width that of the widest
+  std::string chars;  // "= X" lines, each before its character's art
+  int slotLimit = 8;  // the most user characters it may take
+
+  friend bool operator==(const BigFontSource&, const BigFontSource&) = default;
+};
+
+// A bar graph of the project.
+struct BarSource {
+  std::string name;  // its tables are NAME_CGRAM, NAME_LEVELS
+  bool vertical = false;
+  int width = 1;
+  int height = 1;
+
+  friend bool operator==(const BarSource&, const BarSource&) = default;
+};
+
 struct Project : ProjectSettings {
   CharacterBank bank{};
   std::vector<TableSource> tables;  // in the file's order
   std::vector<ScreenSource> screens;
+  std::vector<BigFontSource> bigfonts;
+  std::vector<BarSource> bars;
 
   friend bool operator==(const Project&, const Project&) = default;
 };
@@ -100,11 +137,14 @@ inline std::string TomlBool(bool on) {
   return on ? "true" : "false";
 }
 std::string TomlGlyph(const Glyph& glyph);
+std::string TomlArt(std::string_view art);
 std::string TomlBank(const CharacterBank& bank);
 std::string TomlContent(const TableSource& table);
 std::string TomlTable(const TableSource& table);
 std::string TomlStrings(const std::vector<std::string>& texts);
 std::string TomlScreen(const ScreenSource& screen);
+std::string TomlBigFont(const BigFontSource& font);
+std::string TomlBar(const BarSource& bar);
 
 // The settings' keys and how each is written; always: written whatever its
 // value, the others only when not the default.

@@ -5,6 +5,7 @@
 
 #include "codes/listing.h"
 #include "glyph/glyph_table.h"
+#include "project/bigfont.h"
 
 namespace lcd {
 namespace {
@@ -72,14 +73,22 @@ CharacterBank PlannedScreen::Bank(int controller) const {
   return bank;
 }
 
-std::vector<std::vector<int>> AssignSlots(const GlyphSets& sets, std::vector<std::size_t>* loads) {
+std::vector<std::vector<int>> AssignSlots(const GlyphSets& sets, const PinnedSlots& pinned,
+                                          std::vector<std::size_t>* loads) {
   std::array<std::optional<Glyph>, kUserCharacters> current{};
   std::vector<std::vector<int>> slots;
   if (loads != nullptr) loads->clear();
+  const auto pinned_on = [&](std::size_t s) -> const std::vector<std::pair<int, Glyph>>& {
+    static const std::vector<std::pair<int, Glyph>> none;
+    return s < pinned.size() ? pinned[s] : none;
+  };
   // The screen after from that wants glyph, or "never".
   const auto next_use = [&](const Glyph& glyph, std::size_t from) {
     for (std::size_t s = from + 1; s < sets.size(); ++s) {
       if (std::find(sets[s].begin(), sets[s].end(), glyph) != sets[s].end()) return s;
+      for (const auto& [slot, fixed] : pinned_on(s)) {
+        if (fixed == glyph) return s;
+      }
     }
     return std::numeric_limits<std::size_t>::max();
   };
@@ -87,6 +96,13 @@ std::vector<std::vector<int>> AssignSlots(const GlyphSets& sets, std::vector<std
     const std::vector<Glyph>& set = sets[s];
     std::vector<int> assigned(set.size(), -1);
     std::array<bool, kUserCharacters> used{};
+    std::size_t loaded = 0;
+    for (const auto& [slot, glyph] : pinned_on(s)) {
+      const auto at = static_cast<std::size_t>(slot);
+      if (current[at] != glyph) ++loaded;
+      current[at] = glyph;
+      used[at] = true;
+    }
     for (std::size_t g = 0; g < set.size(); ++g) {
       for (std::size_t slot = 0; slot < current.size(); ++slot) {
         if (!used[slot] && current[slot] == set[g]) {
@@ -96,8 +112,7 @@ std::vector<std::vector<int>> AssignSlots(const GlyphSets& sets, std::vector<std
         }
       }
     }
-    std::size_t loaded = 0;
-    for (std::size_t g = 0; g < set.size() && g < current.size(); ++g) {
+    for (std::size_t g = 0; g < set.size(); ++g) {
       if (assigned[g] >= 0) continue;
       // An empty slot first, then the one whose glyph is wanted again the
       // latest; the lowest slot of equals.
@@ -144,10 +159,33 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
     return cell;
   };
 
+  // The big fonts and bars, whose glyphs stand in fixed slots on the
+  // screens that show them.
+  const PicturePlan pictures = PlanPictures(project, profile.Glyphs());
+
   // Each screen's cells, and the glyphs each of its controllers needs.
   std::vector<Layout> layouts;
   std::array<GlyphSets, 2> sets;
+  std::array<PinnedSlots, 2> pinned;
+  std::vector<std::vector<std::pair<int, std::string>>> pinned_names;
   for (const ScreenSource& source : project.screens) {
+    std::vector<std::pair<int, Glyph>> fixed;
+    std::vector<std::pair<int, std::string>> names;
+    for (const std::string& used : source.uses) {
+      for (const Picture& picture : pictures.pictures) {
+        if (picture.name != used) continue;
+        for (std::size_t j = 0; j < picture.glyphs.size(); ++j) {
+          const int slot = picture.offset + static_cast<int>(j);
+          if (slot >= kUserCharacters) continue;
+          fixed.emplace_back(slot, picture.glyphs[j]);
+          names.emplace_back(slot, picture.name);
+        }
+      }
+    }
+    pinned[0].push_back(fixed);
+    pinned[1].push_back(fixed);
+    pinned_names.push_back(names);
+    const std::size_t free_slots = kUserCharacters - fixed.size();
     PlannedScreen screen;
     screen.name = source.name;
     screen.size = *ParseDisplaySize(source.size.empty() ? project.size : source.size);
@@ -193,7 +231,7 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
       };
       std::vector<Glyph> glyphs = glyphs_of();
       for (const LookAlike& look : kLookAlikes) {
-        if (!project.fallback || glyphs.size() <= kUserCharacters) break;
+        if (!project.fallback || glyphs.size() <= free_slots) break;
         const Cell instead = cell_of(look.instead);
         const bool present =
             instead.code || (instead.glyph && std::find(glyphs.begin(), glyphs.end(),
@@ -214,7 +252,7 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
           glyphs = glyphs_of();
         }
       }
-      if (glyphs.size() > kUserCharacters) {
+      if (glyphs.size() > free_slots) {
         // The letters whose glyph finds no slot are written 255.
         std::string letters;
         for (Layout::Run& run : layout.runs) {
@@ -222,7 +260,7 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
           for (Cell& cell : run.cells) {
             if (!cell.glyph) continue;
             const auto at = std::find(glyphs.begin(), glyphs.end(), *cell.glyph);
-            if (at - glyphs.begin() < kUserCharacters) continue;
+            if (static_cast<std::size_t>(at - glyphs.begin()) < free_slots) continue;
             const std::string letter = "«" + Utf8Of(cell.character) + "»";
             if (letters.find(letter) == std::string::npos) {
               letters += (letters.empty() ? "" : ", ") + letter;
@@ -233,8 +271,9 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
         }
         screen.flags.push_back({"", "screen " + screen.name,
                                 "letters " + letters + " find no user character (" +
-                                    std::to_string(glyphs.size()) + " needed, 8 slots)"});
-        glyphs.resize(kUserCharacters);
+                                    std::to_string(glyphs.size()) + " needed, " +
+                                    std::to_string(free_slots) + " slots)"});
+        glyphs.resize(free_slots);
       }
       sets[static_cast<std::size_t>(controller)].push_back(glyphs);
     }
@@ -260,13 +299,18 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
   // Slots across the screens, controller by controller.
   for (int controller = 0; controller < 2; ++controller) {
     const GlyphSets& wanted = sets[static_cast<std::size_t>(controller)];
-    const std::vector<std::vector<int>> slots = AssignSlots(wanted);
+    const PinnedSlots& fixed = pinned[static_cast<std::size_t>(controller)];
+    const std::vector<std::vector<int>> slots = AssignSlots(wanted, fixed);
     std::array<std::optional<Glyph>, kUserCharacters> before{};
     for (std::size_t s = 0; s < plan.screens.size(); ++s) {
       PlannedScreen& screen = plan.screens[s];
       auto& shown = screen.glyphs[static_cast<std::size_t>(controller)];
       for (std::size_t g = 0; g < wanted[s].size(); ++g) {
         shown[static_cast<std::size_t>(slots[s][g])] = wanted[s][g];
+      }
+      for (const auto& [slot, glyph] : fixed[s]) shown[static_cast<std::size_t>(slot)] = glyph;
+      for (const auto& [slot, name] : pinned_names[s]) {
+        screen.shows[static_cast<std::size_t>(controller)][static_cast<std::size_t>(slot)] = name;
       }
       for (std::size_t slot = 0; slot < shown.size(); ++slot) {
         if (shown[slot] && (s == 0 || before[slot] != shown[slot])) {
@@ -291,9 +335,10 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
         } else if (cell.glyph) {
           const auto slot = std::find(slots.begin(), slots.end(), cell.glyph) - slots.begin();
           code = static_cast<LcdCode>(project.userCodeBase + slot);
-          char32_t& shows = screen.characters[static_cast<std::size_t>(run.controller)]
-                                             [static_cast<std::size_t>(slot)];
-          if (shows == 0) shows = cell.character;
+          std::string& shows =
+              screen
+                  .shows[static_cast<std::size_t>(run.controller)][static_cast<std::size_t>(slot)];
+          if (shows.empty()) shows = Utf8Of(cell.character);
         }
         written.codes.push_back(code);
       }
@@ -328,9 +373,9 @@ std::vector<Table> ScreenTables(const PlannedScreen& screen, const std::string& 
     row.bytes.resize(1 + rows.size());
     row.bytes[0] = static_cast<LcdCode>(0x40 | (slot * 8));
     std::copy(rows.begin(), rows.end(), row.bytes.begin() + 1);
-    const char32_t shows =
-        screen.characters[static_cast<std::size_t>(controller)][static_cast<std::size_t>(slot)];
-    row.comment = SlotComment(slot) + ": " + CommentEcho(Utf8Of(shows));
+    const std::string& shows =
+        screen.shows[static_cast<std::size_t>(controller)][static_cast<std::size_t>(slot)];
+    row.comment = SlotComment(slot) + ": " + CommentEcho(shows);
     return row;
   };
   const auto count_row = [](std::size_t count) {

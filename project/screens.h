@@ -38,8 +38,9 @@ struct PlannedScreen {
   std::vector<ScreenRun> runs;  // controller by controller, in display memory order
   // For each controller, the glyph of each slot the screen uses.
   std::array<std::array<std::optional<Glyph>, kUserCharacters>, 2> glyphs{};
-  // The character each slot shows first, for the tables' comments.
-  std::array<std::array<char32_t, kUserCharacters>, 2> characters{};
+  // What each slot shows, for the tables' comments: the character first
+  // drawn with it, or the big font or bar it belongs to.
+  std::array<std::array<std::string, kUserCharacters>, 2> shows{};
   // For each controller, the slots whose glyph is to be loaded when the
   // screen follows the one before it (all it uses for the first).
   std::array<std::vector<int>, 2> loads{};
@@ -66,11 +67,16 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading);
 // of slots: each screen's glyphs in the order they first appear.
 using GlyphSets = std::vector<std::vector<Glyph>>;
 
-// Slots for sets of at most eight glyphs, screen after screen: a glyph in a
-// slot already stays there, and a new one takes the slot whose glyph is
-// wanted again the latest (or never). Returns for each screen the slot of
-// each of its glyphs; loads receives how many slots each screen loads.
-std::vector<std::vector<int>> AssignSlots(const GlyphSets& sets,
+// Glyphs that must stand in given slots on a screen: a big font's or a
+// bar's, whose codes are fixed.
+using PinnedSlots = std::vector<std::vector<std::pair<int, Glyph>>>;
+
+// Slots for sets of at most eight glyphs, screen after screen: a screen's
+// pinned glyphs take their slots, a glyph in a slot already stays there,
+// and a new one takes the slot whose glyph is wanted again the latest (or
+// never). Returns for each screen the slot of each of its glyphs; loads
+// receives how many slots each screen loads.
+std::vector<std::vector<int>> AssignSlots(const GlyphSets& sets, const PinnedSlots& pinned = {},
                                           std::vector<std::size_t>* loads = nullptr);
 
 // The tables of a screen in format: NAME_TEXT (each run: 0x80 | address,

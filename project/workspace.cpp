@@ -4,6 +4,7 @@
 
 #include "codes/format.h"
 #include "codes/text_encoding.h"
+#include "project/bigfont.h"
 
 namespace lcd {
 namespace {
@@ -325,6 +326,9 @@ std::vector<std::string> Workspace::OutputLabels() const {
     has_bank |= table.kind == TableKind::Cgram;
   }
   if (project_.plan && !has_bank) labels.emplace_back(kCgramLabel);
+  for (const Picture& picture : PlanPictures(project_, Reading().Profile().Glyphs()).pictures) {
+    for (const Table& table : picture.tables) labels.push_back(table.label);
+  }
   for (const ScreenSource& screen : project_.screens) {
     const auto size = ParseDisplaySize(screen.size.empty() ? project_.size : screen.size);
     for (std::string& label : ScreenLabels(screen, size.value_or(DisplaySize{}))) {
@@ -358,6 +362,7 @@ std::optional<std::string> Workspace::BuildProblem() const {
     }
     return problem;
   }
+  if (auto problem = PlanPictures(project_, Reading().Profile().Glyphs()).problem) return problem;
   // Screens load the user characters as each one is shown: a table whose
   // letters would need planned slots would find them reloaded under it.
   if (!project_.screens.empty() && project_.plan) {
@@ -395,9 +400,16 @@ BuildOutput Workspace::Build(std::string_view source) const {
   // project has its table already.
   if (project_.plan && !has_bank) output.text.append("\n").append(WriteBank().text);
   for (Flag& flag : PlanFlags()) output.flags.push_back(std::move(flag));
-  // The screens, each set up from the one before it.
-  const ScreenPlan screens = PlanScreens(project_, Reading());
+  // The big fonts and bars, then the screens, each set up from the one
+  // before it.
   const OutputFormat& screen_format = FormatFor(format, TableKind::Array);
+  for (const Picture& picture : PlanPictures(project_, Reading().Profile().Glyphs()).pictures) {
+    for (const Table& table : picture.tables) {
+      output.text.append("\n").append(WriteTable(table, screen_format, {project_.progmem}));
+    }
+    output.flags.insert(output.flags.end(), picture.flags.begin(), picture.flags.end());
+  }
+  const ScreenPlan screens = PlanScreens(project_, Reading());
   for (std::size_t s = 0; s < screens.screens.size(); ++s) {
     const PlannedScreen& screen = screens.screens[s];
     const std::string previous = s == 0 ? std::string() : screens.screens[s - 1].name;

@@ -20,7 +20,9 @@
 
 #include "cli/cli.h"
 #include "display/art.h"
+#include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/bigfont.h"
 #include "tests/cli_fixture.h"
 
 extern char** environ;
@@ -451,6 +453,46 @@ rows = ["Пуск", "ok"]
     if (std::string(format) == "c" || std::string(format) == "arduino") expected = text;
     EXPECT_EQ(BytesOf(dir_, format, built.out, "MAIN_TEXT"), expected) << format << built.out;
   }
+}
+
+TEST_F(CliTest, BigFontsAndBarsAssembleInEveryFormat) {
+  if (!Has("nasm")) GTEST_SKIP() << "no nasm";
+  // The built-in 3 x 2 digits on the Cyrillic ROM: seven user characters
+  // but for the full block, and each digit's six codes.
+  const Result font = Run({"bigfont", "--builtin", "3x2", "--format", "nasm", "--label", "BIG"});
+  ASSERT_EQ(font.status, 0) << font.err;
+  const std::string bytes = Assemble(dir_, font.out);
+  const BigFont three = *BuiltinBigFont("3x2");
+  const FontFit fit = FitBigFont(three, CyrillicRom(), 8);
+  std::string expected;
+  for (const Glyph& glyph : fit.glyphs) {
+    for (const auto row : RowsOf(glyph)) expected += static_cast<char>(row);
+  }
+  for (const auto& codes : fit.codes) expected.append(codes.begin(), codes.end());
+  for (const BigChar& big : three.chars) expected += static_cast<char>(big.width);
+  EXPECT_EQ(bytes, expected);
+  for (const char* format : {"db", "avr", "gas", "pic", "c", "arduino"}) {
+    const char* tool = std::string(format) == "avr"   ? "avra"
+                       : std::string(format) == "gas" ? "as"
+                       : std::string(format) == "pic" ? "gpasm"
+                       : std::string(format) == "db"  ? "nasm"
+                                                      : "gcc";
+    if (!Has(tool)) continue;
+    const Result r = Run({"bigfont", "--builtin", "2x2", "--format", format, "--label", "BIG"});
+    ASSERT_EQ(r.status, 0) << format << r.err;
+    EXPECT_NE(BytesOf(dir_, format, r.out, "BIG_CHARS").find("\x20\x01\x20\x01"),
+              std::string::npos)
+        << format << r.out;  // the digit 1: blank and the right stroke
+    const Result bar = Run({"bar", "--width", "3", "--format", format, "--label", "LVL"});
+    ASSERT_EQ(bar.status, 0) << format << bar.err;
+    const std::string levels = BytesOf(dir_, format, bar.out, "LVL_LEVELS");
+    EXPECT_NE(levels.find(std::string("\xFF\x01\x20", 3)), std::string::npos) << format;  // level 7
+  }
+  // Too few slots: the wrong dots are named, and the exit status is 1.
+  const Result squeezed = Run({"bigfont", "--builtin", "2x2", "--slots", "4"});
+  EXPECT_EQ(squeezed.status, 1);
+  EXPECT_THAT(squeezed.err, HasSubstr("dots drawn wrong with 4 user characters"));
+  EXPECT_THAT(Run({"bar", "--width", "41"}).err, HasSubstr("'41' is not a number from 1 to 40"));
 }
 
 TEST_F(CliTest, BuildWritesTheProjectsIncludeFile) {
