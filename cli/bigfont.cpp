@@ -1,7 +1,8 @@
 // bigfont: big characters cut into cells and drawn with the ROM's glyphs and
 // at most a few user characters; bar: the cells of a bar graph.
-#include "project/bigfont.h"
 #include "cli/command.h"
+
+#include <filesystem>
 
 namespace lcd::cli {
 namespace {
@@ -45,19 +46,23 @@ void WriteTables(Session& session, const Output& output, const std::vector<Table
   }
 }
 
+std::string BuiltinNames() {
+  std::string names;
+  for (const std::string_view name : BuiltinBigFontNames()) {
+    names.append(names.empty() ? "" : ", ").append(name);
+  }
+  return names;
+}
+
 void RunBigFont(Session& session, const Invocation& call) {
   std::optional<BigFont> font;
   if (const std::string* name = call.Option("--builtin")) {
     if (!call.operands.empty()) throw Failure{"bigfont --builtin takes no file"};
     font = BuiltinBigFont(*name);
-    if (!font) throw Failure{"bigfont --builtin: no font '" + *name + "' (2x2, 3x2 or 2x4)"};
+    if (!font) throw Failure{"bigfont --builtin: no font '" + *name + "' (" + BuiltinNames() + ")"};
   } else {
     if (call.operands.size() != 1) throw Failure{"bigfont: 1 font file expected (or --builtin)"};
-    auto parsed = ParseBigFont(ReadArt(session, call.operands[0]), "BIGFONT");
-    if (auto* error = std::get_if<InputError>(&parsed)) {
-      throw Failure{"bigfont '" + call.operands[0] + "': " + error->message};
-    }
-    font = std::get<BigFont>(std::move(parsed));
+    font = ReadBigFont(session, call.operands[0], "bigfont");
   }
   const int slots =
       call.Has("--slots") ? ParseNumber(*call.Option("--slots"), 1, 8, "bigfont --slots") : 8;
@@ -78,16 +83,8 @@ void RunBar(Session& session, const Invocation& call) {
   if (!call.operands.empty()) throw Failure{"bar takes no operands"};
   if (!call.Has("--width")) throw Failure{"bar: --width W expected"};
   const int width = ParseNumber(*call.Option("--width"), 1, 40, "bar --width");
-  const int height =
-      call.Has("--height") ? ParseNumber(*call.Option("--height"), 1, 4, "bar --height") : 1;
-  BarKind kind = BarKind::Horizontal;
-  if (const std::string* name = call.Option("--kind")) {
-    if (*name == "vertical") {
-      kind = BarKind::Vertical;
-    } else if (*name != "horizontal") {
-      throw Failure{"bar --kind: '" + *name + "' (horizontal or vertical)"};
-    }
-  }
+  const int height = BarHeightOption(call, "bar");
+  const BarKind kind = BarKindOption(call, "bar");
   const Output output = OutputOf(session, call, "BAR");
   const Workspace workspace(output.project);
   const BarDesign bar = DesignBar(kind, width, height, workspace.Reading().Profile().Glyphs(),
@@ -96,6 +93,31 @@ void RunBar(Session& session, const Invocation& call) {
 }
 
 }  // namespace
+
+BigFont ReadBigFont(Session& session, const std::string& name, std::string_view what) {
+  if (auto builtin = BuiltinBigFont(name)) return std::move(*builtin);
+  if (name != "-" && !std::filesystem::exists(name)) {
+    throw Failure{std::string(what) + ": '" + name + "' is neither a built-in font (" +
+                  BuiltinNames() + ") nor a file"};
+  }
+  auto parsed = ParseBigFont(ReadArt(session, name), "BIGFONT");
+  if (auto* error = std::get_if<InputError>(&parsed)) {
+    throw Failure{std::string(what) + " '" + name + "': " + error->message};
+  }
+  return std::get<BigFont>(std::move(parsed));
+}
+
+BarKind BarKindOption(const Invocation& call, std::string_view command) {
+  const std::string* name = call.Option("--kind");
+  if (name == nullptr || *name == "horizontal") return BarKind::Horizontal;
+  if (*name == "vertical") return BarKind::Vertical;
+  throw Failure{std::string(command) + " --kind: '" + *name + "' (horizontal or vertical)"};
+}
+
+int BarHeightOption(const Invocation& call, std::string_view command) {
+  const std::string* height = call.Option("--height");
+  return height == nullptr ? 1 : ParseNumber(*height, 1, 4, std::string(command) + " --height");
+}
 
 const Command& BigFontCommand() {
   static const Command command{

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "project/bigfont.h"
 #include "project/workspace.h"
 
 namespace lcd::cli {
@@ -128,6 +129,13 @@ CharacterBank ReadBank(Session& session, const std::string& path);
 // A whole number of the command line, from first to last, and nothing else
 // (no sign, blank or other character around it).
 int ParseNumber(std::string_view text, int first, int last, std::string_view what);
+
+// A big font: a built-in one by its name, else a font file ("-" for
+// standard input). what names the option in a Failure.
+BigFont ReadBigFont(Session& session, const std::string& name, std::string_view what);
+// A bar's --kind and --height, from the command's options.
+BarKind BarKindOption(const Invocation& call, std::string_view command);
+int BarHeightOption(const Invocation& call, std::string_view command);
 
 // A project of one table: the command line's settings, the format and
 // PROGMEM of the table options, and source under the --label given.

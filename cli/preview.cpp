@@ -5,6 +5,7 @@
 #include "cli/output_file.h"
 #include "cli/png.h"
 #include "display/preview.h"
+#include "project/bigfont.h"
 #include "project/screens.h"
 
 namespace lcd::cli {
@@ -22,6 +23,12 @@ const OptionRow kOptions[] = {
     {"--screen", "NAME",
      "the screen NAME of the project file given instead of texts, with its "
      "own user characters"},
+    {"--big", "FONT",
+     "the TEXT in big characters of FONT: a built-in one (2x2, 3x2, 2x4) or a font file"},
+    {"--bar", "W", "a bar of W cells instead of texts, at --level N"},
+    {"--level", "N", "the bar's level"},
+    {"--kind", "K", "the bar's kind: horizontal (the default) or vertical"},
+    {"--height", "H", "a vertical bar's height in cells"},
 };
 
 std::string SizeNames() {
@@ -80,6 +87,52 @@ void RunPreview(Session& session, const Invocation& call) {
       files.Commit();
     }
     for (const lcd::Flag& flag : screen->flags) session.Flag(flag);
+    return;
+  }
+  if (call.Has("--big") || call.Has("--bar")) {
+    // Big characters or a bar, drawn with their own user characters.
+    Project settings;
+    static_cast<ProjectSettings&>(settings) = call.global.settings;
+    const Workspace workspace(settings);
+    const RomGlyphs& rom = workspace.Reading().Profile().Glyphs();
+    DisplayText text;
+    CharacterBank bank{};
+    const auto into_bank = [&](const std::vector<Glyph>& glyphs) {
+      for (std::size_t slot = 0; slot < glyphs.size() && slot < bank.size(); ++slot) {
+        bank[slot] = glyphs[slot];
+      }
+    };
+    if (const std::string* name = call.Option("--big")) {
+      if (!BuiltinBigFont(*name)) files.Reads(*name);
+      const std::optional<BigFont> font = ReadBigFont(session, *name, "preview --big");
+      std::string joined;
+      for (std::string line : call.operands) {
+        session.Decode(line, "text");
+        joined += line;
+      }
+      const FontFit fit = FitBigFont(*font, rom, 8);
+      text = BigText(*font, fit, joined);
+      into_bank(fit.glyphs);
+    } else {
+      const int width = ParseNumber(*call.Option("--bar"), 1, 40, "preview --bar");
+      const int height = BarHeightOption(call, "preview");
+      const BarKind kind = BarKindOption(call, "preview");
+      const BarDesign bar = DesignBar(kind, width, height, rom);
+      const int level = call.Has("--level") ? ParseNumber(*call.Option("--level"), 0,
+                                                          static_cast<int>(bar.levels.size()) - 1,
+                                                          "preview --level")
+                                            : 0;
+      text = BarAt(bar, kind, level);
+      into_bank(bar.glyphs);
+    }
+    std::string picture = art ? RenderDisplayArt(text, size, bank, rom)
+                              : EncodePng(RenderDisplay(text, size, scheme, bank, rom));
+    if (output == nullptr || *output == "-") {
+      session.WriteBytes(picture);
+    } else {
+      files.Writes(*output, std::move(picture));
+      files.Commit();
+    }
     return;
   }
   Project project;

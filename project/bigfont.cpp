@@ -5,6 +5,7 @@
 #include <map>
 
 #include "codes/listing.h"
+#include "codes/text_encoding.h"
 #include "display/preview.h"
 #include "glyph/glyph_table.h"
 #include "project/project_file.h"
@@ -430,6 +431,32 @@ BarDesign DesignBar(BarKind kind, int width, int height, const RomGlyphs& rom, L
     bar.levels.push_back(std::move(codes));
   }
   return bar;
+}
+
+DisplayText BigText(const BigFont& font, const FontFit& fit, std::string_view text) {
+  DisplayText rows(static_cast<std::size_t>(font.height));
+  ForEachCodePoint(NfcText(text).View(), [&](char32_t, std::string_view bytes) {
+    for (std::size_t c = 0; c < font.chars.size(); ++c) {
+      if (font.chars[c].name != bytes) continue;
+      const int width = font.chars[c].width;
+      for (int row = 0; row < font.height; ++row) {
+        const auto first = fit.codes[c].begin() + row * width;
+        rows[static_cast<std::size_t>(row)].insert(rows[static_cast<std::size_t>(row)].end(), first,
+                                                   first + width);
+      }
+      break;
+    }
+  });
+  return rows;
+}
+
+DisplayText BarAt(const BarDesign& bar, BarKind kind, int level) {
+  const std::vector<LcdCode>& codes = bar.levels[static_cast<std::size_t>(
+      std::clamp(level, 0, static_cast<int>(bar.levels.size()) - 1))];
+  if (kind == BarKind::Horizontal) return {codes};
+  DisplayText rows;
+  for (const LcdCode code : codes) rows.push_back({code});
+  return rows;
 }
 
 std::vector<Table> BarTables(const BarDesign& bar, std::string_view label) {

@@ -12,6 +12,7 @@
 #include "codes/format.h"
 #include "codes/input_error.h"
 #include "display/bank.h"
+#include "display/preview.h"
 #include "display/rom.h"
 #include "project/tables.h"
 
@@ -86,6 +87,13 @@ struct BarDesign {
 // each level a column of cells from the top. Where the ROM has no full
 // block, it takes a slot.
 BarDesign DesignBar(BarKind kind, int width, int height, const RomGlyphs& rom, LcdCode base = 0);
+// A text in big characters as a display shows it from its top left: each
+// character of the text the font has, one after another; the user
+// characters' glyphs are the fit's. Characters the font lacks are skipped.
+DisplayText BigText(const BigFont& font, const FontFit& fit, std::string_view text);
+// A bar at level as a display shows it from its top left.
+DisplayText BarAt(const BarDesign& bar, BarKind kind, int level);
+
 // NAME_CGRAM and NAME_LEVELS (level n's codes on line n).
 std::vector<Table> BarTables(const BarDesign& bar, std::string_view label);
 

@@ -166,6 +166,34 @@ std::variant<std::string, ProjectError> UpdateProjectText(std::string_view text,
     }
   }
 
+  // The big fonts, found by name: their characters, size and slots.
+  std::vector<const toml::table*> fonts;
+  if (const toml::node* list = root.get("bigfont")) {
+    for (const toml::node& node : *list->as_array()) fonts.push_back(node.as_table());
+  }
+  for (std::size_t i = 0; i < after.bigfonts.size(); ++i) {
+    const BigFontSource& font = after.bigfonts[i];
+    if (i < before.bigfonts.size() && before.bigfonts[i] == font) continue;
+    const auto found = std::find_if(fonts.begin(), fonts.end(), [&](const toml::table* entry) {
+      return entry->get("name")->value_or(std::string()) == font.name;
+    });
+    if (found == fonts.end()) {
+      appended.append("\n").append(TomlBigFont(font));
+      continue;
+    }
+    replace(*(*found)->get("chars"), TomlArt(font.chars));
+    const auto set_in = [&](std::string_view key, std::string value, bool given) {
+      if (const toml::node* node = (*found)->get(key)) {
+        replace(*node, std::move(value));
+      } else if (given) {
+        const std::size_t at = positions.NextLine((*found)->source().end);
+        edits.push_back({at, at, std::string(key) + " = " + value + "\n"});
+      }
+    };
+    set_in("size", TomlString(font.size), !font.size.empty());
+    set_in("slots", std::to_string(font.slotLimit), font.slotLimit != 8);
+  }
+
   std::sort(edits.begin(), edits.end(),
             [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
   std::string out(source);

@@ -204,6 +204,18 @@ void Workspace::EditScreenRows(std::size_t screen, std::vector<std::string> rows
   Changed();
 }
 
+void Workspace::EditBigFont(std::size_t index, BigFontSource font) {
+  if (index >= project_.bigfonts.size()) return;
+  project_.bigfonts[index] = std::move(font);
+  Changed();
+}
+
+std::size_t Workspace::AddBigFont(BigFontSource font) {
+  project_.bigfonts.push_back(std::move(font));
+  Changed();
+  return project_.bigfonts.size() - 1;
+}
+
 std::string Workspace::PageLabel(TableKind kind) const {
   if (const auto index = PageTableIndex(kind)) return project_.tables[*index].label;
   if (has_project_) return FreeLabel(project_, kind);

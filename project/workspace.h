@@ -85,6 +85,9 @@ class Workspace {
   void EditPageGlyph(const Glyph& glyph);
   // The user edited a screen's rows (in the preview).
   void EditScreenRows(std::size_t screen, std::vector<std::string> rows);
+  // The user edited a big font (in its window), or added one; its index.
+  void EditBigFont(std::size_t index, BigFontSource font);
+  std::size_t AddBigFont(BigFontSource font);
   const TableSource& Page(TableKind kind) const;
   // Whether the page shows a table of the project.
   bool PageInProject(TableKind kind) const;

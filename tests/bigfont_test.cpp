@@ -164,6 +164,38 @@ int Lit(const BarDesign& bar, const std::vector<LcdCode>& codes, bool horizontal
   return lit;
 }
 
+TEST(BigFont, ABigTextShowsTheFontsDots) {
+  // What the module shows of a big text is each character's cells, side by
+  // side; a character the font lacks is left out.
+  for (const std::string_view name : BuiltinBigFontNames()) {
+    const BigFont font = *BuiltinBigFont(name);
+    const RomGlyphs& rom = Rom("european-a02");
+    const FontFit fit = FitBigFont(font, rom, 8);
+    const DisplayText shown = BigText(font, fit, "1Я2:");
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(font.height));
+    std::vector<const BigChar*> expected;
+    for (const char* c : {"1", "2", ":"}) {
+      for (const BigChar& big : font.chars) {
+        if (big.name == c) expected.push_back(&big);
+      }
+    }
+    for (int row = 0; row < font.height; ++row) {
+      std::size_t column = 0;
+      for (const BigChar* big : expected) {
+        for (int x = 0; x < big->width; ++x, ++column) {
+          ASSERT_LT(column, shown[static_cast<std::size_t>(row)].size()) << name;
+          const LcdCode code = shown[static_cast<std::size_t>(row)][column];
+          const Glyph drawn =
+              code < fit.glyphs.size() ? fit.glyphs[code] : GlyphFromRows(rom.Rows(code));
+          EXPECT_EQ(drawn, big->cells[static_cast<std::size_t>(row * big->width + x)])
+              << name << " row " << row << " column " << column;
+        }
+      }
+      EXPECT_EQ(shown[static_cast<std::size_t>(row)].size(), column) << name;
+    }
+  }
+}
+
 TEST(Bars, EveryWidthAndEveryLevel) {
   for (const char* name : {"cyrillic", "european-a02"}) {
     const RomGlyphs& rom = Rom(name);

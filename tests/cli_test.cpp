@@ -495,6 +495,43 @@ TEST_F(CliTest, BigFontsAndBarsAssembleInEveryFormat) {
   EXPECT_THAT(Run({"bar", "--width", "41"}).err, HasSubstr("'41' is not a number from 1 to 40"));
 }
 
+TEST_F(CliTest, PreviewShowsBigCharactersAndBars) {
+  // What preview draws is the display with the font's or the bar's own user
+  // characters.
+  const BigFont font = *BuiltinBigFont("2x2");
+  const FontFit fit = FitBigFont(font, CyrillicRom(), 8);
+  CharacterBank bank{};
+  std::copy(fit.glyphs.begin(), fit.glyphs.end(), bank.begin());
+  const Result big = Run({"preview", "--size", "16x2", "--text", "--big", "2x2", "12:", "30"});
+  ASSERT_EQ(big.status, 0) << big.err;
+  EXPECT_EQ(big.out, RenderDisplayArt(BigText(font, fit, "12:30"), {16, 2}, bank, CyrillicRom()));
+
+  const BarDesign bar = DesignBar(BarKind::Vertical, 1, 2, CyrillicRom());
+  CharacterBank bar_bank{};
+  std::copy(bar.glyphs.begin(), bar.glyphs.end(), bar_bank.begin());
+  const Result level = Run({"preview", "--size", "8x2", "--text", "--bar", "1", "--kind",
+                            "vertical", "--height", "2", "--level", "11"});
+  ASSERT_EQ(level.status, 0) << level.err;
+  EXPECT_EQ(level.out,
+            RenderDisplayArt(BarAt(bar, BarKind::Vertical, 11), {8, 2}, bar_bank, CyrillicRom()));
+
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } errors[] = {
+      {{"preview", "--text", "--big", "nosuch", "1"}, "'nosuch' is neither a built-in font"},
+      {{"preview", "--text", "--bar", "0"}, "'0' is not a number from 1 to 40"},
+      {{"preview", "--text", "--bar", "16", "--level", "81"}, "'81' is not a number from 0 to 80"},
+      {{"preview", "--text", "--bar", "4", "--kind", "diagonal"}, "'diagonal' (horizontal or"},
+  };
+  for (const auto& e : errors) {
+    const Result r = Run(e.args);
+    EXPECT_EQ(r.status, 2) << e.message;
+    EXPECT_EQ(r.out, "") << e.message;
+    EXPECT_THAT(r.err, HasSubstr(e.message));
+  }
+}
+
 TEST_F(CliTest, BuildWritesTheProjectsIncludeFile) {
   std::ofstream(dir_ / "fw.toml", std::ios::binary) << kProject;
   const std::string project = (dir_ / "fw.toml").string();

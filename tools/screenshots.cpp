@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include "glyph/glyph_table.h"
+#include "ui/bigfont_window.h"
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
@@ -84,6 +85,13 @@ int main(int argc, char** argv) {
   form.PageControl1->setCurrentWidget(form.TabSheet9);
   QApplication::processEvents();
   form.grab().save(dir.filePath("page-options.png"));
+  // The big digits of three cells down, their user characters and the dots
+  // they draw wrong.
+  form.ShowBigFonts();
+  Find<QComboBox>(*form.BigFonts(), "BigFonts")->setCurrentIndex(2);
+  Find<QComboBox>(*form.BigFonts(), "BigCharacters")->setCurrentIndex(3);
+  QApplication::processEvents();
+  form.BigFonts()->grab().save(dir.filePath("big-fonts.png"));
 
   QTextStream(stdout) << "window font: " << QFontInfo(form.font()).family()
                       << ", fields: " << QFontInfo(Find<QLineEdit>(form, "Edit1")->font()).family()

@@ -46,6 +46,9 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   // page's output, the module's ROM, and the project file.
   PreviewButton = MakeButton(this, "PreviewButton", "Индикатор (F2)", {280, 13, 130, 25});
   PreviewButton->setToolTip("Что покажет индикатор: строки страниц и символы пользователя");
+  BigFontsButton = MakeButton(this, "BigFontsButton", "Большие символы…", {418, 13, 130, 25});
+  BigFontsButton->setToolTip(
+      "Большие цифры и буквы из нескольких знакомест: шрифт, его символы пользователя");
   UserCharactersBox = Make<QCheckBox>(this, "UserCharactersBox");
   UserCharactersBox->setText("Символы пользователя ⓪ ① … ⑦ в тексте (коды 0–7)");
   UserCharactersBox->setGeometry(280, 44, 320, 20);
@@ -95,10 +98,11 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   ProjectStatus->setWordWrap(true);
   ProjectStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ProjectStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  SetTabOrder({StringGrid1, PreviewButton, UserCharactersBox, FormatBox, ProgmemBox, RomBox,
-               FoldCaseBox, PlanBox, OpenButton, SaveButton, SaveAsButton});
+  SetTabOrder({StringGrid1, PreviewButton, BigFontsButton, UserCharactersBox, FormatBox, ProgmemBox,
+               RomBox, FoldCaseBox, PlanBox, OpenButton, SaveButton, SaveAsButton});
 
   connect(PreviewButton, &QPushButton::clicked, this, &OptionsPage::PreviewRequested);
+  connect(BigFontsButton, &QPushButton::clicked, this, &OptionsPage::BigFontsRequested);
   connect(UserCharactersBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
   connect(FormatBox, &QComboBox::currentIndexChanged, this, &OptionsPage::SettingsChanged);
   connect(ProgmemBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);

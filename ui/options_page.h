@@ -53,6 +53,7 @@ class OptionsPage : public QWidget {
 
  signals:
   void PreviewRequested();
+  void BigFontsRequested();
   void SettingsChanged();  // the format, PROGMEM, user characters, the ROM or its options
   void OpenRequested();
   void SaveRequested();
@@ -61,6 +62,7 @@ class OptionsPage : public QWidget {
  private:
   // Right of the grid.
   QPushButton* PreviewButton;
+  QPushButton* BigFontsButton;
   QCheckBox* UserCharactersBox;
   QLabel* FormatLabel;
   QComboBox* FormatBox;

@@ -11,6 +11,7 @@
 
 #include "codes/text_encoding.h"
 #include "project/project_edit.h"
+#include "ui/bigfont_window.h"
 #include "ui/dialogs.h"
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
@@ -67,6 +68,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(&SystemDialogs()) {
   f2->setContext(Qt::ApplicationShortcut);
   connect(f2, &QShortcut::activated, this, &TForm1::ShowPreview);
   connect(TabSheet9, &OptionsPage::PreviewRequested, this, &TForm1::ShowPreview);
+  connect(TabSheet9, &OptionsPage::BigFontsRequested, this, &TForm1::ShowBigFonts);
   connect(TabSheet9, &OptionsPage::SettingsChanged, this, &TForm1::ApplySettings);
   // Every edit of the pages goes into the workspace at once.
   connect(TabSheet1, &TwoLinePage::TextsChanged, this,
@@ -207,17 +209,64 @@ void TForm1::TellPlan() {
 }
 
 void TForm1::StoreSlot(int slot) {
-  stored_.emplace_back(slot, workspace_.UserBank()[static_cast<std::size_t>(slot)]);
+  stored_.push_back({{slot, workspace_.UserBank()[static_cast<std::size_t>(slot)]}});
   workspace_.SetSlot(slot, TabSheet7->CellGlyph());
+  Changed();
+}
+
+void TForm1::StoreGlyphs(const std::vector<lcd::Glyph>& glyphs) {
+  const std::size_t count = std::min(glyphs.size(), workspace_.UserBank().size());
+  QStringList drawn;
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    const lcd::Glyph& held = workspace_.UserBank()[slot];
+    if (held != lcd::Glyph{} && held != glyphs[slot]) drawn << QString::number(slot);
+  }
+  if (!drawn.isEmpty() &&
+      dialogs_->Ask(this, "Символы пользователя",
+                    "Символы пользователя " + drawn.join(", ") +
+                        " уже нарисованы. Перезаписать? (Ctrl+Z в этом окне или в окне "
+                        "«Индикатор» вернёт их)",
+                    QMessageBox::Yes | QMessageBox::Cancel,
+                    QMessageBox::Cancel) != QMessageBox::Yes) {
+    return;
+  }
+  std::vector<std::pair<int, lcd::Glyph>> step;
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    step.emplace_back(static_cast<int>(slot), workspace_.UserBank()[slot]);
+    workspace_.SetSlot(static_cast<int>(slot), glyphs[slot]);
+  }
+  if (step.empty()) return;
+  stored_.push_back(std::move(step));
   Changed();
 }
 
 void TForm1::UndoStore() {
   if (stored_.empty()) return;
-  const auto [slot, glyph] = stored_.back();
+  for (const auto& [slot, glyph] : stored_.back()) workspace_.SetSlot(slot, glyph);
   stored_.pop_back();
-  workspace_.SetSlot(slot, glyph);
   Changed();
+}
+
+void TForm1::ShowBigFonts() {
+  if (bigfonts_ == nullptr) {
+    bigfonts_ = new BigFontWindow(this);
+    bigfonts_->SetWorkspace(&workspace_);
+    connect(this, &TForm1::WorkspaceChanged, bigfonts_, &BigFontWindow::Refresh);
+    connect(bigfonts_, &BigFontWindow::BankRequested, this, &TForm1::StoreGlyphs);
+    connect(bigfonts_, &BigFontWindow::UndoStoreRequested, this, &TForm1::UndoStore);
+    connect(bigfonts_, &BigFontWindow::FontEdited, this,
+            [this](int index, const lcd::BigFontSource& font) {
+              workspace_.EditBigFont(static_cast<std::size_t>(index), font);
+              Changed();
+            });
+    connect(bigfonts_, &BigFontWindow::FontAdded, this, [this](const lcd::BigFontSource& font) {
+      workspace_.AddBigFont(font);
+      Changed();
+    });
+  }
+  bigfonts_->show();
+  bigfonts_->raise();
+  bigfonts_->activateWindow();
 }
 
 PreviewWindow* TForm1::EnsurePreview() {
@@ -413,6 +462,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   if (preview_ != nullptr) preview_->close();
+  if (bigfonts_ != nullptr) bigfonts_->close();
   event->accept();
 }
 

@@ -13,6 +13,7 @@
 
 #include "project/workspace.h"
 
+class BigFontWindow;
 class Dialogs;
 class PreviewWindow;
 class QTabWidget;
@@ -34,6 +35,9 @@ class TForm1 : public QWidget {
   void ShowPreview();   // the "Индикатор" window beside this one, made on first use
 
   PreviewWindow* Preview() const { return preview_; }
+  // The "Большие символы" window, made on first use.
+  void ShowBigFonts();
+  BigFontWindow* BigFonts() const { return bigfonts_; }
   const lcd::Workspace& Work() const { return workspace_; }
 
   // The file choosers and message boxes; the tests put in their own.
@@ -81,6 +85,9 @@ class TForm1 : public QWidget {
   // Tells of letters the plan found no slot for, after a page wrote its table.
   void TellPlan();
   void StoreSlot(int slot);
+  // Glyphs into the slots from 0, as one step Ctrl+Z takes back; asks before
+  // drawn slots are overwritten.
+  void StoreGlyphs(const std::vector<lcd::Glyph>& glyphs);
   void UndoStore();
   PreviewWindow* EnsurePreview();
   void FollowPage();  // the preview shows the text of the page being edited
@@ -99,13 +106,16 @@ class TForm1 : public QWidget {
   bool activated_ = false;
   bool filling_ = false;  // the program fills the fields: they are no edits
   PreviewWindow* preview_ = nullptr;
+  BigFontWindow* bigfonts_ = nullptr;
   QPointer<TEdit> last_text_field_;
   QString project_path_;
   QByteArray disk_text_;  // the project file as it was opened or last saved
   // What each page's fields showed when the program last filled them: a
   // field the user has not edited since keeps the project's whole text.
   std::array<std::vector<std::string>, lcd::Workspace::kPages.size()> shown_;
-  std::vector<std::pair<int, lcd::Glyph>> stored_;  // each ↓: its slot and what it held
+  // Each step into the bank (a ↓, or a big font's glyphs): its slots and
+  // what they held.
+  std::vector<std::vector<std::pair<int, lcd::Glyph>>> stored_;
 };
 
 // The window's one instance, set while it exists.
