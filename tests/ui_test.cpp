@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include "display/rom.h"
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
+#include "project/bigfont.h"
 #include "project/screens.h"
 #include "project/workspace.h"
 #include "ui/bigfont_window.h"
@@ -1060,8 +1062,8 @@ rows = ["Стоп"]
     form_->ShowPreview();
     PreviewWindow* preview = form_->Preview();
     auto* source = preview->findChild<QComboBox*>("PreviewSource");
-    QCOMPARE(source->count(), 5);
     QCOMPARE(source->itemText(4), "Экран STOP");
+    QCOMPARE(source->itemText(5), "Большие символы 2x2 (встроенный)");
     preview->SetScreen(1);
     QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::Screen);
     const auto picture = [&] {
@@ -1093,6 +1095,44 @@ rows = ["Стоп"]
     QVERIFY(form_->SaveProject(path));
     QVERIFY(Read(path).contains("rows = [\"Пуск\", \"ok\"]   # the first screen"));
     QVERIFY(Read(path).contains("rows = [\"Стоп\", \"Пауза!!!\"]"));
+  }
+
+  void thePreviewShowsBigFontsAndBars() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    preview->SetDisplaySize({20, 4});
+    const lcd::RomGlyphs& rom = lcd::CyrillicRom();
+    // The built-in 2 x 4 digits, showing the text typed under the display.
+    preview->SetPicture(PreviewWindow::Source::BigFont, 2);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::BigFont);
+    auto* text = preview->findChild<QLineEdit*>("PreviewBigText");
+    QVERIFY(!text->isHidden());
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClicks(text, "-5.");
+    const lcd::BigFont font = *lcd::BuiltinBigFont("2x4");
+    const lcd::FontFit fit = lcd::FitBigFont(font, rom, 8);
+    lcd::CharacterBank bank{};
+    std::copy(fit.glyphs.begin(), fit.glyphs.end(), bank.begin());
+    QVERIFY(preview->Picture().pixels == lcd::RenderDisplay(lcd::BigText(font, fit, "-5."), {20, 4},
+                                                            lcd::ColourScheme::Green, bank, rom)
+                                             .pixels);
+    QVERIFY(preview->TilesBank() == bank);
+    // A bar as wide as the display, at the level chosen.
+    preview->SetPicture(PreviewWindow::Source::Bar, 0);
+    auto* level = preview->findChild<QSpinBox*>("PreviewLevel");
+    QVERIFY(text->isHidden() && !level->isHidden());
+    QCOMPARE(level->maximum(), 100);
+    level->setValue(37);
+    const lcd::BarDesign bar = lcd::DesignBar(lcd::BarKind::Horizontal, 20, 1, rom);
+    lcd::CharacterBank bar_bank{};
+    std::copy(bar.glyphs.begin(), bar.glyphs.end(), bar_bank.begin());
+    QVERIFY(preview->Picture().pixels ==
+            lcd::RenderDisplay(lcd::BarAt(bar, lcd::BarKind::Horizontal, 37), {20, 4},
+                               lcd::ColourScheme::Green, bar_bank, rom)
+                .pixels);
+    // Showing them changes nothing of the work.
+    QVERIFY(!form_->isWindowModified());
   }
 
   void theBigFontWindowEditsIntoTheProjectAndTheBank() {

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@
 #include "codes/listing.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/bigfont.h"
 #include "project/screens.h"
 #include "project/workspace.h"
 #include "ui/widgets.h"
@@ -158,6 +160,19 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
   }
   screen_rows_->hide();
+  // A big font's text, a bar's level.
+  big_text_ = new TEdit(this);
+  big_text_->setObjectName("PreviewBigText");
+  big_text_->setFont(CourierNew(15));
+  big_text_->setText("12:34");
+  big_text_->setToolTip("Текст, который показывают большие символы");
+  big_text_->hide();
+  level_ = new QSpinBox(this);
+  level_->setObjectName("PreviewLevel");
+  level_->setPrefix("Уровень: ");
+  level_->hide();
+  connect(big_text_, &QLineEdit::textEdited, this, &PreviewWindow::Render);
+  connect(level_, &QSpinBox::valueChanged, this, &PreviewWindow::Render);
 
   auto* layout = new QVBoxLayout(this);
   // The window is as large as what it shows, at every size of the display.
@@ -165,6 +180,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addLayout(controls);
   layout->addWidget(display_);
   layout->addWidget(screen_rows_);
+  layout->addWidget(big_text_);
+  layout->addWidget(level_, 0, Qt::AlignLeft);
   layout->addWidget(unmapped_);
   layout->addWidget(new QLabel("Символы пользователя (коды 0–7):", this));
   layout->addLayout(bank);
@@ -249,15 +266,37 @@ void PreviewWindow::SetWorkspace(const lcd::Workspace* workspace) {
 
 void PreviewWindow::Refresh() {
   if (workspace_ == nullptr) return;
-  ListScreens();
+  ListSources();
   Render();
 }
 
-void PreviewWindow::ListScreens() {
+void PreviewWindow::ListSources() {
   QStringList names;
-  for (const lcd::ScreenSource& screen : workspace_->Current().screens) {
-    names << "Экран " + QString::fromStdString(screen.name);
+  std::vector<Entry> entries;
+  const lcd::Project& project = workspace_->Current();
+  for (std::size_t i = 0; i < project.screens.size(); ++i) {
+    names << "Экран " + QString::fromStdString(project.screens[i].name);
+    entries.push_back({Source::Screen, static_cast<int>(i), {}});
   }
+  for (std::size_t i = 0; i < project.bigfonts.size(); ++i) {
+    names << "Большие символы " + QString::fromStdString(project.bigfonts[i].name);
+    entries.push_back({Source::BigFont, static_cast<int>(i), {}});
+  }
+  for (const std::string_view name : lcd::BuiltinBigFontNames()) {
+    names << "Большие символы " +
+                 QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
+                 " (встроенный)";
+    entries.push_back({Source::BigFont, -1, std::string(name)});
+  }
+  for (std::size_t i = 0; i < project.bars.size(); ++i) {
+    names << "Шкала " + QString::fromStdString(project.bars[i].name);
+    entries.push_back({Source::Bar, static_cast<int>(i), {}});
+  }
+  names << "Шкала по ширине индикатора"
+        << "Шкала по высоте индикатора";
+  entries.push_back({Source::Bar, -1, "horizontal"});
+  entries.push_back({Source::Bar, -1, "vertical"});
+  entries_ = std::move(entries);
   QStringList listed;
   for (int i = kPageSources; i < source_->count(); ++i) listed << source_->itemText(i);
   if (listed == names) return;
@@ -270,9 +309,17 @@ void PreviewWindow::ListScreens() {
   ShowScreenRows();
 }
 
+const PreviewWindow::Entry* PreviewWindow::CurrentEntry() const {
+  const int index = source_->currentIndex() - kPageSources;
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return nullptr;
+  return &entries_[static_cast<std::size_t>(index)];
+}
+
 void PreviewWindow::ShowScreenRows() {
   const int screen = CurrentScreen();
   screen_rows_->setVisible(screen >= 0);
+  big_text_->setVisible(CurrentSource() == Source::BigFont);
+  level_->setVisible(CurrentSource() == Source::Bar);
   size_->setEnabled(screen < 0);
   if (screen < 0) return;
   const lcd::ScreenSource& source = workspace_->Current().screens[static_cast<std::size_t>(screen)];
@@ -290,12 +337,21 @@ void PreviewWindow::ShowScreenRows() {
 }
 
 int PreviewWindow::CurrentScreen() const {
-  const int index = source_->currentIndex();
-  return index >= kPageSources ? index - kPageSources : -1;
+  const Entry* entry = CurrentEntry();
+  return entry != nullptr && entry->source == Source::Screen ? entry->index : -1;
 }
 
 void PreviewWindow::SetScreen(int index) {
-  source_->setCurrentIndex(kPageSources + index);
+  SetPicture(Source::Screen, index);
+}
+
+void PreviewWindow::SetPicture(Source source, int n) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].source == source && n-- == 0) {
+      source_->setCurrentIndex(kPageSources + static_cast<int>(i));
+      return;
+    }
+  }
 }
 
 const lcd::CharacterBank& PreviewWindow::Bank() const {
@@ -307,7 +363,8 @@ void PreviewWindow::SetSource(Source source) {
 }
 
 PreviewWindow::Source PreviewWindow::CurrentSource() const {
-  return static_cast<Source>(std::clamp(source_->currentIndex(), 0, kPageSources));
+  if (const Entry* entry = CurrentEntry()) return entry->source;
+  return static_cast<Source>(std::clamp(source_->currentIndex(), 0, kPageSources - 1));
 }
 
 void PreviewWindow::SetDisplaySize(lcd::DisplaySize size) {
@@ -341,6 +398,12 @@ void PreviewWindow::Render() {
     for (const std::string& note : planned.notes) problems << QString::fromStdString(note);
     unmapped_characters_.clear();
     unmapped_->setText(problems.join("\n"));
+  } else if (const Entry* entry = CurrentEntry()) {
+    lcd::CharacterBank bank{};
+    const lcd::DisplayText text = PictureText(*entry, bank);
+    picture_ = lcd::RenderDisplay(text, CurrentSize(), scheme, bank, rom);
+    tiles_bank_ = bank;
+    unmapped_characters_.clear();
   } else {
     const lcd::DisplaySize size = CurrentSize();
     static constexpr lcd::TableKind kPages[] = {lcd::TableKind::TwoLine,
@@ -362,6 +425,46 @@ void PreviewWindow::Render() {
   }
   display_->setPixmap(QPixmap::fromImage(ToImage(picture_)));
   for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
+}
+
+lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBank& bank) {
+  const lcd::Project& project = workspace_->Current();
+  const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
+  const auto into_bank = [&](const std::vector<lcd::Glyph>& glyphs) {
+    std::copy_n(glyphs.begin(), std::min(glyphs.size(), bank.size()), bank.begin());
+  };
+  QString problem;
+  lcd::DisplayText text;
+  if (entry.source == Source::BigFont) {
+    lcd::BigFont font;
+    int limit = lcd::kUserCharacters;
+    if (entry.index >= 0) {
+      const lcd::BigFontSource& source = project.bigfonts[static_cast<std::size_t>(entry.index)];
+      font = lcd::BigFontOf(source);
+      limit = source.slotLimit;
+    } else {
+      font = *lcd::BuiltinBigFont(entry.builtin);
+    }
+    const lcd::FontFit fit = lcd::FitBigFont(font, rom, limit);
+    into_bank(fit.glyphs);
+    text = lcd::BigText(font, fit, big_text_->text().toStdString());
+    if (fit.Wrong() > 0) problem = QString("Неверных точек: %1").arg(fit.Wrong());
+  } else {
+    const lcd::DisplaySize size = CurrentSize();
+    lcd::BarSource bar{"", entry.builtin == "vertical", size.columns, 1};
+    if (entry.index >= 0) bar = project.bars[static_cast<std::size_t>(entry.index)];
+    if (entry.builtin == "vertical") bar.height = size.rows;
+    const lcd::BarKind kind = bar.vertical ? lcd::BarKind::Vertical : lcd::BarKind::Horizontal;
+    const lcd::BarDesign design = lcd::DesignBar(kind, bar.width, bar.height, rom);
+    into_bank(design.glyphs);
+    {
+      const QSignalBlocker blocker(level_);
+      level_->setMaximum(static_cast<int>(design.levels.size()) - 1);
+    }
+    text = lcd::BarAt(design, kind, level_->value());
+  }
+  unmapped_->setText(problem);
+  return text;
 }
 
 void PreviewWindow::StartStop() {

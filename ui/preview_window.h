@@ -21,6 +21,7 @@ class TEdit;
 class QImage;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTimer;
 
 class PreviewWindow : public QWidget {
@@ -40,13 +41,19 @@ class PreviewWindow : public QWidget {
   const lcd::CharacterBank& TilesBank() const { return tiles_bank_; }
 
   // The texts the display shows.
-  // A page's texts, or one of the project's screens (after the pages in
-  // the list), with its own user characters; its rows can be edited here.
-  enum class Source { TwoLines, RunningLine, Array, Screen };
+  // A page's texts; after the pages in the list, one of the project's
+  // screens, with its own user characters, its rows edited here; a big
+  // font (the project's, then the built-in ones) showing a text typed here;
+  // a bar (the project's, then one as wide and one as high as the display)
+  // at a level chosen here. Fonts and bars show with their own user
+  // characters.
+  enum class Source { TwoLines, RunningLine, Array, Screen, BigFont, Bar };
   void SetSource(Source source);
   Source CurrentSource() const;
   void SetScreen(int index);
   int CurrentScreen() const;  // -1 for a page's texts
+  // The nth big font or bar of the list (the project's first).
+  void SetPicture(Source source, int n);
   void SetDisplaySize(lcd::DisplaySize size);
   lcd::DisplaySize CurrentSize() const;
 
@@ -80,8 +87,18 @@ class PreviewWindow : public QWidget {
   void CopyBankListing();
   void ShowSlot(int slot);
   void KeepOnScreen();
-  void ListScreens();  // the project's screens in the list of texts
+  // An entry of the list after the pages: the project's screen, font or
+  // bar index, or, for a built-in one, its name.
+  struct Entry {
+    Source source;
+    int index;
+    std::string builtin;
+  };
+  const Entry* CurrentEntry() const;
+  void ListSources();  // the project's screens, the fonts and the bars in the list of texts
   void ShowScreenRows();
+  // A big font's text or a bar's level, on the display, and its user characters.
+  lcd::DisplayText PictureText(const Entry& entry, lcd::CharacterBank& bank);
 
   QComboBox* source_;
   QComboBox* size_;
@@ -92,6 +109,9 @@ class PreviewWindow : public QWidget {
   QLabel* note_;
   QWidget* screen_rows_;
   std::array<TEdit*, 4> row_fields_{};
+  TEdit* big_text_;
+  QSpinBox* level_;
+  std::vector<Entry> entries_;
   lcd::CharacterBank tiles_bank_{};  // what the tiles show
   std::array<QLabel*, lcd::kUserCharacters> tiles_{};
   QTimer* timer_;
