@@ -2,7 +2,7 @@
 _lcdtables_cli() {
   local cur prev words cword
   _init_completion || return
-  local commands="two-line running-line array glyph decode cgram preview build rom-test"
+  local commands="two-line running-line array glyph decode cgram preview build rom-test screens bigfont bar"
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
     case " $commands " in *" $word "*) command=$word; break ;; esac
@@ -23,10 +23,18 @@ _lcdtables_cli() {
     --size)
       COMPREPLY=($(compgen -W "8x1 8x2 16x1 16x2 16x4 20x2 20x4 24x2 40x2 40x4" -- "$cur"))
       return ;;
+    --kind)
+      COMPREPLY=($(compgen -W "horizontal vertical" -- "$cur"))
+      return ;;
+    --big)
+      COMPREPLY=($(compgen -W "2x2 3x2 2x4" -- "$cur"))
+      _filedir
+      COMPREPLY=($(compgen -W "2x2 3x2 2x4" -- "$cur") "${COMPREPLY[@]}")
+      return ;;
     -o | --depfile | --bank)
       _filedir
       return ;;
-    --label | --builtin | --page)
+    --label | --builtin | --page | --screen | --slots | --width | --height | --bar | --level)
       return ;;
   esac
   if [[ -z $command ]]; then
@@ -43,16 +51,20 @@ _lcdtables_cli() {
     two-line | running-line | array) options="$table --" ;;
     glyph) options="$table --builtin" ;;
     cgram) options="$table" ;;
-    decode) options="--" ;;
-    preview) options="--size --scheme --bank -o --text --page --" ;;
+    decode) options="--bank --" ;;
+    preview)
+      options="--size --scheme --bank -o --text --page --screen --big --bar --level --kind --height --" ;;
     rom-test) options="--format --label" ;;
     build) options="-o --check --depfile" ;;
+    screens) options="" ;;
+    bigfont) options="$table --slots --builtin" ;;
+    bar) options="$table --width --kind --height" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
-  elif [[ $command == build ]]; then
+  elif [[ $command == build || $command == screens || $command == preview ]]; then
     _filedir toml
-  elif [[ $command == glyph || $command == cgram ]]; then
+  elif [[ $command == glyph || $command == cgram || $command == bigfont ]]; then
     _filedir
   fi
 }

@@ -190,7 +190,8 @@ void RunPreview(Session& session, const Invocation& call) {
 
 const Command& PreviewCommand() {
   static const Command command{
-      "preview", "([--] TEXT... | --page N)",
+      "preview",
+      "([--] TEXT... | --page N | --screen NAME PROJECT.toml | --big FONT TEXT... | --bar W)",
       "what the display shows, one TEXT a row, as a PNG picture or, with --text, as text art\n",
       kOptions, RunPreview};
   return command;

@@ -37,6 +37,19 @@ complete_line "lcdtables-cli build -" -o --check --depfile
 complete_line "lcdtables-cli --encoding w" windows-1251
 complete_line "lcdtables-cli --rom j" japanese-a00
 complete_line "lcdtables-cli ro" rom-test
+complete_line "lcdtables-cli bar --kind v" vertical
+complete_line "lcdtables-cli preview --big 2" 2x2 2x4
 
-echo "$((10 - failures)) passed, $failures failed"
+# Every command the help names, and each command's own options.
+help=$(lcdtables-cli --help)
+commands=$(sed -n '/^Commands:/,/^[A-Z]/p' <<<"$help" | grep -E '^  [a-z-]+$')
+complete_line "lcdtables-cli " $commands
+table=$(sed -n '/^Table options/,/^[A-Z][a-z]*:$/p' <<<"$help" | grep -oE -- '^  --[a-z-]+')
+for command in $commands; do
+  own=$(sed -n "/^  $command\$/,/^  [a-z]/p" <<<"$help" | grep -oE -- '^      --[a-z-]+')
+  if grep -qE "^  lcdtables-cli .* $command \[TABLE OPTION" <<<"$help"; then own="$own $table"; fi
+  [[ -n ${own// /} ]] && complete_line "lcdtables-cli $command --" $own
+done
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 ((failures == 0))

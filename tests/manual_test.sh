@@ -12,9 +12,10 @@ if [[ -n $warnings ]]; then
   failures=$((failures + 1))
 fi
 text=$(MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
-for word in two-line running-line array glyph decode cgram preview build --encoding \
-  --user-characters --format --label --progmem --builtin --size --scheme --bank --text \
-  --check --depfile --rom --fold-case --plan --page rom-test "EXIT STATUS" $("$cli" --formats); do
+help=$("$cli" --help)
+commands=$(sed -n '/^Commands:/,/^[A-Z]/p' <<<"$help" | grep -E '^  [a-z-]+$')
+options=$(grep -oE -- '(^|[ [])--[a-z0-9-]+' <<<"$help" | tr -d ' [' | sort -u)
+for word in $commands $options "EXIT STATUS" $("$cli" --formats); do
   if [[ $text != *"$word"* ]]; then
     echo "FAIL: the manual page does not name $word"
     failures=$((failures + 1))
