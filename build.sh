@@ -11,7 +11,8 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
   libpng-dev fonts-symbola avra gputils binutils-avr gcc-avr avr-libc arduino-core-avr
-  libtomlplusplus-dev bash-completion man-db dpkg-dev make)
+  libtomlplusplus-dev libfreetype-dev xfonts-base fonts-dejavu-core bash-completion man-db dpkg-dev
+  make)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -37,7 +38,7 @@ fuzz() {
   local seconds=${FUZZ_SECONDS:-120} status=0 target
   local dir=build/fuzz/fuzz cores
   cores=$(nproc)
-  local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project)
+  local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import)
   for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus-$target"
     while (($(jobs -rp | wc -l) >= cores)); do wait -n || status=1; done

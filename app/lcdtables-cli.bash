@@ -2,7 +2,7 @@
 _lcdtables_cli() {
   local cur prev words cword
   _init_completion || return
-  local commands="two-line running-line array glyph decode cgram preview build rom-test screens bigfont bar"
+  local commands="two-line running-line array glyph decode cgram import preview build rom-test screens bigfont bar"
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
     case " $commands " in *" $word "*) command=$word; break ;; esac
@@ -31,15 +31,15 @@ _lcdtables_cli() {
       _filedir
       COMPREPLY=($(compgen -W "2x2 3x2 2x4" -- "$cur") "${COMPREPLY[@]}")
       return ;;
-    -o | --depfile | --bank)
+    -o | --depfile | --bank | --font)
       _filedir
       return ;;
-    --label | --builtin | --page | --screen | --slots | --width | --height | --bar | --level)
+    --label | --builtin | --page | --screen | --slots | --width | --height | --bar | --level | --char)
       return ;;
   esac
   if [[ -z $command ]]; then
     if [[ $cur == -* ]]; then
-      COMPREPLY=($(compgen -W "--encoding --user-characters --rom --fold-case --plan --help --version --formats" -- "$cur"))
+      COMPREPLY=($(compgen -W "--encoding --user-characters --rom --fold-case --plan --rom-symbols --font --help --version --formats" -- "$cur"))
     else
       COMPREPLY=($(compgen -W "$commands" -- "$cur"))
     fi
@@ -49,7 +49,8 @@ _lcdtables_cli() {
   local options
   case $command in
     two-line | running-line | array) options="$table --" ;;
-    glyph) options="$table --builtin" ;;
+    glyph) options="$table --builtin --char --font --art" ;;
+    import) options="-o --art" ;;
     cgram) options="$table" ;;
     decode) options="--bank --" ;;
     preview)
@@ -64,7 +65,7 @@ _lcdtables_cli() {
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
   elif [[ $command == build || $command == screens || $command == preview ]]; then
     _filedir toml
-  elif [[ $command == glyph || $command == cgram || $command == bigfont ]]; then
+  elif [[ $command == glyph || $command == cgram || $command == bigfont || $command == import ]]; then
     _filedir
   fi
 }

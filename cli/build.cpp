@@ -38,7 +38,9 @@ void RunBuild(Session& session, const Invocation& call) {
   if (depfile != nullptr && (output == nullptr || *output == "-")) {
     throw Failure{"build: --depfile needs -o FILE, the target of its rule"};
   }
-  const Workspace workspace(ReadProject(path));
+  Workspace workspace(ReadProject(path));
+  LoadFont(workspace);
+  const std::string& font = workspace.Current().font;
   if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + *problem};
   // The header names the project as comments name texts: a line break in a
   // file's name must not end the comment.
@@ -50,10 +52,12 @@ void RunBuild(Session& session, const Invocation& call) {
     } else {
       OutputFiles files;
       files.Reads(path);
+      if (!font.empty()) files.Reads(font);
       files.Writes(*output, built.text);
       if (depfile != nullptr) {
-        files.Writes(*depfile,
-                     DependencyName(*output, true) + ": " + DependencyName(path, false) + "\n");
+        std::string rule = DependencyName(*output, true) + ": " + DependencyName(path, false);
+        if (!font.empty()) rule.append(" ").append(DependencyName(font, false));
+        files.Writes(*depfile, rule + "\n");
       }
       files.Commit();
     }

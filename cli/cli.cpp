@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <system_error>
@@ -28,13 +29,14 @@ namespace lcd::cli {
 namespace {
 
 // The commands, in the order the help lists them.
-const std::array<const Command* (*)(), 12> kCommands = {{
+const std::array<const Command* (*)(), 13> kCommands = {{
     [] { return &TwoLineCommand(); },
     [] { return &RunningLineCommand(); },
     [] { return &ArrayCommand(); },
     [] { return &GlyphCommand(); },
     [] { return &DecodeCommand(); },
     [] { return &CgramCommand(); },
+    [] { return &ImportCommand(); },
     [] { return &PreviewCommand(); },
     [] { return &BuildCommand(); },
     [] { return &RomTestCommand(); },
@@ -86,6 +88,17 @@ const GlobalOption kGlobalOptions[] = {
     {{"--user-characters", "",
       "the characters ⓪ ① ② ③ ④ ⑤ ⑥ ⑦ in texts stand for the user characters, codes 0 to 7"},
      [](GlobalOptions& options, std::string_view) { options.settings.userCharacters = true; }},
+    {{"--rom-symbols", "",
+      "all the ROM's symbols (« » „ “ ” № … on the Cyrillic ROM), look-alikes for letters of "
+      "other Cyrillic alphabets (І as I …) and ’ as the apostrophe; with --plan, the letters no "
+      "ROM has (Ґ Є Ї Ў Ђ Љ Ә Қ Ң Ө Ү …) drawn into user characters"},
+     [](GlobalOptions& options, std::string_view) { options.settings.romSymbols = true; }},
+    {{"--font", "FILE",
+      "with --plan, any other character is drawn from this bitmap font (PCF, BDF), placed on the "
+      "ROM's baseline"},
+     [](GlobalOptions& options, std::string_view value) {
+       options.settings.font = std::string(value);
+     }},
 };
 
 const OptionRow kTableOptions[] = {
@@ -411,7 +424,21 @@ Project ReadProject(const std::string& path) {
     throw Failure{path + ":" + std::to_string(error->line) + ":" + std::to_string(error->column) +
                   ": " + error->message};
   }
-  return std::get<Project>(std::move(parsed));
+  Project project = std::get<Project>(std::move(parsed));
+  if (!project.font.empty() && std::filesystem::path(project.font).is_relative()) {
+    project.font = (std::filesystem::path(path).parent_path() / project.font).string();
+  }
+  return project;
+}
+
+void LoadFont(Workspace& workspace) {
+  const std::string& path = workspace.Current().font;
+  if (path.empty()) return;
+  auto loaded = BitmapFont::Load(ReadFile(path));
+  if (auto* error = std::get_if<std::string>(&loaded)) {
+    throw Failure{"font '" + path + "': " + *error};
+  }
+  workspace.SetFont(std::get<std::shared_ptr<const BitmapFont>>(std::move(loaded)));
 }
 
 CharacterBank ReadBank(Session& session, const std::string& path) {
@@ -454,7 +481,8 @@ Project OneTableProject(const Invocation& call, TableSource source, const Charac
 
 void WriteOneTable(Session& session, const Invocation& call, TableSource source,
                    const CharacterBank& bank) {
-  const Workspace workspace(OneTableProject(call, std::move(source), bank));
+  Workspace workspace(OneTableProject(call, std::move(source), bank));
+  LoadFont(workspace);
   if (const auto problem = workspace.BuildProblem()) throw Failure{call.command + ": " + *problem};
   if (workspace.Current().progmem && workspace.Format().name != "c") {
     session.Warn("--progmem: only the format c writes PROGMEM");
@@ -468,6 +496,7 @@ void WriteOneTable(Session& session, const Invocation& call, TableSource source,
   if (!workspace.Settings().plan || table.kind == TableKind::Cgram) return;
   session.Write("\n" + workspace.WriteBank().text);
   for (const lcd::Flag& flag : workspace.PlanFlags()) session.Flag(flag);
+  for (const std::string& note : workspace.Reading().PlanNotes()) session.Warn(note);
 }
 
 std::optional<InputError> DecodeInPlace(std::string& bytes, Encoding encoding) {

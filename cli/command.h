@@ -100,6 +100,7 @@ const Command& ArrayCommand();
 const Command& GlyphCommand();
 const Command& DecodeCommand();
 const Command& CgramCommand();
+const Command& ImportCommand();
 const Command& PreviewCommand();
 const Command& BuildCommand();
 const Command& RomTestCommand();
@@ -120,8 +121,12 @@ std::string ReadFile(const std::string& path);
 std::string ReadArt(Session& session, const std::string& path);
 void DropByteOrderMark(std::string& text);
 
-// A project file, read; a Failure that names the file, line and column.
+// A project file, read; a Failure that names the file, line and column. Its
+// font's path is made relative to the folder the command runs in.
 Project ReadProject(const std::string& path);
+// The workspace's font (its project's font file) read into it; a Failure
+// when the file cannot be read or is no bitmap font.
+void LoadFont(Workspace& workspace);
 
 // The user characters of a bank file ("-" for standard input).
 CharacterBank ReadBank(Session& session, const std::string& path);

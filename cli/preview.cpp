@@ -67,7 +67,9 @@ void RunPreview(Session& session, const Invocation& call) {
   if (const std::string* name = call.Option("--screen")) {
     if (call.operands.size() != 1) throw Failure{"preview --screen: 1 project file expected"};
     files.Reads(call.operands[0]);
-    const Workspace workspace(ReadProject(call.operands[0]));
+    Workspace workspace(ReadProject(call.operands[0]));
+    LoadFont(workspace);
+    if (!workspace.Current().font.empty()) files.Reads(workspace.Current().font);
     const ScreenPlan plan = PlanScreens(workspace.Current(), workspace.Reading());
     const auto screen = std::find_if(plan.screens.begin(), plan.screens.end(),
                                      [&](const PlannedScreen& s) { return s.name == *name; });
@@ -149,7 +151,9 @@ void RunPreview(Session& session, const Invocation& call) {
     source.texts = {lines[row]};
     project.tables.push_back(std::move(source));
   }
-  const Workspace workspace(std::move(project));
+  Workspace workspace(std::move(project));
+  LoadFont(workspace);
+  if (!workspace.Current().font.empty()) files.Reads(workspace.Current().font);
   DisplayText text;
   std::vector<lcd::Flag> flags;
   if (const std::string* page = call.Option("--page")) {

@@ -20,7 +20,8 @@ void RunScreens(Session& session, const Invocation& call) {
     throw Failure{"screens: 1 project file expected, " + std::to_string(call.operands.size()) +
                   " given"};
   }
-  const Workspace workspace(ReadProject(call.operands[0]));
+  Workspace workspace(ReadProject(call.operands[0]));
+  LoadFont(workspace);
   const ScreenPlan plan = PlanScreens(workspace.Current(), workspace.Reading());
   if (plan.screens.empty()) throw Failure{"screens: the project has no [[screen]]"};
   std::size_t name_width = 6;

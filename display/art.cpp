@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "codes/table_import.h"
+#include "glyph/glyph_table.h"
+
 namespace lcd {
 namespace {
 
@@ -83,6 +86,33 @@ std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text) {
     bank[slot] = std::get<Glyph>(glyph);
   }
   return bank;
+}
+
+std::variant<std::vector<Glyph>, InputError> ImportGlyphs(std::string_view table) {
+  auto parsed = ParseTableValues(table);
+  if (auto* error = std::get_if<InputError>(&parsed)) return std::move(*error);
+  const std::vector<TableValue>& values = std::get<std::vector<TableValue>>(parsed);
+  if (values.empty()) return InputError{"no values: a table of glyph rows expected"};
+  for (const TableValue& value : values) {
+    if (value.value > 31) {
+      return InputError{"line " + std::to_string(value.line) + ": " + std::to_string(value.value) +
+                        " is more than a glyph row (0 to 31)"};
+    }
+  }
+  if (values.size() % kGlyphRows != 0) {
+    const TableValue& first = values[values.size() / kGlyphRows * kGlyphRows];
+    return InputError{"line " + std::to_string(first.line) + ": the last glyph has " +
+                      std::to_string(values.size() % kGlyphRows) + " of its 8 rows"};
+  }
+  std::vector<Glyph> glyphs;
+  for (std::size_t at = 0; at < values.size(); at += kGlyphRows) {
+    GlyphRows rows{};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      rows[row] = static_cast<std::uint8_t>(values[at + row].value);
+    }
+    glyphs.push_back(GlyphFromRows(rows));
+  }
+  return glyphs;
 }
 
 std::string GlyphArt(const Glyph& glyph) {

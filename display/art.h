@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "codes/input_error.h"
 #include "display/bank.h"
@@ -19,6 +20,11 @@ std::variant<Glyph, InputError> ParseGlyphArt(std::string_view text);
 // The eight user characters drawn in text: eight glyphs in slot order, each
 // as above, separated by blank lines. The message names the glyph.
 std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text);
+
+// The glyphs of a table in a source file (see ParseTableValues), eight row
+// values each, in order. A value over 31, or values that do not fill the
+// last glyph, are an error that names the line.
+std::variant<std::vector<Glyph>, InputError> ImportGlyphs(std::string_view table);
 
 // The glyph drawn so, each line ended by "\n"; the bank as its eight glyphs
 // with a blank line between them.

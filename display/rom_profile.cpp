@@ -53,14 +53,105 @@ DisplayCodeTable FoldCase(const DisplayCodeTable& table) {
   return DisplayCodeTable(std::move(codes));
 }
 
+// Letters of other Cyrillic alphabets that are Latin letters' shapes on
+// every ROM (their glyphs in the ROM data are those letters).
+constexpr std::pair<char32_t, char32_t> kLatinTwins[] = {
+    {U'І', U'I'}, {U'і', U'i'}, {U'Ј', U'J'}, {U'ј', U'j'}, {U'Ѕ', U'S'},
+    {U'ѕ', U's'}, {U'Ӏ', U'I'}, {U'Һ', U'h'}, {U'һ', U'h'},
+};
+// The apostrophe and the two characters Ukrainian and Belarusian texts
+// write it with (п’ять, ʼ), all on the ROMs' apostrophe.
+constexpr char32_t kApostrophes[] = {U'\'', U'’', U'ʼ'};
+constexpr LcdCode kApostropheCode = 0x27;
+
+DisplayCodeTable WithRomSymbols(const DisplayCodeTable& table, bool cyrillic) {
+  std::vector<CodeEntry> codes = Entries(table, 0x2200);
+  if (cyrillic) {
+    const DisplayCodeTable extra = ParseCodeMap(DataFile("cyrillic-extra-map"));
+    for (char32_t c = 0; c < extra.Size(); ++c) {
+      if (extra.Has(c) && codes[c] == kNoCode) codes[c] = extra.Entry(c);
+    }
+  }
+  for (const auto& [letter, twin] : kLatinTwins) {
+    if (codes[letter] == kNoCode) codes[letter] = codes[twin];
+  }
+  for (const char32_t apostrophe : kApostrophes) {
+    if (codes[apostrophe] == kNoCode) codes[apostrophe] = kApostropheCode;
+  }
+  return DisplayCodeTable(std::move(codes));
+}
+
 }  // namespace
 
 RomProfile::RomProfile(std::string_view name, RomGlyphs glyphs, DisplayCodeTable codes)
     : name_(name), glyphs_(std::move(glyphs)), codes_(std::move(codes)) {}
 
 const DisplayCodeTable& RomProfile::FoldedCodes() const {
-  std::call_once(folded_once_, [this] { folded_.emplace(FoldCase(codes_)); });
-  return *folded_;
+  return CodesFor(true, false);
+}
+
+const DisplayCodeTable& RomProfile::CodesFor(bool fold_case, bool rom_symbols) const {
+  if (!fold_case && !rom_symbols) return codes_;
+  const std::size_t which = fold_case && rom_symbols ? 2 : rom_symbols ? 1 : 0;
+  std::call_once(made_once_[which], [&] {
+    if (which == 0) {
+      made_[0].emplace(FoldCase(codes_));
+    } else if (which == 1) {
+      made_[1].emplace(WithRomSymbols(codes_, name_ == kDefaultRom));
+    } else {
+      made_[2].emplace(FoldCase(CodesFor(false, true)));
+    }
+  });
+  return *made_[which];
+}
+
+namespace {
+
+std::vector<std::pair<char32_t, Glyph>> ReadDrawnLetters() {
+  std::vector<std::pair<char32_t, Glyph>> letters;
+  const std::string_view text = DataFile("cyrillic-letters-5x8");
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(begin, end - begin);
+    begin = end + 1;
+    if (!line.starts_with("U+")) continue;
+    unsigned point = 0;
+    const char* at = std::from_chars(line.data() + 2, line.data() + line.size(), point, 16).ptr;
+    GlyphRows rows{};
+    for (std::uint8_t& row : rows) {
+      while (at < line.data() + line.size() && *at == ' ') ++at;
+      unsigned value = 0;
+      at = std::from_chars(at, line.data() + line.size(), value, 16).ptr;
+      row = static_cast<std::uint8_t>(value & 0x1F);
+    }
+    letters.emplace_back(static_cast<char32_t>(point), GlyphFromRows(rows));
+  }
+  std::sort(letters.begin(), letters.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return letters;
+}
+
+const std::vector<std::pair<char32_t, Glyph>>& Letters() {
+  static const std::vector<std::pair<char32_t, Glyph>> letters = ReadDrawnLetters();
+  return letters;
+}
+
+}  // namespace
+
+std::optional<Glyph> DrawnLetter(char32_t c) {
+  const auto& letters = Letters();
+  const auto found =
+      std::lower_bound(letters.begin(), letters.end(), c,
+                       [](const auto& entry, char32_t key) { return entry.first < key; });
+  if (found == letters.end() || found->first != c) return std::nullopt;
+  return found->second;
+}
+
+std::vector<char32_t> DrawnLetters() {
+  std::vector<char32_t> list;
+  for (const auto& [c, glyph] : Letters()) list.push_back(c);
+  return list;
 }
 
 DisplayCodeTable ParseCodeMap(std::string_view text) {
@@ -156,13 +247,13 @@ std::string RomProfileNames() {
 
 UserCharacterPlan PlanUserCharacters(const std::vector<std::string_view>& texts,
                                      const DisplayCodeTable& codes, const CharacterBank& bank,
-                                     const TextOptions& options) {
+                                     const TextOptions& options, const GlyphSources& sources) {
   UserCharacterPlan plan;
   plan.bank = bank;
   // Slots that are drawn, or that a text names, are the user's.
   std::vector<bool> taken(bank.size());
   for (std::size_t slot = 0; slot < bank.size(); ++slot) taken[slot] = !(bank[slot] == Glyph{});
-  std::vector<char32_t> wanted;
+  std::vector<std::pair<char32_t, PlannedGlyph>> wanted;
   for (const std::string_view text : texts) {
     ForEachCodePoint(NfcText(text).View(), [&](char32_t c, std::string_view) {
       const int slot = options.userCharacters ? UserCharacterOf(c) : -1;
@@ -170,16 +261,18 @@ UserCharacterPlan PlanUserCharacters(const std::vector<std::string_view>& texts,
         taken[static_cast<std::size_t>(slot)] = true;
         return;
       }
-      if (codes.Has(c) || !DisplayCodes().Has(c) || !CyrillicRom().Has(CodePointToLcdCode(c))) {
+      if (codes.Has(c) || std::any_of(wanted.begin(), wanted.end(),
+                                      [c](const auto& entry) { return entry.first == c; })) {
         return;
       }
-      if (std::find(wanted.begin(), wanted.end(), c) == wanted.end()) wanted.push_back(c);
+      if (auto glyph = PlanGlyph(c, sources)) wanted.emplace_back(c, *glyph);
     });
   }
   std::vector<CodeEntry> planned_codes = Entries(codes, 0);
   plan.free = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), false));
-  for (const char32_t c : wanted) {
-    const Glyph glyph = GlyphFromRows(CyrillicRom().Rows(CodePointToLcdCode(c)));
+  for (const auto& [c, planned] : wanted) {
+    const Glyph& glyph = planned.glyph;
+    if (planned.lost > 0) plan.cut.emplace_back(c, planned.lost);
     // A slot that shows the letter already serves it: one the user drew so,
     // or one planned for a letter of the same glyph (Ь and ь).
     auto slot = static_cast<std::size_t>(std::find(plan.bank.begin(), plan.bank.end(), glyph) -
@@ -202,19 +295,58 @@ UserCharacterPlan PlanUserCharacters(const std::vector<std::string_view>& texts,
   return plan;
 }
 
-RomReading::RomReading(const RomProfile& profile, bool fold_case, bool plan,
+std::optional<PlannedGlyph> PlanGlyph(char32_t c, const GlyphSources& sources) {
+  const DisplayCodeTable& cyrillic =
+      FindRomProfile(kDefaultRom)->CodesFor(false, sources.romSymbols);
+  if (cyrillic.Has(c) && CyrillicRom().Has(cyrillic(c))) {
+    return PlannedGlyph{GlyphFromRows(CyrillicRom().Rows(cyrillic(c))), 0};
+  }
+  if (sources.romSymbols) {
+    if (auto letter = DrawnLetter(c)) return PlannedGlyph{*letter, 0};
+  }
+  if (sources.font != nullptr && !BreaksListing(c) && c != U' ') {
+    if (auto drawn = sources.font->Draw(c)) return PlannedGlyph{drawn->glyph, drawn->lost};
+  }
+  return std::nullopt;
+}
+
+std::optional<Glyph> CharacterListGlyph(int index, const GlyphSources& sources) {
+  if (auto glyph = CharacterListGlyph(index)) return glyph;
+  if (!sources.romSymbols && sources.font == nullptr) return std::nullopt;
+  if (index < 0 || index >= 256 - kFirstBuiltinCode) return std::nullopt;
+  const auto c = FromWindows1251(static_cast<std::uint8_t>(kFirstBuiltinCode + index));
+  if (!c) return std::nullopt;
+  if (auto planned = PlanGlyph(*c, sources)) return planned->glyph;
+  return std::nullopt;
+}
+
+RomReading::RomReading(const RomProfile& profile, const ReadingOptions& reading,
                        const std::vector<std::string_view>& texts, const CharacterBank& bank,
                        const TextOptions& options)
-    : profile_(profile), bank_(bank), text_(options) {
-  const bool cyrillic = profile.Name() == kDefaultRom;
+    : profile_(profile),
+      codes_(profile.CodesFor(reading.foldCase, reading.glyphs.romSymbols)),
+      sources_(reading.glyphs),
+      bank_(bank),
+      text_(options) {
   // The Cyrillic ROM has every letter: its own code table, which the fast
   // ways know, reads texts as it always has.
-  const DisplayCodeTable* codes = fold_case ? &profile.FoldedCodes() : &profile.Codes();
-  if (!cyrillic) text_.codes = codes;
-  if (plan) {
-    plan_.emplace(PlanUserCharacters(texts, *codes, bank, text_));
+  if (profile.Name() != kDefaultRom || reading.glyphs.romSymbols) text_.codes = &codes_;
+  if (reading.plan) {
+    plan_.emplace(PlanUserCharacters(texts, codes_, bank, text_, sources_));
     if (!plan_->planned.empty()) text_.codes = &plan_->codes;
   }
+}
+
+std::vector<std::string> RomReading::PlanNotes() const {
+  std::vector<std::string> notes;
+  if (!plan_) return notes;
+  for (const auto& [c, lost] : plan_->cut) {
+    std::string character;
+    AppendUtf8(character, c);
+    notes.push_back("character '" + character + "': the font's glyph lost " + std::to_string(lost) +
+                    (lost == 1 ? " dot" : " dots") + " outside the 5 x 8 cell");
+  }
+  return notes;
 }
 
 std::vector<std::string> RomReading::PlanMessages() const {

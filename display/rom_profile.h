@@ -3,6 +3,7 @@
 // draws the characters a ROM lacks into the free user characters.
 #pragma once
 
+#include <array>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "codes/format.h"
 #include "codes/text_encoding.h"
 #include "display/bank.h"
+#include "display/bitmap_font.h"
 #include "display/rom.h"
 
 namespace lcd {
@@ -28,13 +30,20 @@ class RomProfile {
   // The same, a small letter the ROM lacks written with its capital's code
   // when the capital has one; made when first asked for.
   const DisplayCodeTable& FoldedCodes() const;
+  // With the ROM's symbols as well: on the Cyrillic ROM the characters its
+  // glyphs show that the code table leaves out (« » „ “ ” № …); on every
+  // ROM the letters of other Cyrillic alphabets that look like Latin ones
+  // (І as I, Ј as J, Ѕ as S, Һ as h …), and the apostrophes ' ’ ʼ as the
+  // apostrophe 27. Capitals for missing small letters when fold_case.
+  const DisplayCodeTable& CodesFor(bool fold_case, bool rom_symbols) const;
 
  private:
   std::string_view name_;
   RomGlyphs glyphs_;
   DisplayCodeTable codes_;
-  mutable std::once_flag folded_once_;
-  mutable std::optional<DisplayCodeTable> folded_;
+  // The tables of CodesFor but the first, made when first asked for.
+  mutable std::array<std::once_flag, 3> made_once_;
+  mutable std::array<std::optional<DisplayCodeTable>, 3> made_;
 };
 
 // "cyrillic" (the default: the code table the listings are made for),
@@ -57,6 +66,33 @@ DisplayCodeTable ParseCodeMap(std::string_view text);
 DisplayCodeTable WithBankLetters(const DisplayCodeTable& codes, const CharacterBank& bank,
                                  LcdCode base = 0);
 
+// Where the glyph of a character a ROM lacks comes from, for the plan: the
+// Cyrillic ROM's own glyph for a character the Cyrillic table has; with
+// romSymbols, also the Cyrillic ROM's symbols and the letters of the other
+// Cyrillic alphabets drawn for the program; then the font, for any other
+// character.
+struct GlyphSources {
+  bool romSymbols = false;
+  const BitmapFont* font = nullptr;
+};
+struct PlannedGlyph {
+  Glyph glyph;
+  int lost = 0;  // the font's dots that fell outside the cell
+};
+std::optional<PlannedGlyph> PlanGlyph(char32_t c, const GlyphSources& sources);
+
+// What the character list's entry index loads (see CharacterListGlyph): with
+// the ROM's symbols or a font, an entry without a display code (Ї, Є, Ў …)
+// loads its glyph from them.
+std::optional<Glyph> CharacterListGlyph(int index, const GlyphSources& sources);
+
+// A letter of another Cyrillic alphabet that the Cyrillic ROM lacks (Ґ Є Ї
+// Ў Ђ Ћ Џ Љ Њ Ѓ Ќ Ә Ғ Қ Ң Ө Ұ Ү and their small forms), as drawn for the
+// program in the ROM's manner; none for another character.
+std::optional<Glyph> DrawnLetter(char32_t c);
+// The characters DrawnLetter draws, in code point order.
+std::vector<char32_t> DrawnLetters();
+
 // The characters a ROM lacks, drawn into the free slots of the bank.
 struct UserCharacterPlan {
   CharacterBank bank{};                              // the user's slots and the planned ones
@@ -65,25 +101,33 @@ struct UserCharacterPlan {
   std::size_t needed = 0;                            // characters that wanted a free slot
   std::size_t free = 0;                              // slots there were
   DisplayCodeTable codes{std::vector<CodeEntry>{}};  // codes with the planned slots
+  std::vector<std::pair<char32_t, int>> cut;         // a font's glyph and its dots lost
 };
 
 // Plans texts, read in order: every character that codes has no code for
-// but the Cyrillic ROM has, in the order of first appearance, gets a slot
+// but sources has a glyph for, in the order of first appearance, gets a slot
 // that shows its glyph already (drawn so by the user, or planned for a
 // letter of the same glyph), else the next free slot of bank (one still all
 // white, and not named by ⓪ … ⑦ in a text when options.userCharacters),
-// drawn with the Cyrillic ROM's glyph. The codes are the slots' from
+// drawn with that glyph. The codes are the slots' from
 // options.userCodeBase on. The same texts always give the same plan.
 UserCharacterPlan PlanUserCharacters(const std::vector<std::string_view>& texts,
                                      const DisplayCodeTable& codes, const CharacterBank& bank,
-                                     const TextOptions& options);
+                                     const TextOptions& options, const GlyphSources& sources = {});
+
+// How texts are read on a ROM besides its own codes.
+struct ReadingOptions {
+  bool foldCase = false;  // capitals for missing small letters
+  bool plan = false;      // user characters for the characters the ROM lacks
+  GlyphSources glyphs;    // the ROM's symbols, and where planned glyphs come from
+};
 
 // How a firmware's texts are read for one ROM: the ROM's codes (with
 // capitals for missing small letters when asked), and, when planning, the
 // plan of user characters for the texts. The text options point into it.
 class RomReading {
  public:
-  RomReading(const RomProfile& profile, bool fold_case, bool plan,
+  RomReading(const RomProfile& profile, const ReadingOptions& reading,
              const std::vector<std::string_view>& texts, const CharacterBank& bank,
              const TextOptions& options);
   RomReading(const RomReading&) = delete;
@@ -94,11 +138,18 @@ class RomReading {
   const UserCharacterPlan* Plan() const { return plan_ ? &*plan_ : nullptr; }
   // The bank to load: the plan's, or the user's as it was.
   const CharacterBank& Bank() const { return plan_ ? plan_->bank : bank_; }
+  // The codes texts are read with, before the plan.
+  const DisplayCodeTable& RomCodes() const { return codes_; }
+  const GlyphSources& Sources() const { return sources_; }
   // One line for each character that found no free slot.
   std::vector<std::string> PlanMessages() const;
+  // One line for each font glyph that lost dots in the cell.
+  std::vector<std::string> PlanNotes() const;
 
  private:
   const RomProfile& profile_;
+  const DisplayCodeTable& codes_;
+  GlyphSources sources_;
   CharacterBank bank_;
   std::optional<UserCharacterPlan> plan_;
   TextOptions text_;

@@ -205,7 +205,7 @@ ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_s
 Project ProjectOf(const toml::table& root) {
   CheckKeys(root,
             {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
-             "size", "fallback", "user_codes", "screen", "bigfont", "bar"},
+             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar"},
             "");
   Project project;
   if (const toml::node* format = root.get("format")) {
@@ -231,6 +231,13 @@ Project ProjectOf(const toml::table& root) {
   if (const toml::node* size = root.get("size")) project.size = SizeOf(*size);
   if (const toml::node* fallback = root.get("fallback")) {
     project.fallback = Boolean(*fallback, "fallback");
+  }
+  if (const toml::node* symbols = root.get("rom_symbols")) {
+    project.romSymbols = Boolean(*symbols, "rom_symbols");
+  }
+  if (const toml::node* font = root.get("font")) {
+    project.font = String(*font, "font");
+    if (project.font.empty()) Fail(*font, "font must name a font file");
   }
   if (const toml::node* codes = root.get("user_codes")) {
     const std::string range = String(*codes, "user_codes");
@@ -497,6 +504,8 @@ std::span<const SettingKey> SettingKeys() {
       {"user_codes",
        [](const ProjectSettings& s) { return TomlString(s.userCodeBase == 8 ? "08-0F" : "00-07"); },
        false},
+      {"rom_symbols", [](const ProjectSettings& s) { return TomlBool(s.romSymbols); }, false},
+      {"font", [](const ProjectSettings& s) { return TomlString(s.font); }, false},
   };
   return kKeys;
 }

@@ -8,6 +8,11 @@
 //   fold_case = false          # small letters the ROM lacks take their capitals' codes
 //   plan = true                # letters the ROM lacks go into free user characters,
 //                              # and the bank is written as TBL_CGRAM
+//   rom_symbols = true         # the ROM's own symbols (« » № …), look-alikes for the
+//                              # letters of other Cyrillic alphabets, and the plan
+//                              # draws the letters no ROM has
+//   font = "fonts/5x8.pcf.gz"  # a bitmap font for any other character the plan
+//                              # draws, beside the project file
 //   bank = ['''
 //   ..#..
 //   …''', …]                   # up to eight glyphs of "#" and ".", slot 0 first
@@ -68,6 +73,8 @@ struct ProjectSettings {
   std::string size = "16x2";     // the module's characters and rows, for screens
   bool fallback = false;         // a screen short of slots takes look-alikes
   LcdCode userCodeBase = 0;      // the user characters' codes: 0-7, or 8-15
+  bool romSymbols = false;       // the ROM's symbols, other alphabets' letters
+  std::string font;              // a bitmap font for the plan (beside the project file)
 
   friend bool operator==(const ProjectSettings&, const ProjectSettings&) = default;
 };

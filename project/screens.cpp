@@ -144,8 +144,7 @@ std::vector<std::vector<int>> AssignSlots(const GlyphSets& sets, const PinnedSlo
 ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
   ScreenPlan plan;
   const RomProfile& profile = reading.Profile();
-  const DisplayCodeTable& rom = project.foldCase ? profile.FoldedCodes() : profile.Codes();
-  const DisplayCodeTable& cyrillic = DisplayCodes();
+  const DisplayCodeTable& rom = reading.RomCodes();
   const auto cell_of = [&](char32_t c) {
     Cell cell;
     cell.character = c;
@@ -153,8 +152,8 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
       cell.glyph = project.bank[static_cast<std::size_t>(slot)];
     } else if (rom.Has(c)) {
       cell.code = WrittenCode(rom.Entry(c));
-    } else if (cyrillic.Has(c) && CyrillicRom().Has(cyrillic(c))) {
-      cell.glyph = GlyphFromRows(CyrillicRom().Rows(cyrillic(c)));
+    } else if (const auto planned = PlanGlyph(c, reading.Sources())) {
+      cell.glyph = planned->glyph;
     }
     return cell;
   };

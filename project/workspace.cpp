@@ -75,8 +75,9 @@ const RomReading& Workspace::Reading() const {
   TextOptions options;
   options.userCharacters = project_.userCharacters;
   options.userCodeBase = project_.userCodeBase;
-  reading_ = std::make_unique<RomReading>(*rom, project_.foldCase, project_.plan, texts,
-                                          project_.bank, options);
+  const ReadingOptions reading{
+      project_.foldCase, project_.plan, {project_.romSymbols, font_.get()}};
+  reading_ = std::make_unique<RomReading>(*rom, reading, texts, project_.bank, options);
   return *reading_;
 }
 
@@ -201,6 +202,11 @@ void Workspace::EditPageGlyph(const Glyph& glyph) {
 void Workspace::EditScreenRows(std::size_t screen, std::vector<std::string> rows) {
   if (screen >= project_.screens.size()) return;
   project_.screens[screen].rows = std::move(rows);
+  Changed();
+}
+
+void Workspace::SetFont(std::shared_ptr<const BitmapFont> font) {
+  font_ = std::move(font);
   Changed();
 }
 
@@ -412,6 +418,7 @@ BuildOutput Workspace::Build(std::string_view source) const {
   // project has its table already.
   if (project_.plan && !has_bank) output.text.append("\n").append(WriteBank().text);
   for (Flag& flag : PlanFlags()) output.flags.push_back(std::move(flag));
+  for (std::string& note : Reading().PlanNotes()) output.notes.push_back(std::move(note));
   // The big fonts and bars, then the screens, each set up from the one
   // before it.
   const OutputFormat& screen_format = FormatFor(format, TableKind::Array);

@@ -85,6 +85,10 @@ class Workspace {
   void EditPageGlyph(const Glyph& glyph);
   // The user edited a screen's rows (in the preview).
   void EditScreenRows(std::size_t screen, std::vector<std::string> rows);
+  // The bitmap font the plan draws other characters with (the project's
+  // font, read by the front end), or none.
+  void SetFont(std::shared_ptr<const BitmapFont> font);
+  const BitmapFont* Font() const { return font_.get(); }
   // The user edited a big font (in its window), or added one; its index.
   void EditBigFont(std::size_t index, BigFontSource font);
   std::size_t AddBigFont(BigFontSource font);
@@ -143,6 +147,7 @@ class Workspace {
   std::array<TableSource, kPages.size()> start_{};  // what they start with
   std::array<bool, kPages.size()> own_changed_{};
   mutable std::unique_ptr<RomReading> reading_;  // made when first asked for after a change
+  std::shared_ptr<const BitmapFont> font_;
 };
 
 }  // namespace lcd

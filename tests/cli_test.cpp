@@ -312,6 +312,78 @@ TEST_F(CliTest, CgramFromABankFile) {
   EXPECT_THAT(Run({"cgram", "-"}, wrong).err, HasSubstr("glyph 0: line 7: column 3"));
 }
 
+TEST_F(CliTest, ImportReadsEveryFormatsTableBack) {
+  std::string bank;
+  for (int slot = 0; slot < 8; ++slot) {
+    if (slot > 0) bank += "\n";
+    for (int row = 0; row < 8; ++row)
+      bank += row == slot || row == 7 - slot ? "#.#.#\n" : "..#..\n";
+  }
+  for (const char* format : {"db", "nasm", "avr", "gas", "pic", "c", "arduino"}) {
+    const Result table = Run({"cgram", "--format", format, "-"}, bank);
+    ASSERT_EQ(table.status, 0) << table.err;
+    std::ofstream(dir_ / "table.inc", std::ios::binary) << table.out;
+    const std::string out = (dir_ / "bank.txt").string();
+    const Result imported = Run({"import", (dir_ / "table.inc").string(), "-o", out});
+    ASSERT_EQ(imported.status, 0) << format << imported.err;
+    std::ifstream written(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), bank) << format;
+  }
+  // One glyph as its art; the errors name the line, and the input is never
+  // the output.
+  EXPECT_EQ(Run({"import", "--art", "-"}, "  DB 04,10,17,17,31,17,17,00 ;A\n").out,
+            "..#..\n.#.#.\n#...#\n#...#\n#####\n#...#\n#...#\n.....\n");
+  const Result over = Run({"import", "-"}, "DB 1,2,3,4\nDB 5,6,7,99\n");
+  EXPECT_EQ(over.status, 2);
+  EXPECT_THAT(over.err, HasSubstr("line 2: 99 is more than a glyph row (0 to 31)"));
+  std::ofstream(dir_ / "t.inc") << "DB 1,2,3,4,5,6,7,8\n";
+  const Result same = Run({"import", (dir_ / "t.inc").string(), "-o", (dir_ / "t.inc").string()});
+  EXPECT_EQ(same.status, 2);
+  std::ifstream kept(dir_ / "t.inc");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "DB 1,2,3,4,5,6,7,8\n");
+}
+
+TEST_F(CliTest, RomSymbolsAndFonts) {
+  const Result off = Run({"two-line", "«Кіт»№1", "п’ять   "});
+  EXPECT_THAT(off.out, HasSubstr("   DB 255,075,255,191,255,255,049   ;«Кіт»№1\n"));
+  const Result on = Run({"--rom-symbols", "two-line", "«Кіт»№12", "п’ять   "});
+  EXPECT_EQ(on.status, 0) << on.err;
+  EXPECT_THAT(on.out, HasSubstr("   DB 200,075,105,191,201,204,049,050   ;«Кіт»№12\n"
+                                "   DB 190,039,199,191,196,032,032,032   ;п’ять   \n"));
+  // Ukrainian on a Japanese-ROM module: the letters it lacks are planned.
+  const Result planned =
+      Run({"--rom", "japanese-a00", "--rom-symbols", "--plan", "two-line", "Їжак Ґан", "Єнот ok!"});
+  EXPECT_EQ(planned.status, 0) << planned.err;
+  EXPECT_THAT(planned.out, HasSubstr("TBL_CGRAM:"));
+  // A character of a font: the glyph, its art, and a font that is none.
+  const std::string font = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "no xfonts-base";
+  const Result art = Run({"glyph", "--font", font, "--char", "Ї", "--art"});
+  EXPECT_EQ(art.status, 0) << art.err;
+  EXPECT_EQ(art.out, ".....\n.###.\n..#..\n..#..\n..#..\n..#..\n.###.\n.....\n");
+  EXPECT_EQ(Run({"glyph", "--char", "Ї", "--art"}).out,
+            ".#.#.\n.....\n.###.\n..#..\n..#..\n..#..\n.###.\n.....\n");
+  EXPECT_THAT(Run({"glyph", "--font", font, "--char", "ab"}).err,
+              HasSubstr("one character expected, 2 given"));
+  std::ofstream(dir_ / "no.pcf") << "no font";
+  EXPECT_THAT(Run({"glyph", "--font", (dir_ / "no.pcf").string(), "--char", "A"}).err,
+              HasSubstr("not a font FreeType reads"));
+  // A project's font, beside it, is read by build and listed in the depfile.
+  std::filesystem::copy_file(font, dir_ / "5x8.pcf.gz");
+  std::ofstream(dir_ / "fw.toml")
+      << "rom = \"japanese-a00\"\nplan = true\nfont = \"5x8.pcf.gz\"\n"
+         "[[table]]\nkind = \"two-line\"\ntexts = [\"Łódź ok \", \"ok      \"]\n";
+  const Result built = Run({"build", (dir_ / "fw.toml").string(), "-o", (dir_ / "fw.inc").string(),
+                            "--depfile", (dir_ / "fw.d").string()});
+  EXPECT_EQ(built.status, 0) << built.err;
+  std::ifstream rule(dir_ / "fw.d");
+  EXPECT_THAT(std::string(std::istreambuf_iterator<char>(rule), {}),
+              HasSubstr("fw.toml " + (dir_ / "5x8.pcf.gz").string()));
+  const Result over =
+      Run({"build", (dir_ / "fw.toml").string(), "-o", (dir_ / "5x8.pcf.gz").string()});
+  EXPECT_EQ(over.status, 2);  // the font is an input
+}
+
 TEST_F(CliTest, PreviewAsTextArtAndPng) {
   const Result art = Run({"preview", "--size", "8x1", "--text", "Ж"});
   EXPECT_EQ(art.status, 0) << art.err;

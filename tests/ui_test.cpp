@@ -1034,9 +1034,9 @@ text = "news!!!!"
 
   void theOptionsPageTabsInItsOrder() {
     const QStringList order = {
-        "StringGrid1", "PreviewButton", "BigFontsButton", "UserCharactersBox",
-        "FormatBox",   "ProgmemBox",    "RomBox",         "FoldCaseBox",
-        "PlanBox",     "OpenButton",    "SaveButton",     "SaveAsButton"};
+        "StringGrid1", "PreviewButton", "BigFontsButton", "UserCharactersBox", "FormatBox",
+        "ProgmemBox",  "RomBox",        "FoldCaseBox",    "PlanBox",           "RomSymbolsBox",
+        "OpenButton",  "SaveButton",    "SaveAsButton"};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
       QWidget* next = Find<QWidget>(order[i].toLatin1().constData())->nextInFocusChain();
       while (!(next->focusPolicy() & Qt::TabFocus) || next->objectName().startsWith("qt_") ||
@@ -1095,6 +1095,59 @@ rows = ["Стоп"]
     QVERIFY(form_->SaveProject(path));
     QVERIFY(Read(path).contains("rows = [\"Пуск\", \"ok\"]   # the first screen"));
     QVERIFY(Read(path).contains("rows = [\"Стоп\", \"Пауза!!!\"]"));
+  }
+
+  void theOptionsKeepTheProjectsOtherSettings() {
+    // The options page shows some of the settings; changing one of them
+    // leaves the others as the project has them.
+    QTemporaryDir dir;
+    const QString path =
+        WriteProject(dir, "r.toml", "size = \"20x4\"\nfallback = true\nuser_codes = \"08-0F\"\n");
+    QVERIFY(form_->OpenProject(path));
+    Find<QCheckBox>("RomSymbolsBox")->click();
+    const lcd::ProjectSettings& settings = form_->Work().Settings();
+    QVERIFY(settings.romSymbols);
+    QCOMPARE(settings.size, "20x4");
+    QVERIFY(settings.fallback);
+    QCOMPARE(settings.userCodeBase, 8);
+    // « » and № take the Cyrillic ROM's codes, і the Latin i's, ’ the apostrophe's.
+    Find<QLineEdit>("Edit1")->setText("«Кіт»№12");
+    Find<QLineEdit>("Edit3")->setText("п’ять   ");
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[2],
+             "   DB 200,075,105,191,201,204,049,050   ;«Кіт»№12");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[3],
+             "   DB 190,039,199,191,196,032,032,032   ;п’ять   ");
+    QVERIFY(form_->SaveProject(path));
+    QVERIFY(Read(path).startsWith(
+        "size = \"20x4\"\nfallback = true\nuser_codes = \"08-0F\"\nrom_symbols = true\n"));
+  }
+
+  void aPastedTableFillsTheBank() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    auto* note = preview->findChild<QLabel*>("PreviewNote");
+    QApplication::clipboard()->setText("BOX:\n  .db $1F, 17, 17, 17, 17, 17, 31, 0 ; a box\n");
+    preview->findChild<QPushButton*>("PreviewPasteBank")->click();
+    QCOMPARE(form_->Work().UserBank()[0], lcd::GlyphFromRows({31, 17, 17, 17, 17, 17, 31, 0}));
+    QVERIFY(note->text().contains("Вставлено символов пользователя: 1"));
+    // Ctrl+Z takes it back; a table with an error changes nothing and says why.
+    QTest::keyClick(preview, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->Work().UserBank()[0], lcd::Glyph{});
+    QApplication::clipboard()->setText("DB 1,2,3");
+    preview->findChild<QPushButton*>("PreviewPasteBank")->click();
+    QVERIFY(note->text().contains("the last glyph has 3 of its 8 rows"));
+    QCOMPARE(form_->Work().UserBank()[0], lcd::Glyph{});
+  }
+
+  void theCharacterListDrawsLettersNoRomHas() {
+    auto* list = Find<QComboBox>("ComboBox1");
+    form_->TabSheet7->SetCellGlyph(lcd::Glyph{});
+    list->setCurrentIndex(list->findText("Ї (175)"));
+    QCOMPARE(form_->TabSheet7->CellGlyph(), lcd::Glyph{});  // no display code: nothing
+    Find<QCheckBox>("RomSymbolsBox")->setChecked(true);
+    list->setCurrentIndex(list->findText("Є (170)"));
+    QCOMPARE(form_->TabSheet7->CellGlyph(), *lcd::DrawnLetter(U'Є'));
   }
 
   void thePreviewShowsBigFontsAndBars() {

@@ -205,5 +205,6 @@ void GeneratorPage::ComboBox1Change() {
   // The entry whose text the edit part shows; none when it matches no entry.
   const int index =
       ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (const auto glyph = lcd::CharacterListGlyph(index)) LoadCellGlyph(*glyph);
+  const lcd::GlyphSources sources{workspace_->Settings().romSymbols, workspace_->Font()};
+  if (const auto glyph = lcd::CharacterListGlyph(index, sources)) LoadCellGlyph(*glyph);
 }

@@ -84,6 +84,12 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   PlanBox->setText("Недостающие буквы — в символы пользователя");
   PlanBox->setGeometry(280, 142, 322, 20);
   PlanBox->setToolTip("Буквы, которых нет в ПЗУ, рисуются в свободных символах пользователя");
+  RomSymbolsBox = Make<QCheckBox>(this, "RomSymbolsBox");
+  RomSymbolsBox->setText("Все символы ПЗУ");
+  RomSymbolsBox->setGeometry(280, 162, 322, 20);
+  RomSymbolsBox->setToolTip(
+      "« » „ “ ” № и другие символы ПЗУ; І Ј Ѕ Һ как латинские, ’ как апостроф; с символами "
+      "пользователя — буквы Ґ Є Ї Ў Ђ Љ Ә Қ Ң Ө Ү и другие, которых нет ни в одном ПЗУ");
   OpenButton = MakeButton(this, "OpenButton", "Открыть…", {280, 188, 104, 25});
   SaveButton = MakeButton(this, "SaveButton", "Сохранить", {389, 188, 104, 25});
   SaveAsButton = MakeButton(this, "SaveAsButton", "Сохранить как…", {498, 188, 104, 25});
@@ -99,7 +105,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   ProjectStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ProjectStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   SetTabOrder({StringGrid1, PreviewButton, BigFontsButton, UserCharactersBox, FormatBox, ProgmemBox,
-               RomBox, FoldCaseBox, PlanBox, OpenButton, SaveButton, SaveAsButton});
+               RomBox, FoldCaseBox, PlanBox, RomSymbolsBox, OpenButton, SaveButton, SaveAsButton});
 
   connect(PreviewButton, &QPushButton::clicked, this, &OptionsPage::PreviewRequested);
   connect(BigFontsButton, &QPushButton::clicked, this, &OptionsPage::BigFontsRequested);
@@ -109,6 +115,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   connect(RomBox, &QComboBox::currentIndexChanged, this, &OptionsPage::SettingsChanged);
   connect(FoldCaseBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
   connect(PlanBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
+  connect(RomSymbolsBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
   connect(OpenButton, &QPushButton::clicked, this, &OptionsPage::OpenRequested);
   connect(SaveButton, &QPushButton::clicked, this, &OptionsPage::SaveRequested);
   connect(SaveAsButton, &QPushButton::clicked, this, &OptionsPage::SaveAsRequested);
@@ -162,27 +169,37 @@ void OptionsPage::SetPlan(bool on) {
   PlanBox->setChecked(on);
 }
 
-lcd::ProjectSettings OptionsPage::Settings() const {
-  lcd::ProjectSettings settings;
+bool OptionsPage::RomSymbols() const {
+  return RomSymbolsBox->isChecked();
+}
+
+void OptionsPage::SetRomSymbols(bool on) {
+  RomSymbolsBox->setChecked(on);
+}
+
+lcd::ProjectSettings OptionsPage::Settings(lcd::ProjectSettings settings) const {
   settings.format = FormatName();
   settings.progmem = Progmem();
   settings.userCharacters = UserCharacters();
   settings.rom = RomName();
   settings.foldCase = FoldCase();
   settings.plan = Plan();
+  settings.romSymbols = RomSymbols();
   return settings;
 }
 
 void OptionsPage::SetSettings(const lcd::ProjectSettings& settings) {
   const QSignalBlocker blockers[] = {QSignalBlocker(FormatBox),         QSignalBlocker(ProgmemBox),
                                      QSignalBlocker(UserCharactersBox), QSignalBlocker(RomBox),
-                                     QSignalBlocker(FoldCaseBox),       QSignalBlocker(PlanBox)};
+                                     QSignalBlocker(FoldCaseBox),       QSignalBlocker(PlanBox),
+                                     QSignalBlocker(RomSymbolsBox)};
   SetFormatName(settings.format);
   SetProgmem(settings.progmem);
   SetUserCharacters(settings.userCharacters);
   SetRomName(settings.rom);
   SetFoldCase(settings.foldCase);
   SetPlan(settings.plan);
+  SetRomSymbols(settings.romSymbols);
 }
 
 void OptionsPage::ShowProjectStatus(const QString& text, bool error) {

@@ -43,9 +43,13 @@ class OptionsPage : public QWidget {
   void SetFoldCase(bool on);
   bool Plan() const;
   void SetPlan(bool on);
+  // The ROM's own symbols, other alphabets' letters.
+  bool RomSymbols() const;
+  void SetRomSymbols(bool on);
 
-  // All of them as a project's settings.
-  lcd::ProjectSettings Settings() const;
+  // All of them in a project's settings; the settings the page does not
+  // show stay as they are in settings.
+  lcd::ProjectSettings Settings(lcd::ProjectSettings settings) const;
   void SetSettings(const lcd::ProjectSettings& settings);
 
   // Says how opening or saving the project went; an error in red.
@@ -71,6 +75,7 @@ class OptionsPage : public QWidget {
   QComboBox* RomBox;
   QCheckBox* FoldCaseBox;
   QCheckBox* PlanBox;
+  QCheckBox* RomSymbolsBox;
   QPushButton* OpenButton;
   QPushButton* SaveButton;
   QPushButton* SaveAsButton;

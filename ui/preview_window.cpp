@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 
 #include "codes/listing.h"
+#include "display/art.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
 #include "project/bigfont.h"
@@ -134,6 +135,13 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   copy->setObjectName("PreviewCopyBank");
   copy->setToolTip("Таблица восьми символов пользователя в буфер обмена");
 
+  auto* paste = new TButton(this);
+  paste->setText("Вставить таблицу");
+  paste->setObjectName("PreviewPasteBank");
+  paste->setToolTip(
+      "Символы пользователя из таблицы в буфере обмена (DB, .db, .byte, DT, массив C), "
+      "с символа 0");
+
   note_ = new QLabel(this);
   note_->setObjectName("PreviewNote");
   // A screen's rows, to edit where the display shows them.
@@ -187,6 +195,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addLayout(bank);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(copy);
+  bottom->addWidget(paste);
   bottom->addWidget(note_, 1);
   layout->addLayout(bottom);
 
@@ -209,6 +218,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Render();
   });
   connect(copy, &QPushButton::clicked, this, &PreviewWindow::CopyBankListing);
+  connect(paste, &QPushButton::clicked, this, &PreviewWindow::PasteBankTable);
 }
 
 void PreviewWindow::FollowPage(Source source) {
@@ -482,6 +492,24 @@ void PreviewWindow::CopyBankListing() {
   const std::string_view format = lcd::FormatFor(workspace_->Format(), lcd::TableKind::Cgram).name;
   Note("Таблица символов пользователя скопирована (формат " +
        QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())) + ")");
+}
+
+void PreviewWindow::PasteBankTable() {
+  auto imported = lcd::ImportGlyphs(QApplication::clipboard()->text().toStdString());
+  if (auto* error = std::get_if<lcd::InputError>(&imported)) {
+    Note("Таблица не вставлена: " + QString::fromStdString(error->message));
+    return;
+  }
+  const auto& glyphs = std::get<std::vector<lcd::Glyph>>(imported);
+  if (glyphs.size() > lcd::kUserCharacters) {
+    Note(QString("Таблица не вставлена: %1 символов, а их восемь").arg(glyphs.size()));
+    return;
+  }
+  emit BankPasted(glyphs);
+  // The user may have kept the slots drawn.
+  const bool taken = std::equal(glyphs.begin(), glyphs.end(), Bank().begin());
+  Note(taken ? QString("Вставлено символов пользователя: %1").arg(glyphs.size())
+             : QString("Таблица не вставлена"));
 }
 
 void PreviewWindow::ShowSlot(int slot) {

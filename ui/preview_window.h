@@ -76,6 +76,8 @@ class PreviewWindow : public QWidget {
   void InsertRequested(const QString& symbol);  // ⓪ … ⑦ into the last text field
   void UndoStoreRequested();                    // ctrl+z: the slot before the last ↓
   void ScreenRowsEdited(int screen, const std::vector<std::string>& rows);
+  // A table of glyph rows pasted: its glyphs into the slots from 0.
+  void BankPasted(const std::vector<lcd::Glyph>& glyphs);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -85,6 +87,7 @@ class PreviewWindow : public QWidget {
   void Render();
   void StartStop();
   void CopyBankListing();
+  void PasteBankTable();
   void ShowSlot(int slot);
   void KeepOnScreen();
   // An entry of the list after the pages: the project's screen, font or

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -127,7 +128,7 @@ void TForm1::TellError(const QString& what, const QString& reason) {
 }
 
 void TForm1::ApplySettings() {
-  workspace_.SetSettings(TabSheet9->Settings());
+  workspace_.SetSettings(TabSheet9->Settings(workspace_.Settings()));
   Changed();
 }
 
@@ -274,6 +275,7 @@ PreviewWindow* TForm1::EnsurePreview() {
   preview_ = new PreviewWindow(this);
   connect(preview_, &PreviewWindow::StoreRequested, this, &TForm1::StoreSlot);
   connect(preview_, &PreviewWindow::UndoStoreRequested, this, &TForm1::UndoStore);
+  connect(preview_, &PreviewWindow::BankPasted, this, &TForm1::StoreGlyphs);
   connect(preview_, &PreviewWindow::ScreenRowsEdited, this,
           [this](int screen, const std::vector<std::string>& rows) {
             workspace_.EditScreenRows(static_cast<std::size_t>(screen), rows);
@@ -329,6 +331,7 @@ bool TForm1::OpenProject(const QString& path) {
     return false;
   }
   workspace_.Open(std::get<lcd::Project>(std::move(parsed)));
+  LoadProjectFont(path);
   project_path_ = path;
   disk_text_ = bytes;
   stored_.clear();
@@ -357,6 +360,27 @@ bool TForm1::OpenProject(const QString& path) {
                        cut.join("\n"));
   }
   return true;
+}
+
+void TForm1::LoadProjectFont(const QString& project_path) {
+  workspace_.SetFont(nullptr);
+  const std::string& font = workspace_.Current().font;
+  if (font.empty()) return;
+  // As the build reads it: beside the project file.
+  const QString path = QFileInfo(project_path).dir().filePath(FromUtf8(font));
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    TellError("Шрифт проекта не прочитан: " + FromUtf8(font), file.errorString());
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  auto loaded =
+      lcd::BitmapFont::Load(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (auto* error = std::get_if<std::string>(&loaded)) {
+    TellError("Шрифт проекта не прочитан: " + FromUtf8(font), FromUtf8(*error));
+    return;
+  }
+  workspace_.SetFont(std::get<std::shared_ptr<const lcd::BitmapFont>>(std::move(loaded)));
 }
 
 bool TForm1::SaveProject(const QString& path) {

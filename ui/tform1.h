@@ -94,6 +94,9 @@ class TForm1 : public QWidget {
   // Before changes would be lost: "Сохранить изменения?"; false when the
   // user cancels, or saving failed.
   bool MayLoseChanges();
+  // The project's font, read from beside the project file; a font that
+  // cannot be read is told of, and the plan goes on without it.
+  void LoadProjectFont(const QString& project_path);
   // The title: the program's, with the project's file and [*] once there is one.
   void ShowTitle();
   // An error where the user looks: in a message box and on the options page.

@@ -1,0 +1,69 @@
+// import: the user characters of a table in a source file, back into a bank
+// file (or their art), so that they can be edited and written anew.
+#include "cli/command.h"
+#include "cli/output_file.h"
+#include "display/art.h"
+
+namespace lcd::cli {
+namespace {
+
+const OptionRow kOptions[] = {
+    {"-o", "FILE", "the bank file (standard output without -o)"},
+    {"--art", "", "only the glyphs read, as art, instead of the bank of eight"},
+};
+
+void RunImport(Session& session, const Invocation& call) {
+  if (call.operands.size() != 1) {
+    throw Failure{"import: 1 source file expected (or - for standard input), " +
+                  std::to_string(call.operands.size()) + " given"};
+  }
+  const std::string& path = call.operands[0];
+  const std::string name = path == "-" ? std::string("input") : "'" + path + "'";
+  auto imported = ImportGlyphs(ReadArt(session, path));
+  if (auto* error = std::get_if<InputError>(&imported)) {
+    throw Failure{"import " + name + ": " + error->message};
+  }
+  const std::vector<Glyph>& glyphs = std::get<std::vector<Glyph>>(imported);
+  std::string out;
+  if (call.Has("--art")) {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      if (i > 0) out += '\n';
+      out += GlyphArt(glyphs[i]);
+    }
+  } else {
+    if (glyphs.size() > kUserCharacters) {
+      throw Failure{"import " + name + ": " + std::to_string(glyphs.size()) +
+                    " glyphs, a bank holds 8 (--art writes them all)"};
+    }
+    CharacterBank bank{};
+    std::copy(glyphs.begin(), glyphs.end(), bank.begin());
+    out = BankArt(bank);
+  }
+  const std::string* output = call.Option("-o");
+  if (output == nullptr || *output == "-") {
+    session.Write(out);
+    return;
+  }
+  OutputFiles files;
+  if (path != "-") files.Reads(path);
+  files.Writes(*output, std::move(out));
+  files.Commit();
+}
+
+}  // namespace
+
+const Command& ImportCommand() {
+  static const Command command{
+      "import",
+      "FILE|-",
+      "the user characters of a table in a source file (any format of the program's, and\n"
+      "as written by hand: DB, .db, .byte, DT, C arrays; 31, 0x1F, $1F, 1Fh, 0b11111,\n"
+      "B11111), eight rows a glyph, as a bank file\n",
+      kOptions,
+      RunImport,
+      false,
+      true};
+  return command;
+}
+
+}  // namespace lcd::cli
