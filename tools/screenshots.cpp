@@ -92,6 +92,22 @@ int main(int argc, char** argv) {
   Find<QComboBox>(*form.BigFonts(), "BigCharacters")->setCurrentIndex(3);
   QApplication::processEvents();
   form.BigFonts()->grab().save(dir.filePath("big-fonts.png"));
+  form.BigFonts()->close();
+  // A Ukrainian line on a module with the Japanese ROM: the letters it
+  // lacks drawn into user characters, Ї and Є among them.
+  for (int slot = 0; slot < 8; ++slot) {
+    form.TabSheet7->SetCellGlyph(lcd::Glyph{});
+    preview->findChild<QPushButton*>(QString("PreviewStore%1").arg(slot))->click();
+  }
+  Find<QComboBox>(form, "RomBox")->setCurrentText("japanese-a00");
+  Find<QCheckBox>(form, "PlanBox")->setChecked(true);
+  Find<QCheckBox>(form, "RomSymbolsBox")->setChecked(true);
+  Find<QLineEdit>(form, "Edit1")->setText("Привіт, ");
+  Find<QLineEdit>(form, "Edit3")->setText("Їжак Єва");
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  preview->SetSource(PreviewWindow::Source::TwoLines);
+  QApplication::processEvents();
+  preview->grab().save(dir.filePath("preview-ukrainian.png"));
 
   QTextStream(stdout) << "window font: " << QFontInfo(form.font()).family()
                       << ", fields: " << QFontInfo(Find<QLineEdit>(form, "Edit1")->font()).family()
