@@ -80,6 +80,8 @@ case "${1:-}" in
       grep -E '_min |ratio'
     ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio'
     ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak'
+    ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
+      grep -E '^BM_|slot loads'
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '_min |ratio'
     ;;

@@ -1,10 +1,14 @@
 // The build's plan of screens against a run-time allocator of user
 // characters (the least recently used slot is taken): slot loads over a
-// fixed set of screen sequences, and the time the plan takes.
+// fixed set of screen sequences, and the time the plan takes; the time a
+// big font's fit takes when its cells do not all fit, and reading a glyph
+// table back.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
+#include "display/art.h"
+#include "project/bigfont.h"
 #include "project/screens.h"
 #include "project/workspace.h"
 #include "tests/lru_reference.h"
@@ -27,6 +31,33 @@ void BM_PlanTwelveScreens(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(lcd::PlanScreens(project, workspace.Reading()));
 }
 BENCHMARK(BM_PlanTwelveScreens)->Unit(benchmark::kMicrosecond);
+
+// The 2 x 4 digits in four user characters on A02 (no full block): the
+// local search, not the exact way.
+void BM_FitBigFontInFourSlots(benchmark::State& state) {
+  const lcd::BigFont font = *lcd::BuiltinBigFont("2x4");
+  const lcd::RomGlyphs& rom = lcd::FindRomProfile("european-a02")->Glyphs();
+  std::size_t wrong = 0;
+  for (auto _ : state) {
+    const lcd::FontFit fit = lcd::FitBigFont(font, rom, 4);
+    wrong = fit.Wrong();
+    benchmark::DoNotOptimize(fit);
+  }
+  state.counters["wrong_dots"] = static_cast<double>(wrong);
+}
+BENCHMARK(BM_FitBigFontInFourSlots)->Unit(benchmark::kMillisecond);
+
+// A megabyte of C glyph tables read back.
+void BM_ImportMegabyte(benchmark::State& state) {
+  std::string table;
+  while (table.size() < (1u << 20)) {
+    table += "const uint8_t G[8] = {0x0E, 0x11, 0b10001, B10001, 17, $11, 11h, 0}; // glyph\n";
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(lcd::ImportGlyphs(table));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(table.size()));
+}
+BENCHMARK(BM_ImportMegabyte)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

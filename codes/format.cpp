@@ -952,16 +952,31 @@ bool SameLabel(const OutputFormat& format, std::string_view a, std::string_view 
   return format.labelsFoldCase ? FoldedEqual(a, b) : a == b;
 }
 
+std::optional<std::size_t> LabelSet::Add(std::string_view label) {
+  std::string key(label);
+  if (fold_) {
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  const auto [at, added] = seen_.emplace(std::move(key), seen_.size());
+  if (added) return std::nullopt;
+  return at->second;
+}
+
 std::optional<std::string> LabelsProblem(const OutputFormat& format,
                                          const std::vector<std::string>& labels) {
+  LabelSet seen(format);
+  std::vector<std::size_t> first;  // the index in labels of each label seen
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (auto problem = LabelProblem(format, labels[i])) return problem;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (!SameLabel(format, labels[i], labels[j])) continue;
-      if (labels[i] == labels[j]) return "the label '" + labels[i] + "' is given twice";
-      return "'" + labels[j] + "' and '" + labels[i] + "' are one label for " +
-             std::string(format.tool) + ", which reads labels without regard to case";
+    const auto earlier = seen.Add(labels[i]);
+    if (!earlier) {
+      first.push_back(i);
+      continue;
     }
+    const std::string& other = labels[first[*earlier]];
+    if (labels[i] == other) return "the label '" + labels[i] + "' is given twice";
+    return "'" + other + "' and '" + labels[i] + "' are one label for " + std::string(format.tool) +
+           ", which reads labels without regard to case";
   }
   return std::nullopt;
 }

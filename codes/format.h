@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "codes/lcd_codes.h"
@@ -161,6 +162,19 @@ std::optional<std::string> LabelProblem(const OutputFormat& format, std::string_
 
 // Whether the format's tool takes a and b for one label.
 bool SameLabel(const OutputFormat& format, std::string_view a, std::string_view b);
+
+// Labels as the format's tool tells them apart, gathered one by one: Add
+// gives the index of the earlier label that the tool takes the new one for,
+// if any. A hash of each, for projects of many thousand tables.
+class LabelSet {
+ public:
+  explicit LabelSet(const OutputFormat& format) : fold_(format.labelsFoldCase) {}
+  std::optional<std::size_t> Add(std::string_view label);
+
+ private:
+  bool fold_;
+  std::unordered_map<std::string, std::size_t> seen_;
+};
 
 // The first problem among the labels of one output: one that cannot be a
 // label (LabelProblem), or one that repeats an earlier one; nothing when

@@ -261,12 +261,13 @@ Project ProjectOf(const toml::table& root) {
   if (const toml::node* tables = root.get("table")) {
     const toml::array* entries = tables->as_array();
     if (entries == nullptr) Fail(*tables, "table must be written [[table]]");
+    LabelSet labels(format);
     for (const toml::node& node : *entries) {
       const toml::table* entry = node.as_table();
       if (entry == nullptr) Fail(node, "table must be written [[table]]");
       TableSource source = TableOfNode(*entry, format);
-      for (const TableSource& earlier : project.tables) {
-        if (!SameLabel(format, earlier.label, source.label)) continue;
+      if (const auto index = labels.Add(source.label)) {
+        const TableSource& earlier = project.tables[*index];
         if (earlier.label == source.label)
           Fail(*entry, "a second table named '" + source.label + "'");
         Fail(*entry, "the tables '" + earlier.label + "' and '" + source.label +
@@ -279,15 +280,12 @@ Project ProjectOf(const toml::table& root) {
   if (const toml::node* screens = root.get("screen")) {
     const toml::array* entries = screens->as_array();
     if (entries == nullptr) Fail(*screens, "screen must be written [[screen]]");
+    LabelSet names(format);
     for (const toml::node& node : *entries) {
       const toml::table* entry = node.as_table();
       if (entry == nullptr) Fail(node, "screen must be written [[screen]]");
       ScreenSource screen = ScreenOfNode(*entry, project.size);
-      for (const ScreenSource& earlier : project.screens) {
-        if (SameLabel(format, earlier.name, screen.name)) {
-          Fail(*entry, "a second screen named '" + screen.name + "'");
-        }
-      }
+      if (names.Add(screen.name)) Fail(*entry, "a second screen named '" + screen.name + "'");
       project.screens.push_back(std::move(screen));
     }
   }

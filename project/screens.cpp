@@ -10,8 +10,6 @@
 namespace lcd {
 namespace {
 
-constexpr LcdCode kSpace = 32;
-
 constexpr LookAlike kLookAlikes[] = {
     {U'Ё', U'Е'}, {U'ё', U'е'}, {U'Й', U'И'}, {U'й', U'и'}, {U'Щ', U'Ш'},
     {U'щ', U'ш'}, {U'Ъ', U'Ь'}, {U'ъ', U'ь'}, {U'к', U'K'}, {U'м', U'M'},

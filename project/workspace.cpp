@@ -132,16 +132,18 @@ std::vector<std::string> Workspace::SaveProblems() const {
   std::vector<std::string> problems;
   const OutputFormat& format = Format();
   const Project project = ToSave();
+  LabelSet labels(format);
+  std::vector<std::size_t> first;  // the table of each label seen
   for (std::size_t i = 0; i < project.tables.size(); ++i) {
     const TableSource& table = project.tables[i];
     if (auto problem = lcd::LabelProblem(FormatFor(format, table.kind), table.label)) {
       problems.push_back(*problem);
     }
-    for (std::size_t j = 0; j < i; ++j) {
-      if (SameLabel(format, project.tables[j].label, table.label)) {
-        problems.push_back("the tables '" + project.tables[j].label + "' and '" + table.label +
-                           "' are one label for " + std::string(format.tool));
-      }
+    if (const auto earlier = labels.Add(table.label)) {
+      problems.push_back("the tables '" + project.tables[first[*earlier]].label + "' and '" +
+                         table.label + "' are one label for " + std::string(format.tool));
+    } else {
+      first.push_back(i);
     }
   }
   return problems;
