@@ -53,6 +53,23 @@ DisplayCodeTable FoldCase(const DisplayCodeTable& table) {
   return DisplayCodeTable(std::move(codes));
 }
 
+// Calls use(point, rest) for each line "U+XXXX rest" of a data file, rest
+// after the code point; other lines ("#" comments) are skipped.
+template <class Use>
+void ForEachCodePointLine(std::string_view text, Use use) {
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(begin, end - begin);
+    begin = end + 1;
+    if (!line.starts_with("U+")) continue;
+    unsigned point = 0;
+    const auto [at, error] = std::from_chars(line.data() + 2, line.data() + line.size(), point, 16);
+    if (error != std::errc()) continue;
+    use(point, std::string_view(at, static_cast<std::size_t>(line.data() + line.size() - at)));
+  }
+}
+
 // Letters of other Cyrillic alphabets that are Latin letters' shapes on
 // every ROM (their glyphs in the ROM data are those letters).
 constexpr std::pair<char32_t, char32_t> kLatinTwins[] = {
@@ -109,24 +126,19 @@ namespace {
 
 std::vector<std::pair<char32_t, Glyph>> ReadDrawnLetters() {
   std::vector<std::pair<char32_t, Glyph>> letters;
-  const std::string_view text = DataFile("cyrillic-letters-5x8");
-  for (std::size_t begin = 0; begin < text.size();) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(begin, end - begin);
-    begin = end + 1;
-    if (!line.starts_with("U+")) continue;
-    unsigned point = 0;
-    const char* at = std::from_chars(line.data() + 2, line.data() + line.size(), point, 16).ptr;
-    GlyphRows rows{};
-    for (std::uint8_t& row : rows) {
-      while (at < line.data() + line.size() && *at == ' ') ++at;
-      unsigned value = 0;
-      at = std::from_chars(at, line.data() + line.size(), value, 16).ptr;
-      row = static_cast<std::uint8_t>(value & 0x1F);
-    }
-    letters.emplace_back(static_cast<char32_t>(point), GlyphFromRows(rows));
-  }
+  ForEachCodePointLine(DataFile("cyrillic-letters-5x8"),
+                       [&](unsigned point, std::string_view rest) {
+                         const char* at = rest.data();
+                         const char* end = rest.data() + rest.size();
+                         GlyphRows rows{};
+                         for (std::uint8_t& row : rows) {
+                           while (at < end && *at == ' ') ++at;
+                           unsigned value = 0;
+                           at = std::from_chars(at, end, value, 16).ptr;
+                           row = static_cast<std::uint8_t>(value & 0x1F);
+                         }
+                         letters.emplace_back(static_cast<char32_t>(point), GlyphFromRows(rows));
+                       });
   std::sort(letters.begin(), letters.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   return letters;
@@ -156,20 +168,17 @@ std::vector<char32_t> DrawnLetters() {
 
 DisplayCodeTable ParseCodeMap(std::string_view text) {
   std::vector<CodeEntry> codes;
-  for (std::size_t begin = 0; begin < text.size();) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(begin, end - begin);
-    begin = end + 1;
-    if (!line.starts_with("U+")) continue;
-    const std::size_t space = line.find(' ');
-    unsigned point = 0, code = 0;
-    if (space == std::string_view::npos) continue;
-    std::from_chars(line.data() + 2, line.data() + space, point, 16);
-    std::from_chars(line.data() + space + 1, line.data() + line.size(), code, 16);
+  ForEachCodePointLine(text, [&](unsigned point, std::string_view rest) {
+    const std::size_t first = rest.find_first_not_of(' ');
+    if (first == 0 || first == std::string_view::npos) return;
+    unsigned code = 0;
+    if (std::from_chars(rest.data() + first, rest.data() + rest.size(), code, 16).ec !=
+        std::errc()) {
+      return;
+    }
     if (point >= codes.size()) codes.resize(point + 1, kNoCode);
     codes[point] = static_cast<CodeEntry>(code & 0xFF);
-  }
+  });
   return DisplayCodeTable(std::move(codes));
 }
 
