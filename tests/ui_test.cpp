@@ -1123,6 +1123,28 @@ rows = ["Стоп"]
         "size = \"20x4\"\nfallback = true\nuser_codes = \"08-0F\"\nrom_symbols = true\n"));
   }
 
+  void theProjectsFontDrawsWhatNoRomHas() {
+    const QString font = "/usr/share/fonts/X11/misc/6x13.pcf.gz";
+    if (!QFile::exists(font)) QSKIP("no xfonts-base");
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(font, dir.filePath("6x13.pcf.gz")));
+    const QString path =
+        WriteProject(dir, "f.toml",
+                     "rom = \"japanese-a00\"\nplan = true\nfont = \"6x13.pcf.gz\"\n"
+                     "[[table]]\nkind = \"two-line\"\ntexts = [\"Łódź ok \", "
+                     "\"ok      \"]\n");
+    QVERIFY(form_->OpenProject(path));
+    QVERIFY(form_->Work().Font() != nullptr);
+    Click("Button1");
+    QVERIFY(Lines(Find<QPlainTextEdit>("Memo3"))[2].startsWith("   DB 00,01,100,02,"));
+    QVERIFY(dialogs_.messages.last().contains("потеряны точки"));
+    // A font that cannot be read is told of; the project opens all the same.
+    const QString broken = WriteProject(dir, "g.toml", "font = \"missing.pcf\"\n");
+    QVERIFY(form_->OpenProject(broken));
+    QVERIFY(form_->Work().Font() == nullptr);
+    QVERIFY(dialogs_.messages.join("\n").contains("Шрифт проекта не прочитан: missing.pcf"));
+  }
+
   void aPastedTableFillsTheBank() {
     form_->ShowPreview();
     PreviewWindow* preview = form_->Preview();

@@ -201,6 +201,15 @@ void TForm1::TellPlan() {
                .arg(plan->needed)
                .arg(plan->free);
   }
+  if (plan != nullptr && !plan->cut.empty()) {
+    // Glyphs of the project's font larger than the cell.
+    QStringList cut;
+    for (const auto& [c, lost] : plan->cut) {
+      cut << QString("«%1»: %2").arg(QString::fromUcs4(&c, 1)).arg(lost);
+    }
+    if (!note.isEmpty()) note += "\n";
+    note += "Шрифт шире или выше знакоместа 5 × 8, у символов потеряны точки: " + cut.join(", ");
+  }
   TabSheet1->ShowPlanNote(note);
   TabSheet5->ShowPlanNote(note);
   TabSheet6->ShowPlanNote(note);
