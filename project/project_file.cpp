@@ -368,6 +368,11 @@ ProjectError ErrorAt(std::string_view text, std::size_t offset, std::string mess
 
 std::variant<Project, ProjectError> ParseProject(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  // toml++ would drop a second one too, and then no edit in place could
+  // put a key before it.
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    return ProjectError{"a second byte-order mark: a project file starts with at most one", 1, 1};
+  }
   if (const auto bad = FindInvalidUtf8(bytes)) {
     return ErrorAt(bytes, *bad, "invalid UTF-8: a project file is UTF-8 text");
   }

@@ -123,6 +123,9 @@ TEST(Project, ErrorsSayWhere) {
       {"format = \"avr\"\n[[table]]\nname = \"Tbl\"\nkind = \"array\"\ntext = \"x\"\n"
        "[[table]]\nname = \"TBL\"\nkind = \"array\"\ntext = \"y\"\n",
        6, 1, "'Tbl' and 'TBL' are one label for avra"},
+      // One mark is dropped; a second would be dropped by TOML too, but no
+      // key could be written in place before it.
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", 1, 1, "a second byte-order mark"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseProject(c.text);
