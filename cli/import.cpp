@@ -35,9 +35,7 @@ void RunImport(Session& session, const Invocation& call) {
       throw Failure{"import " + name + ": " + std::to_string(glyphs.size()) +
                     " glyphs, a bank holds 8 (--art writes them all)"};
     }
-    CharacterBank bank{};
-    std::copy(glyphs.begin(), glyphs.end(), bank.begin());
-    out = BankArt(bank);
+    out = BankArt(BankFrom(glyphs));
   }
   const std::string* output = call.Option("-o");
   if (output == nullptr || *output == "-") {

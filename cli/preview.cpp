@@ -99,11 +99,6 @@ void RunPreview(Session& session, const Invocation& call) {
     const RomGlyphs& rom = workspace.Reading().Profile().Glyphs();
     DisplayText text;
     CharacterBank bank{};
-    const auto into_bank = [&](const std::vector<Glyph>& glyphs) {
-      for (std::size_t slot = 0; slot < glyphs.size() && slot < bank.size(); ++slot) {
-        bank[slot] = glyphs[slot];
-      }
-    };
     if (const std::string* name = call.Option("--big")) {
       if (!BuiltinBigFont(*name)) files.Reads(*name);
       const std::optional<BigFont> font = ReadBigFont(session, *name, "preview --big");
@@ -114,7 +109,7 @@ void RunPreview(Session& session, const Invocation& call) {
       }
       const FontFit fit = FitBigFont(*font, rom, 8);
       text = BigText(*font, fit, joined);
-      into_bank(fit.glyphs);
+      bank = BankFrom(fit.glyphs);
     } else {
       const int width = ParseNumber(*call.Option("--bar"), 1, 40, "preview --bar");
       const int height = BarHeightOption(call, "preview");
@@ -125,7 +120,7 @@ void RunPreview(Session& session, const Invocation& call) {
                                                           "preview --level")
                                             : 0;
       text = BarAt(bar, kind, level);
-      into_bank(bar.glyphs);
+      bank = BankFrom(bar.glyphs);
     }
     std::string picture = art ? RenderDisplayArt(text, size, bank, rom)
                               : EncodePng(RenderDisplay(text, size, scheme, bank, rom));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ std::string SlotComment(int slot);
 // A comment line, "TBL_CGRAM:" (or label) and the eight glyphs' data lines
 // in slot order, each written as the TBL_CHAR data line and commented with
 // its slot: the 64 bytes to load into the display's CGRAM.
+// A bank of glyphs in the slots from 0 (the first eight of them), the rest
+// blank: the user characters a picture or a table brings.
+CharacterBank BankFrom(std::span<const Glyph> glyphs);
+
 ListingText MakeCgramTable(const CharacterBank& bank, std::string_view label = kCgramLabel);
 
 }  // namespace lcd

@@ -139,22 +139,28 @@ std::variant<std::string, ProjectError> UpdateProjectText(std::string_view text,
     }
   }
 
+  // The entry of an array of tables ([[screen]], [[bigfont]]) with the name,
+  // or none.
+  const auto named = [&](std::string_view key, const std::string& name) -> const toml::table* {
+    const toml::node* list = root.get(key);
+    if (list == nullptr) return nullptr;
+    for (const toml::node& node : *list->as_array()) {
+      const toml::table* entry = node.as_table();
+      if (entry->get("name")->value_or(std::string()) == name) return entry;
+    }
+    return nullptr;
+  };
+
   // The screens, found by name; a row that changed is written where it stands.
-  std::vector<const toml::table*> screens;
-  if (const toml::node* list = root.get("screen")) {
-    for (const toml::node& node : *list->as_array()) screens.push_back(node.as_table());
-  }
   for (std::size_t i = 0; i < after.screens.size(); ++i) {
     const ScreenSource& screen = after.screens[i];
     if (i < before.screens.size() && before.screens[i] == screen) continue;
-    const auto found = std::find_if(screens.begin(), screens.end(), [&](const toml::table* entry) {
-      return entry->get("name")->value_or(std::string()) == screen.name;
-    });
-    if (found == screens.end()) {
+    const toml::table* found = named("screen", screen.name);
+    if (found == nullptr) {
       appended.append("\n").append(TomlScreen(screen));
       continue;
     }
-    const toml::array* rows = (*found)->get("rows")->as_array();
+    const toml::array* rows = found->get("rows")->as_array();
     if (rows->size() == screen.rows.size()) {
       for (std::size_t r = 0; r < screen.rows.size(); ++r) {
         if (rows->get(r)->value_or(std::string()) != screen.rows[r]) {
@@ -162,31 +168,25 @@ std::variant<std::string, ProjectError> UpdateProjectText(std::string_view text,
         }
       }
     } else {
-      replace(*(*found)->get("rows"), TomlStrings(screen.rows));
+      replace(*found->get("rows"), TomlStrings(screen.rows));
     }
   }
 
   // The big fonts, found by name: their characters, size and slots.
-  std::vector<const toml::table*> fonts;
-  if (const toml::node* list = root.get("bigfont")) {
-    for (const toml::node& node : *list->as_array()) fonts.push_back(node.as_table());
-  }
   for (std::size_t i = 0; i < after.bigfonts.size(); ++i) {
     const BigFontSource& font = after.bigfonts[i];
     if (i < before.bigfonts.size() && before.bigfonts[i] == font) continue;
-    const auto found = std::find_if(fonts.begin(), fonts.end(), [&](const toml::table* entry) {
-      return entry->get("name")->value_or(std::string()) == font.name;
-    });
-    if (found == fonts.end()) {
+    const toml::table* found = named("bigfont", font.name);
+    if (found == nullptr) {
       appended.append("\n").append(TomlBigFont(font));
       continue;
     }
-    replace(*(*found)->get("chars"), TomlArt(font.chars));
+    replace(*found->get("chars"), TomlArt(font.chars));
     const auto set_in = [&](std::string_view key, std::string value, bool given) {
-      if (const toml::node* node = (*found)->get(key)) {
+      if (const toml::node* node = found->get(key)) {
         replace(*node, std::move(value));
       } else if (given) {
-        const std::size_t at = positions.NextLine((*found)->source().end);
+        const std::size_t at = positions.NextLine(found->source().end);
         edits.push_back({at, at, std::string(key) + " = " + value + "\n"});
       }
     };

@@ -254,10 +254,9 @@ void BigFontWindow::ShowFit() {
   if (workspace_ == nullptr || font_.chars.empty()) return;
   fit_ = lcd::FitBigFont(font_, workspace_->Reading().Profile().Glyphs(), slots_->value());
   // The chosen glyphs as the module draws them, side by side.
-  lcd::CharacterBank bank{};
+  const lcd::CharacterBank bank = lcd::BankFrom(fit_.glyphs);
   std::vector<lcd::LcdCode> codes;
   for (std::size_t slot = 0; slot < fit_.glyphs.size() && slot < bank.size(); ++slot) {
-    bank[slot] = fit_.glyphs[slot];
     codes.push_back(static_cast<lcd::LcdCode>(slot));
   }
   const int shown = std::max<int>(1, static_cast<int>(codes.size()));

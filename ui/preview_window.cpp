@@ -440,9 +440,6 @@ void PreviewWindow::Render() {
 lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBank& bank) {
   const lcd::Project& project = workspace_->Current();
   const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
-  const auto into_bank = [&](const std::vector<lcd::Glyph>& glyphs) {
-    std::copy_n(glyphs.begin(), std::min(glyphs.size(), bank.size()), bank.begin());
-  };
   QString problem;
   lcd::DisplayText text;
   if (entry.source == Source::BigFont) {
@@ -456,7 +453,7 @@ lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBa
       font = *lcd::BuiltinBigFont(entry.builtin);
     }
     const lcd::FontFit fit = lcd::FitBigFont(font, rom, limit);
-    into_bank(fit.glyphs);
+    bank = lcd::BankFrom(fit.glyphs);
     text = lcd::BigText(font, fit, big_text_->text().toStdString());
     if (fit.Wrong() > 0) problem = QString("Неверных точек: %1").arg(fit.Wrong());
   } else {
@@ -466,7 +463,7 @@ lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBa
     if (entry.builtin == "vertical") bar.height = size.rows;
     const lcd::BarKind kind = bar.vertical ? lcd::BarKind::Vertical : lcd::BarKind::Horizontal;
     const lcd::BarDesign design = lcd::DesignBar(kind, bar.width, bar.height, rom);
-    into_bank(design.glyphs);
+    bank = lcd::BankFrom(design.glyphs);
     {
       const QSignalBlocker blocker(level_);
       level_->setMaximum(static_cast<int>(design.levels.size()) - 1);
