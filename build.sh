@@ -75,15 +75,21 @@ case "${1:-}" in
     ctest --preset sanitize
     build fuzz
     fuzz
-    ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E '_min |ratio'
+    goals=$PWD/build/default/bench-goals.txt
+    : >"$goals"
+    export LCDTABLES_BENCH_GOALS=$goals
+    ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E '_min |ratio|goal '
     ./build/default/bench/display_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '_min |ratio'
-    ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio'
-    ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak'
+      grep -E '_min |ratio|goal '
+    ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio|goal '
+    ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '^BM_|slot loads'
+      grep -E '^BM_|slot loads|goal '
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '_min |ratio'
+      grep -E '_min |ratio|goal '
+    echo
+    echo "Benchmark goals"
+    awk -F'\t' '{ printf "%-60s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/goals.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -32,9 +34,7 @@ class RatioReporter : public ::benchmark::ConsoleReporter {
   bool PrintRatio(const std::string& measured, const std::string& baseline, double goal) const {
     const auto m = seconds_.find(measured), b = seconds_.find(baseline);
     if (m == seconds_.end() || b == seconds_.end() || b->second <= 0) return false;
-    const double ratio = m->second / b->second;
-    std::printf("ratio %s / %s = %.2f (goal <= %.1f: %s)\n", measured.c_str(), baseline.c_str(),
-                ratio, goal, ratio <= goal ? "met" : "NOT met");
+    Report(measured + " / " + baseline, m->second / b->second, goal);
     return true;
   }
 
