@@ -59,6 +59,11 @@ std::optional<BitmapFont::Drawn> BitmapFont::Draw(char32_t c) const {
   const FT_Bitmap& bitmap = slot->bitmap;
   Drawn drawn;
   GlyphRows rows{};
+  if (bitmap.rows > 0 && bitmap.width > 0 && bitmap.buffer == nullptr) {
+    // A BDF glyph with a bounding box and no BITMAP rows: FreeType gives its
+    // size but no dots, and X's own reader calls such a font corrupt.
+    return std::nullopt;
+  }
   for (unsigned y = 0; y < bitmap.rows; ++y) {
     const unsigned char* line = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
     for (unsigned x = 0; x < bitmap.width; ++x) {

@@ -26,7 +26,8 @@ class BitmapFont {
     Glyph glyph;
     int lost = 0;  // dots outside the 5 × 8 cell, cut off
   };
-  // The character's glyph; none when the font lacks it.
+  // The character's glyph; none when the font lacks it or gives no dots for
+  // it (a BDF glyph with a bounding box but no BITMAP rows).
   std::optional<Drawn> Draw(char32_t c) const;
   // Dots above the baseline in the font's strike.
   int Ascent() const { return ascent_; }
