@@ -15,8 +15,10 @@ namespace lcd {
 
 class BitmapFont {
  public:
-  // The font in bytes; an error when FreeType cannot read it or it has no
-  // bitmap strike. Of several strikes, the one nearest eight dots high.
+  // The font in bytes; an error when FreeType cannot read it, it has no
+  // bitmap strike or it is a colour font. Of several strikes, the one nearest
+  // eight dots high. Strikes of 1, 2, 4 and 8 bits a pixel are read; a grey
+  // pixel is a dot when it has at least half the full level of ink.
   static std::variant<std::shared_ptr<const BitmapFont>, std::string> Load(std::string bytes);
   ~BitmapFont();
   BitmapFont(const BitmapFont&) = delete;
