@@ -682,5 +682,145 @@ TEST(Module, OneLineModeDrivesOnlyTheFirstLine) {
   EXPECT_EQ(module.Art(t), Art({half}));
 }
 
+// --- the firmware's mistakes, each with its time and byte
+
+// What a mistake is told with.
+struct Told {
+  EventKind kind;
+  Picoseconds time;
+  int byte;
+  int address;
+  friend bool operator==(const Told&, const Told&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Told& t) {
+    return out << "kind " << static_cast<int>(t.kind) << " at " << t.time << " byte " << t.byte
+               << " address " << t.address;
+  }
+};
+
+std::vector<Told> ToldOf(Module& module) {
+  module.Finish();
+  std::vector<Told> told;
+  for (const Event& e : module.Log().Events()) told.push_back({e.kind, e.time, e.byte, e.address});
+  return told;
+}
+
+// A 16x2 started at 8 bits, 2 lines, display on; the next operations from
+// 10 ms on.
+struct Firmware {
+  Module module{Geometry({16, 2}), Rom()};
+  Firmware() {
+    Picoseconds t = 0;
+    for (const int code : {0x38, 0x0C, 0x06}) {
+      module.Instruction(0, t += kMs, static_cast<std::uint8_t>(code));
+    }
+  }
+};
+
+TEST(Mistakes, TextIntoCgramIsALetterWhereAGlyphRowWasMeant) {
+  Firmware f;
+  f.module.Instruction(0, 10 * kMs, 0x40);
+  for (int row = 0; row < 8; ++row) f.module.Data(0, 11 * kMs + row * kMs, 0x11);
+  f.module.Data(0, 20 * kMs, 'H');   // no set-DDRAM-address before the text
+  f.module.Data(0, 21 * kMs, '1');   // a digit: bit 5 only
+  f.module.Data(0, 22 * kMs, 0x1F);  // a glyph row again
+  EXPECT_THAT(ToldOf(f.module), ElementsAre(Told{EventKind::TextIntoCgram, 20 * kMs, 'H', 0x08},
+                                            Told{EventKind::TextIntoCgram, 21 * kMs, '1', 0x09}));
+}
+
+TEST(Mistakes, AnOperationWhileBusy) {
+  Firmware f;
+  f.module.Instruction(0, 10 * kMs, 0x01);     // 1.52 ms
+  f.module.Data(0, 11 * kMs, 'A');             // 0.52 ms too soon
+  f.module.Data(0, 11 * kMs + 20 * kUs, 'B');  // 17 us too soon
+  f.module.Data(0, 11 * kMs + 60 * kUs, 'C');  // 37 us after B: in time
+  const auto told = ToldOf(f.module);
+  EXPECT_THAT(told, ElementsAre(Told{EventKind::WhileBusy, 11 * kMs, 'A', -1},
+                                Told{EventKind::WhileBusy, 11 * kMs + 20 * kUs, 'B', -1}));
+  EXPECT_EQ(f.module.Log().Events()[0].wait, 520 * kUs);
+  EXPECT_EQ(f.module.Log().Events()[1].wait, 17 * kUs);
+}
+
+TEST(Mistakes, TheInitialisationsWaits) {
+  Module module(Geometry({16, 2}), Rom());
+  module.Strobe(0, 20 * kMs, false, false, 0x3F);
+  module.Strobe(0, 22 * kMs, false, false, 0x3F);             // 2 ms: 4.1 ms wanted
+  module.Strobe(0, 22 * kMs + 50 * kUs, false, false, 0x3F);  // 50 us: 100 us wanted
+  module.Strobe(0, 23 * kMs, false, false, 0x2F);
+  const auto told = ToldOf(module);
+  EXPECT_THAT(told,
+              ElementsAre(Told{EventKind::InitialisationWait, 22 * kMs, 0x3F, -1},
+                          Told{EventKind::InitialisationWait, 22 * kMs + 50 * kUs, 0x3F, -1}));
+  EXPECT_EQ(module.Log().Events()[0].wait, 4'100 * kUs);
+  EXPECT_EQ(module.Log().Events()[1].wait, 100 * kUs);
+}
+
+TEST(Mistakes, NibblesOutOfStep) {
+  Module module(Geometry({16, 2}), Rom());
+  module.Instruction(0, 20 * kMs, 0x28);           // 4 bits, 2 lines
+  module.Strobe(0, 21 * kMs, false, false, 0x8F);  // the high nibble of 0x80 …
+  module.Strobe(0, 22 * kMs, true, false, 0x4F);   // … paired with data's 4
+  EXPECT_THAT(ToldOf(module), ElementsAre(Told{EventKind::NibblesOutOfStep, 22 * kMs, 0x84, -1}));
+}
+
+TEST(Mistakes, TrafficBeforeAFunctionSetIsToldOnce) {
+  Module module(Geometry({16, 2}), Rom());
+  module.Instruction(0, 20 * kMs, 0x01);
+  module.Instruction(0, 30 * kMs, 0x0C);
+  module.Instruction(0, 40 * kMs, 0x38);
+  EXPECT_THAT(ToldOf(module), ElementsAre(Told{EventKind::BeforeFunctionSet, 20 * kMs, 0x01, -1}));
+}
+
+TEST(Mistakes, TextWhereTheModuleNeverShowsIt) {
+  Firmware f;
+  Text(f.module, 0, 10 * kMs, 0x0E, "long line");  // 0E-16: 10-16 are not shown
+  const Picoseconds at_0e = 10 * kMs + 200 * kUs;  // after the set-address
+  EXPECT_THAT(ToldOf(f.module),
+              ElementsAre(Told{EventKind::NeverShown, at_0e + 200 * kUs, 'n', 0x10},
+                          Told{EventKind::NeverShown, at_0e + 300 * kUs, 'g', 0x11},
+                          Told{EventKind::NeverShown, at_0e + 500 * kUs, 'l', 0x13},
+                          Told{EventKind::NeverShown, at_0e + 600 * kUs, 'i', 0x14},
+                          Told{EventKind::NeverShown, at_0e + 700 * kUs, 'n', 0x15},
+                          Told{EventKind::NeverShown, at_0e + 800 * kUs, 'e', 0x16}));
+}
+
+TEST(Mistakes, TextThatDisplayShiftsBringIntoViewIsShown) {
+  Firmware f;
+  Picoseconds t = Text(f.module, 0, 10 * kMs, 0x00, "A running line of forty characters!!!!!");
+  for (int i = 0; i < 24; ++i) f.module.Instruction(0, t += kMs, 0x18);  // the running line
+  EXPECT_THAT(ToldOf(f.module), ElementsAre());
+  Firmware g;  // the same without the shifts
+  Text(g.module, 0, 10 * kMs, 0x00, "A running line of forty characters!!!!!");
+  EXPECT_EQ(ToldOf(g.module).size(), 21u);  // 10-26 less the two blanks
+}
+
+TEST(Mistakes, ACodeWhoseGlyphTheRomLeavesBlank) {
+  Firmware f;
+  Text(f.module, 0, 10 * kMs, 0x00, "\x15 ");
+  EXPECT_THAT(ToldOf(f.module),
+              ElementsAre(Told{EventKind::BlankGlyph, 10 * kMs + 200 * kUs, 0x15, 0x00}));
+}
+
+TEST(Mistakes, TheMomentsTheDataSheetLeavesOpen) {
+  Firmware f;
+  f.module.Instruction(0, 10 * kMs, 0x80 | 0x28);  // between the lines
+  f.module.Instruction(0, 11 * kMs, 0x40 | 0x10);
+  f.module.Strobe(0, 12 * kMs, true, true, 0);     // CGRAM never written
+  f.module.Instruction(0, 13 * kMs, 0x34);         // 1 line, 5 x 10
+  f.module.Instruction(0, 14 * kMs, 0x80 | 0x50);  // past one line's 4F
+  EXPECT_THAT(ToldOf(f.module),
+              ElementsAre(Told{EventKind::AddressBetweenLines, 10 * kMs, 0xA8, 0x28},
+                          Told{EventKind::UnwrittenRead, 12 * kMs, -1, 0x10},
+                          Told{EventKind::TallFont, 13 * kMs, 0x34, -1},
+                          Told{EventKind::AddressBetweenLines, 14 * kMs, 0xD0, 0x50}));
+}
+
+TEST(Mistakes, AKeptNumberOfEventsAndTheRestCounted) {
+  Module module(Geometry({16, 2}), Rom(), {kDefaultOscillatorHz, 3});
+  module.Instruction(0, 10 * kMs, 0x38);
+  for (int i = 0; i < 10; ++i) module.Data(0, 10 * kMs + i, 'x');
+  EXPECT_EQ(module.Log().Events().size(), 3u);
+  EXPECT_EQ(module.Log().Count(), 10u);
+}
+
 }  // namespace
 }  // namespace lcd
