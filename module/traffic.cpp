@@ -1,0 +1,106 @@
+#include "module/traffic.h"
+
+namespace lcd {
+namespace {
+
+constexpr std::array<std::string_view, kPins> kPinNames = {"rs", "rw", "e",  "e2", "d0", "d1",
+                                                           "d2", "d3", "d4", "d5", "d6", "d7"};
+
+constexpr int Index(Pin pin) {
+  return static_cast<int>(pin);
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
+
+std::string_view PinName(int pin) {
+  return pin >= 0 && pin < kPins ? kPinNames[static_cast<std::size_t>(pin)] : "?";
+}
+
+std::variant<PinNames, std::string> ParsePinNames(std::string_view list) {
+  PinNames names;
+  std::size_t begin = 0;
+  while (begin <= list.size()) {
+    std::size_t end = list.find(',', begin);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view item = list.substr(begin, end - begin);
+    const std::size_t equals = item.find('=');
+    if (equals == std::string_view::npos || equals + 1 == item.size()) {
+      return Quoted(item) + " is not PIN=SIGNAL";
+    }
+    const std::string_view pin = item.substr(0, equals);
+    int found = -1;
+    for (int p = 0; p < kPins; ++p) {
+      if (kPinNames[static_cast<std::size_t>(p)] == pin) found = p;
+    }
+    if (found < 0) {
+      return "unknown pin '" + std::string(pin) + "' (rs, rw, e, e2, d0-d7)";
+    }
+    std::string& name = names[static_cast<std::size_t>(found)];
+    if (!name.empty()) return "pin " + std::string(pin) + " is named twice";
+    name = item.substr(equals + 1);
+    begin = end + 1;
+  }
+  const auto has = [&](Pin pin) { return !names[static_cast<std::size_t>(Index(pin))].empty(); };
+  if (!has(Pin::Rs) || !has(Pin::E)) return "the pins rs and e are needed";
+  const bool high = has(Pin::D4) && has(Pin::D5) && has(Pin::D6) && has(Pin::D7);
+  const bool low_any = has(Pin::D0) || has(Pin::D1) || has(Pin::D2) || has(Pin::D3);
+  const bool low_all = has(Pin::D0) && has(Pin::D1) && has(Pin::D2) && has(Pin::D3);
+  if (!high || (low_any && !low_all)) {
+    return "the data pins are d4-d7 (a 4-bit bus) or d0-d7 (an 8-bit bus)";
+  }
+  return names;
+}
+
+PinBus::PinBus(Module& module, std::array<bool, kPins> wired, AfterOperation after)
+    : module_(module), wired_(wired), after_(std::move(after)) {
+  levels_.fill(Level::Unknown);
+}
+
+void PinBus::Set(Picoseconds time, const std::array<Level, kPins>& levels) {
+  // Latched as they stood before this moment: what E's fall holds.
+  for (const auto& [pin, e] : {std::pair{Pin::E, 0}, std::pair{Pin::E2, 1}}) {
+    const auto at = static_cast<std::size_t>(Index(pin));
+    if (wired_[at] && levels_[at] == Level::High && levels[at] == Level::Low &&
+        e < module_.Controllers()) {
+      Latch(e, time);
+    }
+  }
+  levels_ = levels;
+}
+
+void PinBus::Latch(int e, Picoseconds time) {
+  const auto level = [&](Pin pin, bool open_level) {
+    const auto at = static_cast<std::size_t>(Index(pin));
+    if (!wired_[at]) return open_level;
+    if (levels_[at] == Level::Unknown) {
+      Event event;
+      event.kind = EventKind::UndefinedPin;
+      event.time = time;
+      event.controller = e;
+      event.pin = Index(pin);
+      module_.Note(event);
+      return false;
+    }
+    return levels_[at] == Level::High;
+  };
+  const bool rs = level(Pin::Rs, false);
+  const bool rw = level(Pin::Rw, false);  // tied low when not wired
+  std::uint8_t pins = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    if (level(static_cast<Pin>(Index(Pin::D0) + bit), true))
+      pins |= static_cast<std::uint8_t>(1u << bit);
+  }
+  module_.Strobe(e, time, rs, rw, pins);
+  if (after_) after_(time);
+}
+
+}  // namespace lcd
