@@ -57,18 +57,28 @@ Module::Module(ModuleGeometry geometry, const RomGlyphs& rom, ModuleOptions opti
   }
 }
 
+bool Module::Late(int e, Picoseconds time) const {
+  const Hd44780& controller = Controller(e);
+  const Picoseconds when =
+      time == kWhenReady ? std::max(controller.Now(), controller.BusyUntil()) : time;
+  return when > until_;
+}
+
 std::uint8_t Module::Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+  if (Late(e, time)) return 0;
   const std::uint8_t read = controllers_[static_cast<std::size_t>(e)]->Strobe(time, rs, rw, pins);
   Checked(e);
   return read;
 }
 
 void Module::Instruction(int e, Picoseconds time, std::uint8_t code) {
+  if (Late(e, time)) return;
   controllers_[static_cast<std::size_t>(e)]->Instruction(time, code);
   Checked(e);
 }
 
 void Module::Data(int e, Picoseconds time, std::uint8_t byte) {
+  if (Late(e, time)) return;
   controllers_[static_cast<std::size_t>(e)]->WriteData(time, byte);
   Checked(e);
 }

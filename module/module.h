@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bitset>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,8 +54,14 @@ class Module {
   void Instruction(int e, Picoseconds time, std::uint8_t code);
   void Data(int e, Picoseconds time, std::uint8_t byte);
 
+  // Plays nothing later than until from now on: the module as it stands at
+  // that moment (its events too).
+  void StopAfter(Picoseconds until) { until_ = until; }
+
   // An event a reader of the traffic noticed (a pin at x, a NACK).
-  void Note(const Event& event) { log_.Add(event); }
+  void Note(const Event& event) {
+    if (event.time <= until_) log_.Add(event);
+  }
   // The end of the traffic: tells the text that was never shown, and puts
   // the events in the order of their times.
   void Finish();
@@ -73,6 +80,8 @@ class Module {
   std::uint64_t Version() const;
 
  private:
+  // Whether an operation of controller e at time comes after until_.
+  bool Late(int e, Picoseconds time) const;
   void Checked(int e);
   // Whether the glass shows DDRAM address of controller e now.
   bool Shows(int e, int address) const;
@@ -82,6 +91,7 @@ class Module {
   const RomGlyphs& rom_;
   EventLog log_;
   std::vector<std::unique_ptr<Hd44780>> controllers_;
+  Picoseconds until_ = std::numeric_limits<Picoseconds>::max();
 
   // Text written where the glass did not show it, not shown since: the
   // first such write of each address.

@@ -46,9 +46,9 @@ std::optional<int> Byte(std::string_view word) {
   return static_cast<int>(value);
 }
 
-// "2ms", "1.5us", "40 us" in picoseconds; none for anything else or more
-// than a day.
-std::optional<Picoseconds> Duration(std::string_view text) {
+}  // namespace
+
+std::optional<Picoseconds> ParseDuration(std::string_view text) {
   std::size_t digits = 0;
   while (digits < text.size() &&
          ((text[digits] >= '0' && text[digits] <= '9') || text[digits] == '.')) {
@@ -84,8 +84,6 @@ std::optional<Picoseconds> Duration(std::string_view text) {
   return value;
 }
 
-}  // namespace
-
 Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
                   const AfterOperation& after) {
   BlockReader reader(in);
@@ -109,7 +107,7 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
     }
     if (op == "wait") {
       const std::string_view amount = Trimmed(rest.substr(0, rest.find('#')));
-      const auto wait = Duration(amount);
+      const auto wait = ParseDuration(amount);
       if (!wait) return fail(Quoted(amount) + " is no time (2ms, 40us, 500ns, 1.5ms)");
       if (!timed) clock = module.Now();
       timed = true;

@@ -22,6 +22,10 @@
 
 namespace lcd {
 
+// "2ms", "1.5us", "40 us", "500ns", "1s" in picoseconds; none for anything
+// else or more than a day.
+std::optional<Picoseconds> ParseDuration(std::string_view text);
+
 // Plays the stream into module; text is read with text's codes. An error
 // names the line.
 Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
