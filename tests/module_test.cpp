@@ -12,6 +12,7 @@
 #include "display/rom.h"
 #include "module/hd44780.h"
 #include "module/module.h"
+#include "tests/rom_file.h"
 
 namespace lcd {
 namespace {
@@ -22,59 +23,8 @@ using ::testing::Field;
 constexpr Picoseconds kMs = kMillisecond;
 constexpr Picoseconds kUs = kMicrosecond;
 
-// The glyph rows of each code, as the ROM data file has them.
-const std::map<int, GlyphRows>& RomFile() {
-  static const std::map<int, GlyphRows> rows = [] {
-    std::ifstream file(std::string(LCDTABLES_DATA_DIR) + "/cyrillic-rom-5x8.txt");
-    std::map<int, GlyphRows> glyphs;
-    std::string line;
-    while (std::getline(file, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream fields(line);
-      unsigned code = 0;
-      fields >> std::hex >> code;
-      GlyphRows& glyph = glyphs[static_cast<int>(code)];
-      for (auto& row : glyph) {
-        unsigned value = 0;
-        fields >> std::hex >> value;
-        row = static_cast<std::uint8_t>(value);
-      }
-    }
-    return glyphs;
-  }();
-  return rows;
-}
-
-// Text art of rows of cells, each a ROM code or, as a GlyphRows, a glyph.
-std::string Art(const std::vector<std::vector<GlyphRows>>& rows) {
-  std::string art;
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    if (row > 0) art += '\n';
-    for (int line = 0; line < 8; ++line) {
-      for (std::size_t column = 0; column < rows[row].size(); ++column) {
-        if (column > 0) art += ' ';
-        for (int dot = 4; dot >= 0; --dot) {
-          art += (rows[row][column][static_cast<std::size_t>(line)] >> dot) & 1 ? '#' : '.';
-        }
-      }
-      art += '\n';
-    }
-  }
-  return art;
-}
-
-// A row of the glass showing text (ROM codes of ASCII letters), padded with
-// spaces to columns.
-std::vector<GlyphRows> Row(std::string_view text, int columns) {
-  std::vector<GlyphRows> row;
-  for (int i = 0; i < columns; ++i) {
-    const int code = i < static_cast<int>(text.size())
-                         ? static_cast<unsigned char>(text[static_cast<std::size_t>(i)])
-                         : 0x20;
-    row.push_back(RomFile().at(code));
-  }
-  return row;
-}
+using test::Art;
+using test::Row;
 
 // A controller with its log, and a clock the operations advance by 2 ms,
 // more than any instruction takes.
