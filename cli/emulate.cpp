@@ -308,9 +308,12 @@ void RunEmulate(Session& session, const Invocation& call) {
   if (input != "-") files.Reads(input);
   std::optional<Frames> frames;
   if (frames_dir != nullptr) frames.emplace(module, *frames_dir, max_frames, art, scheme, files);
-  const AfterOperation after = [&](Picoseconds time) {
-    if (frames && (!at || time <= *at)) frames->After(module, time);
-  };
+  AfterOperation after;
+  if (frames) {
+    after = [&](Picoseconds time) {
+      if (!at || time <= *at) frames->After(module, time);
+    };
+  }
 
   int fd = 0;
   if (input != "-") {

@@ -54,6 +54,13 @@ Module::Module(ModuleGeometry geometry, const RomGlyphs& rom, ModuleOptions opti
     : geometry_(std::move(geometry)), rom_(rom), log_(options.eventCap) {
   for (int e = 0; e < geometry_.Controllers(); ++e) {
     controllers_.push_back(std::make_unique<Hd44780>(e, options.oscillatorHz, log_));
+    SeeShown(e);
+  }
+  for (int code = 16; code < 256; ++code) {
+    const GlyphRows& rows = rom_.Rows(static_cast<LcdCode>(code));
+    blank_[static_cast<std::size_t>(code)] =
+        code != kSpace && (!rom_.Has(static_cast<LcdCode>(code)) ||
+                           std::all_of(rows.begin(), rows.end(), [](auto r) { return r == 0; }));
   }
 }
 
@@ -110,12 +117,11 @@ void Module::SeeShown(int e) {
   const Hd44780& controller = Controller(e);
   unseen.shift = controller.DisplayShift();
   unseen.two_lines = controller.TwoLines();
-  if (unseen.addresses.none()) return;
+  std::bitset<128>& shown = shown_[static_cast<std::size_t>(e)];
   for (int address = 0; address < 128; ++address) {
-    if (unseen.addresses[static_cast<std::size_t>(address)] && Shows(e, address)) {
-      unseen.addresses.reset(static_cast<std::size_t>(address));
-    }
+    shown[static_cast<std::size_t>(address)] = Shows(e, address);
   }
+  unseen.addresses &= ~shown;
 }
 
 void Module::Checked(int e) {
@@ -124,13 +130,8 @@ void Module::Checked(int e) {
   if (const int address = controller.LastDdramWrite(); address >= 0) {
     const auto at = static_cast<std::size_t>(address);
     const std::uint8_t code = controller.Ddram()[at];
-    if (code >= 16 && code != kSpace) {
-      const GlyphRows& rows = rom_.Rows(code);
-      if (!rom_.Has(code) || std::all_of(rows.begin(), rows.end(), [](auto r) { return r == 0; })) {
-        log_.Add({EventKind::BlankGlyph, controller.Now(), e, code, address, true});
-      }
-    }
-    if (code != kSpace && !Shows(e, address) && !unseen.addresses[at]) {
+    if (blank_[code]) log_.Add({EventKind::BlankGlyph, controller.Now(), e, code, address, true});
+    if (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at]) {
       unseen.addresses.set(at);
       unseen.time[at] = controller.Now();
       unseen.byte[at] = code;

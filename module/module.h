@@ -103,6 +103,9 @@ class Module {
     bool two_lines = false;
   };
   std::array<Unseen, 2> unseen_{};
+  // The addresses each controller's glass shows at its shift and lines now.
+  std::array<std::bitset<128>, 2> shown_{};
+  std::bitset<256> blank_;  // codes 10-FF but the space whose ROM glyph is blank
 };
 
 }  // namespace lcd

@@ -60,45 +60,37 @@ std::variant<PinNames, std::string> ParsePinNames(std::string_view list) {
   return names;
 }
 
-PinBus::PinBus(Module& module, std::array<bool, kPins> wired, AfterOperation after)
-    : module_(module), wired_(wired), after_(std::move(after)) {
-  levels_.fill(Level::Unknown);
-}
+PinBus::PinBus(Module& module, std::uint32_t wired, AfterOperation after)
+    : module_(module), wired_(wired), after_(std::move(after)), unknown_(wired) {}
 
-void PinBus::Set(Picoseconds time, const std::array<Level, kPins>& levels) {
+void PinBus::Set(Picoseconds time, std::uint32_t high, std::uint32_t unknown) {
   // Latched as they stood before this moment: what E's fall holds.
-  for (const auto& [pin, e] : {std::pair{Pin::E, 0}, std::pair{Pin::E2, 1}}) {
-    const auto at = static_cast<std::size_t>(Index(pin));
-    if (wired_[at] && levels_[at] == Level::High && levels[at] == Level::Low &&
-        e < module_.Controllers()) {
-      Latch(e, time);
-    }
-  }
-  levels_ = levels;
+  const std::uint32_t falling = high_ & ~high & ~unknown & ~unknown_;
+  if (falling & (1u << Index(Pin::E))) Latch(0, time);
+  if ((falling & (1u << Index(Pin::E2))) && module_.Controllers() > 1) Latch(1, time);
+  high_ = high;
+  unknown_ = unknown;
 }
 
 void PinBus::Latch(int e, Picoseconds time) {
-  const auto level = [&](Pin pin, bool open_level) {
-    const auto at = static_cast<std::size_t>(Index(pin));
-    if (!wired_[at]) return open_level;
-    if (levels_[at] == Level::Unknown) {
+  constexpr std::uint32_t kUsed = ~((1u << Index(Pin::E)) | (1u << Index(Pin::E2)));
+  if (const std::uint32_t x = unknown_ & wired_ & kUsed) {
+    for (int pin = 0; pin < kPins; ++pin) {
+      if (!((x >> pin) & 1)) continue;
       Event event;
       event.kind = EventKind::UndefinedPin;
       event.time = time;
       event.controller = e;
-      event.pin = Index(pin);
+      event.pin = pin;
       module_.Note(event);
-      return false;
     }
-    return levels_[at] == Level::High;
-  };
-  const bool rs = level(Pin::Rs, false);
-  const bool rw = level(Pin::Rw, false);  // tied low when not wired
-  std::uint8_t pins = 0;
-  for (int bit = 0; bit < 8; ++bit) {
-    if (level(static_cast<Pin>(Index(Pin::D0) + bit), true))
-      pins |= static_cast<std::uint8_t>(1u << bit);
   }
+  // Open pins read 1 (D3-D0 of a 4-bit bus), an unknown one 0; R/W not
+  // wired is tied low.
+  const std::uint32_t level = (high_ & ~unknown_ & wired_) | (~wired_ & ~(1u << Index(Pin::Rw)));
+  const bool rs = (level >> Index(Pin::Rs)) & 1;
+  const bool rw = (level >> Index(Pin::Rw)) & 1;
+  const auto pins = static_cast<std::uint8_t>(level >> Index(Pin::D0));
   module_.Strobe(e, time, rs, rw, pins);
   if (after_) after_(time);
 }

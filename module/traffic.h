@@ -39,9 +39,6 @@ enum class Pin : std::uint8_t { Rs, Rw, E, E2, D0, D1, D2, D3, D4, D5, D6, D7 };
 inline constexpr int kPins = 12;
 std::string_view PinName(int pin);  // "rs", "rw", "e", "e2", "d0" … "d7"
 
-// A pin's level in a dump: 0, 1, or x/z (unknown, or not driven).
-enum class Level : std::uint8_t { Low, High, Unknown };
-
 // Names given to pins, "rs=RS,e=E,d4=PORTD[4],…": each pin at most once;
 // rs, e and either d4-d7 or d0-d7 are needed, rw (tied low when left out)
 // and e2 (a 40 x 4's second controller) may be given.
@@ -51,20 +48,21 @@ std::variant<PinNames, std::string> ParsePinNames(std::string_view list);
 // The levels of the pins as they change, turned into the module's
 // operations: where E (or E2) falls, RS, R/W and the data pins as they stood
 // are latched. On a 4-bit bus D3-D0 are open (read as 1). A pin at x or z
-// there is an event, and taken as 0.
+// there is an event, and taken as 0. Levels are masks: bit p for pin p.
 class PinBus {
  public:
-  // wired[p]: the dump has pin p.
-  PinBus(Module& module, std::array<bool, kPins> wired, AfterOperation after);
-  // The levels after a moment of the dump, all pins at once.
-  void Set(Picoseconds time, const std::array<Level, kPins>& levels);
+  // wired: the pins the dump has.
+  PinBus(Module& module, std::uint32_t wired, AfterOperation after);
+  // The levels after a moment of the dump: high, and x or z.
+  void Set(Picoseconds time, std::uint32_t high, std::uint32_t unknown);
 
  private:
   void Latch(int e, Picoseconds time);
   Module& module_;
-  std::array<bool, kPins> wired_;
+  std::uint32_t wired_;
   AfterOperation after_;
-  std::array<Level, kPins> levels_;
+  std::uint32_t high_ = 0;
+  std::uint32_t unknown_;
 };
 
 }  // namespace lcd

@@ -28,12 +28,6 @@ struct Words {
   }
 };
 
-Level LevelOf(char c) {
-  if (c == '0') return Level::Low;
-  if (c == '1') return Level::High;
-  return Level::Unknown;
-}
-
 bool IsLevel(char c) {
   return c == '0' || c == '1' || c == 'x' || c == 'X' || c == 'z' || c == 'Z';
 }
@@ -49,9 +43,24 @@ std::string TimeText(Picoseconds ps) {
   return std::to_string(ps) + " ps";
 }
 
-}  // namespace
+// A dump read signal by signal: the definitions, then the value changes of
+// the watched signals, each watched bit one bit of the level masks.
+class VcdReader {
+ public:
+  explicit VcdReader(std::istream& in) : reader(in) { short_ids.fill(0); }
 
-struct VcdReader::State {
+  // Reads the definitions up to $enddefinitions; the error names the line.
+  std::optional<TrafficError> ReadHeader();
+  // Watches the signal name gives as bit of the masks; a message when the
+  // dump has no such signal or more than one.
+  std::optional<std::string> Watch(std::string_view name, int bit);
+  // Reads the value changes: after each moment in which a watched signal
+  // changed, moment(time, high, unknown). The error names the line and the
+  // time.
+  template <class Moment>
+  Played ReadChanges(Moment&& moment);
+
+ private:
   struct Var {
     std::string path;  // the scopes and the reference: "top.lcd.rs"
     std::string reference;
@@ -59,15 +68,23 @@ struct VcdReader::State {
     int width = 1;
     int msb = 0;
     int lsb = 0;
-    bool ranged = false;
   };
-  // A watched bit of a var: its place from the right of the var's value.
+  // A watched bit of a var: its place from the right of the var's value,
+  // and its bit in the masks.
   struct Bit {
-    int watch;
+    std::uint32_t mask;
     int from_right;
   };
-
-  explicit State(std::istream& in) : reader(in) {}
+  const std::vector<Bit>* BitsOf(std::string_view id) const {
+    int slot = -1;
+    if (id.size() == 1) {
+      slot = short_ids[static_cast<unsigned char>(id[0])] - 1;
+    } else if (!long_ids.empty()) {
+      const auto found = long_ids.find(std::string(id));
+      if (found != long_ids.end()) slot = found->second;
+    }
+    return slot < 0 ? nullptr : &var_bits[static_cast<std::size_t>(slot)];
+  }
 
   BlockReader reader;
   std::vector<Var> vars;
@@ -77,18 +94,14 @@ struct VcdReader::State {
   Picoseconds scale_den = 1;
   std::string_view pending;  // the rest of the line where the header ended
 
-  // Watching: each var's watched bits, found through its id.
+  // Watching: the watched bits of each id.
   std::vector<std::vector<Bit>> var_bits;
-  std::array<int, 128> short_ids{};  // a one-character id's slot + 1, 0 for none
+  std::array<int, 256> short_ids{};  // a one-character id's slot + 1, 0 for none
   std::unordered_map<std::string, int> long_ids;
-  std::vector<Level> levels;
 };
 
-VcdReader::VcdReader(std::istream& in) : state_(std::make_unique<State>(in)) {}
-VcdReader::~VcdReader() = default;
-
 std::optional<TrafficError> VcdReader::ReadHeader() {
-  State& s = *state_;
+  VcdReader& s = *this;
   std::string_view line;
   std::vector<std::string> command;  // the words of the command being read
   bool in_command = false;
@@ -123,7 +136,7 @@ std::optional<TrafficError> VcdReader::ReadHeader() {
       } else if (name == "$var") {
         // $var kind width id reference [range] $end
         if (command.size() < 5) return fail("$var needs a kind, a width, an id and a name");
-        State::Var var;
+        Var var;
         const std::string& width = command[2];
         const auto [end, error] =
             std::from_chars(width.data(), width.data() + width.size(), var.width);
@@ -155,7 +168,6 @@ std::optional<TrafficError> VcdReader::ReadHeader() {
           }
           var.msb = msb;
           var.lsb = lsb;
-          var.ranged = true;
         } else {
           var.msb = var.width - 1;
           var.lsb = 0;
@@ -177,7 +189,7 @@ std::optional<TrafficError> VcdReader::ReadHeader() {
         if (unit == "us") num = 1'000'000;
         if (unit == "ns") num = 1'000;
         if (unit == "ps") num = 1;
-        if (unit == "fs") num = 1, den = 1000;
+        if (unit == "fs") num = 1, den = 1000;  // the only fraction
         if (factor == 0 || num == 0)
           return fail(Quoted(text) + " is no timescale (1, 10 or 100 s, ms, us, ns, ps, fs)");
         s.scale_num = factor * num;
@@ -193,8 +205,7 @@ std::optional<TrafficError> VcdReader::ReadHeader() {
   return TrafficError{LineText(s.reader.LineNumber()) + ": the dump ends before $enddefinitions"};
 }
 
-std::optional<std::string> VcdReader::Watch(std::string_view name) {
-  State& s = *state_;
+std::optional<std::string> VcdReader::Watch(std::string_view name, int mask_bit) {
   std::string_view base = name;
   int bit = -1;
   if (name.ends_with(']')) {
@@ -209,8 +220,8 @@ std::optional<std::string> VcdReader::Watch(std::string_view name) {
     }
   }
   std::vector<std::pair<std::size_t, int>> found;  // var and place from the right
-  for (std::size_t v = 0; v < s.vars.size(); ++v) {
-    const State::Var& var = s.vars[v];
+  for (std::size_t v = 0; v < vars.size(); ++v) {
+    const Var& var = vars[v];
     if (var.reference != base && var.path != base) continue;
     if (bit < 0) {
       if (var.width == 1) found.emplace_back(v, 0);
@@ -222,176 +233,220 @@ std::optional<std::string> VcdReader::Watch(std::string_view name) {
     if (from_right < var.width) found.emplace_back(v, from_right);
   }
   if (found.empty()) {
-    for (const State::Var& var : s.vars) {
+    for (const Var& var : vars) {
       if (bit < 0 && (var.reference == base || var.path == base)) {
-        return "the signal '" + std::string(name) + "' is " + std::to_string(var.width) +
+        return "the signal " + Quoted(name) + " is " + std::to_string(var.width) +
                " bits wide: name one of them, " + std::string(name) + "[N]";
       }
     }
-    return "the dump has no signal '" + std::string(name) + "'";
+    return "the dump has no signal " + Quoted(name);
   }
   if (found.size() > 1) {
     return Quoted(name) + " names " + std::to_string(found.size()) + " signals (" +
-           s.vars[found[0].first].path + ", " + s.vars[found[1].first].path + "…): give its scopes";
+           vars[found[0].first].path + ", " + vars[found[1].first].path + "…): give its scopes";
   }
   const auto [v, from_right] = found.front();
-  if (s.var_bits.size() < s.vars.size()) s.var_bits.resize(s.vars.size());
-  const int watch = static_cast<int>(s.levels.size());
-  s.levels.push_back(Level::Unknown);
-  s.var_bits[v].push_back({watch, from_right});
-  const std::string& id = s.vars[v].id;
-  // Every var of that id (a signal dumped under two names) shares its value.
-  const int slot = static_cast<int>(v);
-  if (id.size() == 1 && static_cast<unsigned char>(id[0]) < 128) {
-    if (s.short_ids[static_cast<unsigned char>(id[0])] == 0) {
-      s.short_ids[static_cast<unsigned char>(id[0])] = slot + 1;
-    } else if (s.short_ids[static_cast<unsigned char>(id[0])] != slot + 1) {
-      auto& bits =
-          s.var_bits[static_cast<std::size_t>(s.short_ids[static_cast<unsigned char>(id[0])] - 1)];
-      bits.push_back({watch, from_right});
-      s.var_bits[v].pop_back();
+  // The bits are kept by id: a signal dumped under two names is one value.
+  const std::string& id = vars[v].id;
+  int slot = -1;
+  if (id.size() == 1) {
+    int& short_slot = short_ids[static_cast<unsigned char>(id[0])];
+    if (short_slot == 0) {
+      var_bits.emplace_back();
+      short_slot = static_cast<int>(var_bits.size());
     }
+    slot = short_slot - 1;
   } else {
-    const auto [at, inserted] = s.long_ids.emplace(id, slot);
-    if (!inserted && at->second != slot) {
-      s.var_bits[static_cast<std::size_t>(at->second)].push_back({watch, from_right});
-      s.var_bits[v].pop_back();
-    }
+    const auto [at, inserted] = long_ids.emplace(id, static_cast<int>(var_bits.size()));
+    if (inserted) var_bits.emplace_back();
+    slot = at->second;
   }
+  var_bits[static_cast<std::size_t>(slot)].push_back({1u << mask_bit, from_right});
   return std::nullopt;
 }
 
-Played VcdReader::ReadChanges(
-    const std::function<void(Picoseconds, const std::vector<Level>&)>& moment) {
-  State& s = *state_;
+template <class Moment>
+Played VcdReader::ReadChanges(Moment&& moment) {
   Picoseconds time = 0;
   std::uint64_t units = 0;
-  bool changed = false;
   bool first = true;
+  long line = reader.LineNumber();
+  std::uint32_t high = 0, unknown = ~std::uint32_t{0};
+  std::uint32_t moment_high = high, moment_unknown = unknown;  // as the last moment left them
+  const bool femtoseconds = scale_den != 1;
+  const auto farthest =
+      static_cast<std::uint64_t>(std::numeric_limits<Picoseconds>::max() / 4 / scale_num);
   const auto fail = [&](const std::string& why) {
-    return Played{time, TrafficError{LineText(s.reader.LineNumber()) + " (at " + TimeText(time) +
-                                     "): " + why}};
+    return Played{time, TrafficError{LineText(line) + " (at " + TimeText(time) + "): " + why}};
   };
-  const auto slot_of = [&](std::string_view id) -> const std::vector<State::Bit>* {
-    int slot = -1;
-    if (id.size() == 1 && static_cast<unsigned char>(id[0]) < 128) {
-      slot = s.short_ids[static_cast<unsigned char>(id[0])] - 1;
-    } else if (!s.long_ids.empty()) {
-      const auto found = s.long_ids.find(std::string(id));
-      if (found != s.long_ids.end()) slot = found->second;
+  const auto set = [&](std::uint32_t mask, char c) {
+    if (c == '1') {
+      high |= mask;
+      unknown &= ~mask;
+    } else if (c == '0') {
+      high &= ~mask;
+      unknown &= ~mask;
+    } else {
+      high &= ~mask;
+      unknown |= mask;
     }
-    return slot < 0 ? nullptr : &s.var_bits[static_cast<std::size_t>(slot)];
   };
-  std::string_view line = s.pending;
-  bool have_line = true;
-  bool in_skip = false;  // inside $comment … $end
-  std::string_view vector_value;
+  std::string_view vector_value;  // a vector's value, until its id
+  std::string kept_value;         // the same kept across blocks
   bool want_id = false;
-  while (have_line) {
-    Words words{line};
-    std::string_view word;
-    while (words.Next(word)) {
+  long value_line = 0;  // where that value was
+  bool in_comment = false;
+  std::string_view block = pending;
+  bool have_block = true;
+  while (have_block) {
+    const char* p = block.data();
+    const char* const end = p + block.size();
+    while (p < end) {
+      if (static_cast<unsigned char>(*p) <= ' ') {
+        line += *p == '\n';
+        ++p;
+        continue;
+      }
+      // The common words first: a time, "#1234", and a bit of a one-character
+      // id, "1!".
+      if (!want_id && !in_comment) {
+        if (*p == '#') {
+          const char* q = p + 1;
+          std::uint64_t next = 0;
+          while (q < end && q - p < 20 && static_cast<unsigned char>(*q - '0') < 10) {
+            next = next * 10 + static_cast<unsigned char>(*q - '0');
+            ++q;
+          }
+          if (q > p + 1 && (q == end || static_cast<unsigned char>(*q) <= ' ')) {
+            if (!first && next < units) {
+              return fail("the time goes back to " +
+                          std::string(p, static_cast<std::size_t>(q - p)));
+            }
+            if (next > farthest) {
+              return fail("the time " + std::string(p, static_cast<std::size_t>(q - p)) +
+                          " is too far");
+            }
+            if (high != moment_high || unknown != moment_unknown) {
+              moment(time, high, unknown);
+              moment_high = high;
+              moment_unknown = unknown;
+            }
+            first = false;
+            units = next;
+            time = static_cast<Picoseconds>(next) * scale_num;
+            if (femtoseconds) time /= 1000;
+            p = q;
+            continue;
+          }
+        } else if ((*p == '0' || *p == '1') && end - p >= 2 &&
+                   static_cast<unsigned char>(p[1]) > ' ' &&
+                   (end - p == 2 || static_cast<unsigned char>(p[2]) <= ' ')) {
+          if (const int slot = short_ids[static_cast<unsigned char>(p[1])]; slot > 0) {
+            for (const Bit& bit : var_bits[static_cast<std::size_t>(slot - 1)]) {
+              set(bit.mask, bit.from_right == 0 ? *p : '0');
+            }
+          }
+          p += 2;
+          continue;
+        }
+      }
+      const char* const start = p;
+      while (p<end&& static_cast<unsigned char>(*p)> ' ') ++p;
+      const std::string_view word(start, static_cast<std::size_t>(p - start));
       if (want_id) {  // the id after a vector's or a real's value
         want_id = false;
-        if (const auto* bits = slot_of(word); bits != nullptr && !vector_value.empty()) {
+        if (const auto* bits = BitsOf(word); bits != nullptr && !vector_value.empty()) {
           const std::string_view v = vector_value;
-          const char top = v.front();
-          const Level extend = top == '1' ? Level::Low : LevelOf(top);
-          for (const State::Bit& bit : *bits) {
-            const Level level =
-                static_cast<std::size_t>(bit.from_right) < v.size()
-                    ? LevelOf(v[v.size() - 1 - static_cast<std::size_t>(bit.from_right)])
-                    : extend;
-            if (s.levels[static_cast<std::size_t>(bit.watch)] != level) {
-              s.levels[static_cast<std::size_t>(bit.watch)] = level;
-              changed = true;
-            }
+          const char extend = v.front() == '1' ? '0' : v.front();
+          for (const Bit& bit : *bits) {
+            const auto at = static_cast<std::size_t>(bit.from_right);
+            set(bit.mask, at < v.size() ? v[v.size() - 1 - at] : extend);
           }
         }
         continue;
       }
       const char c = word.front();
-      if (in_skip) {
-        if (word == "$end") in_skip = false;
+      if (in_comment) {
+        if (word == "$end") in_comment = false;
         continue;
       }
       if (c == '#') {
         std::uint64_t next = 0;
-        const auto [end, error] = std::from_chars(word.data() + 1, word.data() + word.size(), next);
-        if (error != std::errc() || end != word.data() + word.size() || word.size() == 1) {
-          return fail(Quoted(word) + " is no time");
+        bool digits = word.size() > 1 && word.size() <= 20;  // up to 19 digits fit
+        for (std::size_t i = 1; digits && i < word.size(); ++i) {
+          const unsigned digit = static_cast<unsigned char>(word[i]) - '0';
+          digits = digit < 10;
+          next = next * 10 + digit;
         }
+        if (!digits) return fail(Quoted(word) + " is no time");
         if (!first && next < units) return fail("the time goes back to " + std::string(word));
-        if (next >
-            static_cast<std::uint64_t>(std::numeric_limits<Picoseconds>::max() / 4 / s.scale_num)) {
-          return fail("the time " + std::string(word) + " is too far");
+        if (next > farthest) return fail("the time " + std::string(word) + " is too far");
+        if (high != moment_high || unknown != moment_unknown) {
+          moment(time, high, unknown);
+          moment_high = high;
+          moment_unknown = unknown;
         }
-        if (changed) moment(time, s.levels);
-        changed = false;
         first = false;
         units = next;
-        time = static_cast<Picoseconds>(next) * s.scale_num / s.scale_den;
+        time = static_cast<Picoseconds>(next) * scale_num;
+        if (femtoseconds) time /= 1000;  // a constant: no division instruction
       } else if (IsLevel(c)) {
         if (word.size() < 2) return fail("a value without its signal");
-        if (const auto* bits = slot_of(word.substr(1))) {
-          const Level level = LevelOf(c);
-          for (const State::Bit& bit : *bits) {
-            const Level got =
-                bit.from_right == 0 ? level : (level == Level::High ? Level::Low : level);
-            if (s.levels[static_cast<std::size_t>(bit.watch)] != got) {
-              s.levels[static_cast<std::size_t>(bit.watch)] = got;
-              changed = true;
-            }
-          }
+        if (const auto* bits = BitsOf(word.substr(1))) {
+          for (const Bit& bit : *bits)
+            set(bit.mask, bit.from_right == 0 || !(c == '0' || c == '1') ? c : '0');
         }
       } else if (c == 'b' || c == 'B') {
         vector_value = word.substr(1);
+        if (vector_value.empty()) return fail("a binary value without digits");
+        value_line = line;
         for (const char bit : vector_value) {
           if (!IsLevel(bit)) return fail(Quoted(word) + " is no binary value");
         }
-        if (vector_value.empty()) return fail("a binary value without digits");
         want_id = true;
       } else if (c == 'r' || c == 'R' || c == 's' || c == 'S') {
         vector_value = {};  // a real or a string: no pin of the bus
+        value_line = line;
         want_id = true;
       } else if (c == '$') {
-        if (word == "$comment") in_skip = true;
+        if (word == "$comment") in_comment = true;
         // $dumpvars, $dumpall, $dumpon, $dumpoff and their $end: the values
         // inside are value changes as any.
       } else {
         return fail(Quoted(word) + " is no value change");
       }
     }
-    have_line = s.reader.NextLine(line);
-    if (want_id && !have_line) return fail("a value without its signal");
+    if (block.data() == pending.data()) ++line;  // the break of the header's last line
+    if (want_id) vector_value = kept_value.assign(vector_value);
+    have_block = reader.NextWords(block);
   }
-  if (changed) moment(time, s.levels);
-  if (s.reader.Failed()) return {time, TrafficError{"the input could not be read"}};
+  if (want_id) {
+    line = value_line;
+    return fail("a value without its signal");
+  }
+  if (high != moment_high || unknown != moment_unknown) moment(time, high, unknown);
+  if (reader.Failed()) return {time, TrafficError{"the input could not be read"}};
   return {time, std::nullopt};
 }
+
+}  // namespace
 
 Played PlayVcd(std::istream& in, Module& module, const PinNames& pins,
                const AfterOperation& after) {
   VcdReader reader(in);
   if (auto error = reader.ReadHeader()) return {0, std::move(error)};
-  std::array<bool, kPins> wired{};
-  std::vector<int> watched;  // the pin of each watched signal
+  std::uint32_t wired = 0;
   for (int pin = 0; pin < kPins; ++pin) {
     const std::string& name = pins[static_cast<std::size_t>(pin)];
     if (name.empty()) continue;
-    if (auto message = reader.Watch(name)) {
+    if (auto message = reader.Watch(name, pin)) {
       return {0, TrafficError{"pin " + std::string(PinName(pin)) + ": " + *message}};
     }
-    wired[static_cast<std::size_t>(pin)] = true;
-    watched.push_back(pin);
+    wired |= 1u << pin;
   }
   PinBus bus(module, wired, after);
-  std::array<Level, kPins> levels{};
-  return reader.ReadChanges([&](Picoseconds time, const std::vector<Level>& watch) {
-    for (std::size_t i = 0; i < watched.size(); ++i) {
-      levels[static_cast<std::size_t>(watched[i])] = watch[i];
-    }
-    bus.Set(time, levels);
+  return reader.ReadChanges([&](Picoseconds time, std::uint32_t high, std::uint32_t unknown) {
+    bus.Set(time, high, unknown & wired);
   });
 }
 
@@ -473,14 +528,15 @@ Played PlayI2cVcd(std::istream& in, Module& module, const I2cBackpack& backpack,
                   const AfterOperation& after) {
   VcdReader reader(in);
   if (auto error = reader.ReadHeader()) return {0, std::move(error)};
-  if (auto message = reader.Watch(backpack.sda)) return {0, TrafficError{"sda: " + *message}};
-  if (auto message = reader.Watch(backpack.scl)) return {0, TrafficError{"scl: " + *message}};
-  std::array<bool, kPins> wired{};
-  for (int pin = 0; pin < kPins; ++pin)
-    wired[static_cast<std::size_t>(pin)] = backpack.pcf[static_cast<std::size_t>(pin)] >= 0;
+  if (auto message = reader.Watch(backpack.sda, 0)) return {0, TrafficError{"sda: " + *message}};
+  if (auto message = reader.Watch(backpack.scl, 1)) return {0, TrafficError{"scl: " + *message}};
+  std::uint32_t wired = 0;
+  for (int pin = 0; pin < kPins; ++pin) {
+    if (backpack.pcf[static_cast<std::size_t>(pin)] >= 0) wired |= 1u << pin;
+  }
   PinBus bus(module, wired, after);
 
-  // The bus released (z) is high: its pull-ups; x keeps the last level.
+  // The bus released (z) is high, by its pull-ups; x keeps the last level.
   bool sda = true, scl = true;
   enum class Part { Idle, Address, Data, Ignored } part = Part::Idle;
   int bits = 0;
@@ -493,17 +549,13 @@ Played PlayI2cVcd(std::istream& in, Module& module, const I2cBackpack& backpack,
     event.address = address;
     module.Note(event);
   };
-  return reader.ReadChanges([&](Picoseconds time, const std::vector<Level>& levels) {
-    const auto level_of = [](Level level, bool last) {
-      return level == Level::Unknown ? last : level == Level::High;
-    };
-    // z reads as Unknown here as x does; both keep the level before.
-    const bool new_sda = level_of(levels[0], sda);
-    const bool new_scl = level_of(levels[1], scl);
+  return reader.ReadChanges([&](Picoseconds time, std::uint32_t high, std::uint32_t unknown) {
+    const bool new_sda = (unknown & 1) ? sda : (high & 1);
+    const bool new_scl = (unknown & 2) ? scl : (high & 2);
     if (scl && new_scl && sda != new_sda) {
       // SDA changing while SCL is high: a start (falling) or a stop (rising).
-      // The clock's rise before a start or a stop clocks in one bit of no
-      // byte; more are a byte cut short.
+      // The clock's rise before it clocked in one bit of no byte; more are a
+      // byte cut short.
       if (part != Part::Idle && bits > 1) note(EventKind::I2cMalformed, time, byte, -1);
       part = new_sda ? Part::Idle : Part::Address;
       bits = 0;
@@ -528,13 +580,12 @@ Played PlayI2cVcd(std::istream& in, Module& module, const I2cBackpack& backpack,
         } else if (part == Part::Data) {
           if (!ack) note(EventKind::I2cNack, time, byte, backpack.address);
           // The port takes the byte at its acknowledge.
-          std::array<Level, kPins> port{};
+          std::uint32_t port = 0;
           for (int pin = 0; pin < kPins; ++pin) {
             const int bit = backpack.pcf[static_cast<std::size_t>(pin)];
-            port[static_cast<std::size_t>(pin)] =
-                bit >= 0 && ((byte >> bit) & 1) ? Level::High : Level::Low;
+            if (bit >= 0 && ((byte >> bit) & 1)) port |= 1u << pin;
           }
-          bus.Set(time, port);
+          bus.Set(time, port, 0);
         }
         bits = 0;
         byte = 0;

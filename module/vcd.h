@@ -3,9 +3,7 @@
 // I2C backpack (a PCF8574 whose port drives the module).
 #pragma once
 
-#include <functional>
 #include <istream>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,29 +13,9 @@
 
 namespace lcd {
 
-// A dump read signal by signal. A signal is named by its reference, or
-// with its scopes ("top.lcd.rs"), or as a bit of a vector ("PORTD[4]").
-class VcdReader {
- public:
-  explicit VcdReader(std::istream& in);
-  ~VcdReader();
-  VcdReader(const VcdReader&) = delete;
-  VcdReader& operator=(const VcdReader&) = delete;
-
-  // Reads the definitions up to $enddefinitions; the error names the line.
-  std::optional<TrafficError> ReadHeader();
-  // Watches the signal name gives; its levels come in that order. A message
-  // when the dump has no such signal or more than one.
-  std::optional<std::string> Watch(std::string_view name);
-  // Reads the value changes: after each moment in which a watched signal
-  // changed, moment(time, levels of the watched signals). The error names
-  // the line and the time.
-  Played ReadChanges(const std::function<void(Picoseconds, const std::vector<Level>&)>& moment);
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
+// Signals are named by their reference, with their scopes ("top.lcd.rs"),
+// or as a bit of a vector ("PORTD[4]"). Errors name the line, the time or
+// the pin.
 
 // The parallel bus: pins names the dump's signals.
 Played PlayVcd(std::istream& in, Module& module, const PinNames& pins,

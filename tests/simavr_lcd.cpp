@@ -47,6 +47,10 @@ void FromTwi(avr_irq_t*, std::uint32_t value, void* param) {
 
 }  // namespace
 
+// Under LeakSanitizer: what simavr and libelf keep to the end of the run is
+// theirs.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsimavr\nleak:libelf\n"; }
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: simavr_lcd FIRMWARE.elf DUMP.vcd [--i2c]\n");
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
   }
   avr_vcd_stop(&vcd);
   avr_vcd_close(&vcd);
+  avr_terminate(avr);
   if (state != cpu_Done) {
     std::fprintf(stderr, "simavr_lcd: the firmware did not end (state %d, %llu cycles)\n", state,
                  static_cast<unsigned long long>(avr->cycle));
