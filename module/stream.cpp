@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 
 #include "codes/listing.h"
 #include "module/lines.h"
@@ -44,6 +45,16 @@ std::optional<int> Byte(std::string_view word) {
     return std::nullopt;
   }
   return static_cast<int>(value);
+}
+
+constexpr std::size_t kKnownTexts = 4096;
+
+bool Is(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -91,6 +102,10 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
   bool timed = false;
   Picoseconds clock = 0;
   std::string bytes;
+  std::string utf8;
+  std::unordered_map<std::string, std::string> texts;  // a text's codes, once read
+  std::string last_wait;
+  Picoseconds last_wait_ps = 0;
   while (reader.NextLine(line)) {
     const auto fail = [&](const std::string& why) {
       return Played{timed ? clock : module.Now(),
@@ -100,21 +115,27 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
     std::string_view op = Word(rest);
     if (op.empty() || op.front() == '#') continue;
     int e = 0;
-    if (op == "E1" || op == "E2") {
-      e = op == "E2" ? 1 : 0;
+    if (op.size() == 2 && op[0] == 'E' && (op[1] == '1' || op[1] == '2')) {
+      e = op[1] == '2' ? 1 : 0;
       if (e >= module.Controllers()) return fail("E2 is a 40x4's second controller");
       op = Word(rest);
     }
-    if (op == "wait") {
+    // Short words compared inline: a log has millions of them.
+    const bool is_cmd = Is(op, "cmd"), is_data = Is(op, "data");
+    if (!is_cmd && !is_data && Is(op, "wait")) {
       const std::string_view amount = Trimmed(rest.substr(0, rest.find('#')));
-      const auto wait = ParseDuration(amount);
-      if (!wait) return fail(Quoted(amount) + " is no time (2ms, 40us, 500ns, 1.5ms)");
+      if (!Is(amount, last_wait)) {
+        const auto wait = ParseDuration(amount);
+        if (!wait) return fail(Quoted(amount) + " is no time (2ms, 40us, 500ns, 1.5ms)");
+        last_wait = amount;
+        last_wait_ps = *wait;
+      }
       if (!timed) clock = module.Now();
       timed = true;
-      clock += *wait;
+      clock += last_wait_ps;
       continue;
     }
-    if (op != "cmd" && op != "data") {
+    if (!is_cmd && !is_data) {
       return fail(Quoted(op) + " is no operation (cmd, data, wait)");
     }
     bytes.clear();
@@ -122,8 +143,8 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
       rest = Trimmed(rest);
       if (rest.empty() || rest.front() == '#') break;
       if (rest.front() == '"') {
-        if (op != "data") return fail("a text is data, not an instruction");
-        std::string utf8;
+        if (!is_data) return fail("a text is data, not an instruction");
+        utf8.clear();
         std::size_t at = 1;
         for (; at < rest.size() && rest[at] != '"'; ++at) {
           if (rest[at] == '\\' && at + 1 < rest.size()) ++at;
@@ -131,6 +152,11 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
         }
         if (at >= rest.size()) return fail("the text has no closing quote");
         rest.remove_prefix(at + 1);
+        // A firmware's log says the same texts again and again.
+        if (const auto known = texts.find(utf8); known != texts.end()) {
+          bytes += known->second;
+          continue;
+        }
         if (const auto bad = FindInvalidUtf8(utf8)) {
           return fail("the text is not UTF-8 (byte " + std::to_string(*bad + 1) + ")");
         }
@@ -140,7 +166,8 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
           return fail("character " + std::to_string(*facts.firstUnmapped) +
                       " of the text has no display code on this ROM");
         }
-        bytes.append(codes.begin(), codes.end());
+        if (texts.size() >= kKnownTexts) texts.clear();
+        bytes += texts.emplace(utf8, std::string(codes.begin(), codes.end())).first->second;
         continue;
       }
       const std::string_view word = Word(rest);
@@ -152,7 +179,7 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
     for (const char c : bytes) {
       const auto byte = static_cast<std::uint8_t>(c);
       const Picoseconds at = timed ? clock : kWhenReady;
-      if (op == "cmd") {
+      if (is_cmd) {
         module.Instruction(e, at, byte);
       } else {
         module.Data(e, at, byte);

@@ -94,6 +94,21 @@ TEST(Stream, E2IsTheSecondControllerOfA40x4) {
   EXPECT_EQ(module.Controller(1).Ddram()[0], 0x42);
 }
 
+TEST(Stream, LinesAcrossTheReadersBlocks) {
+  // More than the reader's first blocks: lines cut by every block boundary.
+  std::string text = "cmd 0x38\n";
+  for (int i = 0; i < 60000; ++i) {
+    text += "# " + std::string(static_cast<std::size_t>(i % 37), '.') + "\r\ncmd 0x80\ndata 0x4";
+    text += "0123456789ABCDEF"[i % 16];
+    text += "\n";
+  }
+  Module module(Geometry({16, 2}), CyrillicRom());
+  const Played played = Stream(module, text + "data 0x5A\r");  // the last line unended
+  ASSERT_FALSE(played.error) << played.error->message;
+  EXPECT_THAT(Ddram(module, 0, 0, 2), ElementsAre(0x4F, 0x5A));
+  EXPECT_TRUE(module.Log().Empty());
+}
+
 struct StreamError {
   const char* text;
   const char* message;
@@ -183,6 +198,22 @@ TEST(Vcd, AFourBitBusOnAVectorSignal) {
   EXPECT_TRUE(module.Controller(0).TwoLines());
   EXPECT_TRUE(module.Log().Empty());
   EXPECT_EQ(played.end, (dump.t - 10000 + 50) * 10 * kNanosecond);
+}
+
+TEST(Vcd, ValuesAcrossTheReadersBlocks) {
+  PortDump dump;
+  dump.Init();
+  for (int i = 0; i < 12000; ++i) {
+    dump.text += "$comment " + std::string(static_cast<std::size_t>(i % 50), 'c') + " $end\n";
+    dump.Byte(false, 0x80);
+    dump.Byte(true, 'A' + i % 26);
+  }
+  ASSERT_GT(dump.text.size(), std::size_t{2} << 20);
+  Module module(Geometry({16, 2}), CyrillicRom());
+  const Played played = Dump(module, dump.text);
+  ASSERT_FALSE(played.error) << played.error->message;
+  EXPECT_EQ(module.Controller(0).Ddram()[0], 'A' + 11999 % 26);
+  EXPECT_TRUE(module.Log().Empty());
 }
 
 TEST(Vcd, AnyTimescaleGivesTheSameTimes) {
