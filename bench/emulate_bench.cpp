@@ -159,55 +159,59 @@ int main() {
 
   // A dump of 100 MB, and of a quarter and half of it for the growth.
   const std::vector<double> dump_mib = {25, 50, 100};
-  std::vector<double> dump_seconds, dump_sizes;
-  Figures big;
+  std::vector<fs::path> dumps;
+  std::vector<double> dump_sizes;
   for (const double mib : dump_mib) {
-    const fs::path path = dir / ("traffic-" + std::to_string(static_cast<int>(mib)) + ".vcd");
-    WriteDump(path, static_cast<std::size_t>(mib * (1 << 20)));
-    const Figures figures = Measure(path, true, mib < 100 ? 5 : 7);
-    ok = ok && figures.ok;
-    std::printf("emulate of a %.0f MB dump: %.3f s, wc -l %.3f s, peak %.1f MiB\n", Mib(path),
-                figures.pair.measured, figures.pair.baseline, figures.peak_mib);
-    dump_sizes.push_back(Mib(path));
-    dump_seconds.push_back(figures.pair.measured);
-    if (mib == 100) big = figures;
-    if (mib == 100) {
-      lcd::bench::Check("emulate of a 100 MB VCD dump / wc -l of it", 5, [&] {
-        const Figures again = Measure(path, true, 7);
-        return again.pair.Ratio();
-      });
-      lcd::bench::Report("peak memory of emulate on a 100 MB dump (2 x input + 32 MiB)",
-                         big.peak_mib, 2 * Mib(path) + 32, "MiB");
-    }
-    fs::remove(path);
+    dumps.push_back(dir / ("traffic-" + std::to_string(static_cast<int>(mib)) + ".vcd"));
+    WriteDump(dumps.back(), static_cast<std::size_t>(mib * (1 << 20)));
+    dump_sizes.push_back(Mib(dumps.back()));
   }
-  lcd::bench::Report("growth of emulate's time over dumps of 25, 50, 100 MB",
-                     lcd::bench::Growth(dump_sizes, dump_seconds), 1.3);
+  Figures big;
+  lcd::bench::Check("growth of emulate's time over dumps of 25, 50, 100 MB", 1.3, [&] {
+    std::vector<double> seconds;
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+      const Figures figures = Measure(dumps[i], true, 5);
+      ok = ok && figures.ok;
+      std::printf("emulate of a %.0f MB dump: %.3f s, wc -l %.3f s, peak %.1f MiB\n", dump_sizes[i],
+                  figures.pair.measured, figures.pair.baseline, figures.peak_mib);
+      seconds.push_back(figures.pair.measured);
+      big = figures;
+    }
+    return lcd::bench::Growth(dump_sizes, seconds);
+  });
+  lcd::bench::Check("emulate of a 100 MB VCD dump / wc -l of it", 5,
+                    [&] { return Measure(dumps.back(), true, 7).pair.Ratio(); });
+  lcd::bench::Report("peak memory of emulate on a 100 MB dump (2 x input + 32 MiB)", big.peak_mib,
+                     2 * dump_sizes.back() + 32, "MiB");
+  for (const fs::path& path : dumps) fs::remove(path);
 
   // A stream of a million operations, and a quarter and half of it.
   const std::vector<double> operations = {250'000, 500'000, 1'000'000};
-  std::vector<double> stream_seconds, stream_sizes;
+  std::vector<fs::path> streams;
   for (const double count : operations) {
-    const fs::path path = dir / ("log-" + std::to_string(static_cast<int>(count)) + ".txt");
-    WriteStream(path, static_cast<std::size_t>(count));
-    const Figures figures = Measure(path, false, 9);
-    ok = ok && figures.ok;
-    std::printf(
-        "emulate of a stream of %.0f operations (%.1f MiB): %.3f s, wc -l %.3f s, "
-        "peak %.1f MiB\n",
-        count, Mib(path), figures.pair.measured, figures.pair.baseline, figures.peak_mib);
-    stream_sizes.push_back(count);
-    stream_seconds.push_back(figures.pair.measured);
-    if (count == 1'000'000) {
-      lcd::bench::Check("emulate of a stream of 1,000,000 operations / wc -l of it", 5,
-                        [&] { return Measure(path, false, 9).pair.Ratio(); });
-      lcd::bench::Report("peak memory of emulate on a stream of 1,000,000 operations",
-                         figures.peak_mib, 2 * Mib(path) + 32, "MiB");
-    }
-    fs::remove(path);
+    streams.push_back(dir / ("log-" + std::to_string(static_cast<int>(count)) + ".txt"));
+    WriteStream(streams.back(), static_cast<std::size_t>(count));
   }
-  lcd::bench::Report("growth of emulate's time over streams of 250k, 500k, 1M operations",
-                     lcd::bench::Growth(stream_sizes, stream_seconds), 1.3);
+  Figures million;
+  lcd::bench::Check("growth of emulate's time over streams of 250k, 500k, 1M operations", 1.3, [&] {
+    std::vector<double> seconds;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+      const Figures figures = Measure(streams[i], false, 9);
+      ok = ok && figures.ok;
+      std::printf(
+          "emulate of a stream of %.0f operations (%.1f MiB): %.3f s, wc -l %.3f s, "
+          "peak %.1f MiB\n",
+          operations[i], Mib(streams[i]), figures.pair.measured, figures.pair.baseline,
+          figures.peak_mib);
+      seconds.push_back(figures.pair.measured);
+      million = figures;
+    }
+    return lcd::bench::Growth(operations, seconds);
+  });
+  lcd::bench::Check("emulate of a stream of 1,000,000 operations / wc -l of it", 5,
+                    [&] { return Measure(streams.back(), false, 9).pair.Ratio(); });
+  lcd::bench::Report("peak memory of emulate on a stream of 1,000,000 operations", million.peak_mib,
+                     2 * Mib(streams.back()) + 32, "MiB");
   fs::remove_all(dir);
   if (!ok) std::printf("emulate failed on the traffic\n");
   return ok ? 0 : 1;
