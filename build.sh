@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
   libpng-dev fonts-symbola avra gputils binutils-avr gcc-avr avr-libc arduino-core-avr
   libtomlplusplus-dev libfreetype-dev xfonts-base fonts-dejavu-core bash-completion man-db dpkg-dev
-  make)
+  make simavr libsimavr-dev libelf-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -38,7 +38,8 @@ fuzz() {
   local seconds=${FUZZ_SECONDS:-120} status=0 target
   local dir=build/fuzz/fuzz cores
   cores=$(nproc)
-  local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import fuzz_font)
+  local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import
+    fuzz_font fuzz_emulate_stream fuzz_vcd)
   for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus-$target"
     while (($(jobs -rp | wc -l) >= cores)); do wait -n || status=1; done
@@ -85,6 +86,7 @@ case "${1:-}" in
     ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '^BM_|slot loads|goal '
+    ./build/default/bench/emulate_bench | grep -E '^emulate of|goal '
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '_min |ratio|goal '
     echo

@@ -29,7 +29,7 @@ namespace lcd::cli {
 namespace {
 
 // The commands, in the order the help lists them.
-const std::array<const Command* (*)(), 13> kCommands = {{
+const std::array<const Command* (*)(), 14> kCommands = {{
     [] { return &TwoLineCommand(); },
     [] { return &RunningLineCommand(); },
     [] { return &ArrayCommand(); },
@@ -43,6 +43,7 @@ const std::array<const Command* (*)(), 13> kCommands = {{
     [] { return &ScreensCommand(); },
     [] { return &BigFontCommand(); },
     [] { return &BarCommand(); },
+    [] { return &EmulateCommand(); },
 }};
 
 // The options before the command, and what each sets.

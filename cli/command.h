@@ -107,6 +107,7 @@ const Command& RomTestCommand();
 const Command& ScreensCommand();
 const Command& BigFontCommand();
 const Command& BarCommand();
+const Command& EmulateCommand();
 
 // The table options of the commands that write a table.
 std::span<const OptionRow> TableOptionRows();
