@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
 #include "project/workspace.h"
 

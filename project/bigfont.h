@@ -1,6 +1,7 @@
-// Big characters and bars: pictures larger than one cell, drawn from the
-// ROM's own glyphs and at most a few shared user characters; their glyphs
-// chosen, and their tables.
+// Big characters: pictures larger than one cell, drawn from the ROM's own
+// glyphs and at most a few shared user characters; their glyphs chosen, and
+// their tables. And the big fonts and bars of a project, placed in the
+// user characters.
 #pragma once
 
 #include <optional>
@@ -75,27 +76,10 @@ FontFit FitBigFont(const BigFont& font, const RomGlyphs& rom, int slots, LcdCode
 // the widths differ.
 std::vector<Table> BigFontTables(const BigFont& font, const FontFit& fit, std::string_view label);
 
-// A bar graph or progress bar of width × height cells.
-enum class BarKind { Horizontal, Vertical };
-struct BarDesign {
-  std::vector<Glyph> glyphs;                 // the user characters, slot after slot
-  std::vector<std::vector<LcdCode>> levels;  // level n: the codes of its cells
-};
-// Horizontal: width · 5 + 1 levels, from four partial glyphs (one to four
-// columns from the left) and the ROM's blank and full block; vertical:
-// height · 8 + 1 levels from seven partial glyphs (rows from the bottom),
-// each level a column of cells from the top. Where the ROM has no full
-// block, it takes a slot.
-BarDesign DesignBar(BarKind kind, int width, int height, const RomGlyphs& rom, LcdCode base = 0);
 // A text in big characters as a display shows it from its top left: each
 // character of the text the font has, one after another; the user
 // characters' glyphs are the fit's. Characters the font lacks are skipped.
 DisplayText BigText(const BigFont& font, const FontFit& fit, std::string_view text);
-// A bar at level as a display shows it from its top left.
-DisplayText BarAt(const BarDesign& bar, BarKind kind, int level);
-
-// NAME_CGRAM and NAME_LEVELS (level n's codes on line n).
-std::vector<Table> BarTables(const BarDesign& bar, std::string_view label);
 
 struct BigFontSource;
 struct BarSource;
