@@ -63,11 +63,11 @@ std::size_t WrongDots(const Glyph& a, const Glyph& b);
 
 // Every cell the ROM draws exactly is free (the blank, the full block where
 // the ROM has one, any other glyph). When the other distinct cells are at
-// most slots, each takes a slot; when more, slots glyphs are chosen to make
-// the dots drawn wrong as few as a local search finds, starting from the
-// most frequent cells and from a greedy choice, and each cell takes the
-// glyph (a user character's or the ROM's) nearest to it. User character s
-// has the code base + s.
+// most slots, each takes a slot, in the order the cells first appear; when
+// more, slots glyphs are chosen to make the dots drawn wrong as few as a
+// local search finds (its time grows with the font's cells), and each cell
+// takes the glyph (a user character's, else the ROM's) nearest to it. User
+// character s has the code base + s.
 FontFit FitBigFont(const BigFont& font, const RomGlyphs& rom, int slots, LcdCode base = 0);
 
 // The fit's tables: NAME_CGRAM (its user characters, slot 0 first) and
