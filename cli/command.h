@@ -151,7 +151,8 @@ PartOutput PartOutputOf(Session& session, const Invocation& call, std::string_vi
 // the format's tool cannot take.
 void WritePartTables(Session& session, const PartOutput& output, const std::vector<Table>& tables);
 
-// A bar's --kind and --height, from the command's options.
+// A bar's --kind and --height, from the command's options: only a vertical
+// bar takes --height.
 BarKind BarKindOption(const Invocation& call, std::string_view command);
 int BarHeightOption(const Invocation& call, std::string_view command);
 
