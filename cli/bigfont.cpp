@@ -54,9 +54,11 @@ BigFont ReadBigFont(Session& session, const std::string& name, std::string_view 
     throw Failure{std::string(what) + ": '" + name + "' is neither a built-in font (" +
                   BuiltinNames() + ") nor a file"};
   }
-  auto parsed = ParseBigFont(ReadArt(session, name), "BIGFONT");
-  if (auto* error = std::get_if<InputError>(&parsed)) {
-    throw Failure{std::string(what) + " '" + name + "': " + error->message};
+  std::string text = ReadArt(session, name);
+  session.Decode(text, std::string(what) + " '" + name + "'");
+  auto parsed = ParseBigFont(text, "BIGFONT");
+  if (auto* error = std::get_if<BigFontError>(&parsed)) {
+    throw Failure{std::string(what) + " '" + name + "': " + BigFontErrorText(*error)};
   }
   return std::get<BigFont>(std::move(parsed));
 }

@@ -60,54 +60,57 @@ std::size_t FontFit::Wrong() const {
   return all;
 }
 
-std::variant<BigFont, InputError> ParseBigFont(std::string_view text, std::string name) {
+std::variant<BigFont, BigFontError> ParseBigFont(std::string_view text, std::string name) {
+  using Kind = BigFontError::Kind;
   BigFont font;
   font.name = std::move(name);
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // The art of the character read last: its rows, and the line of each.
   std::vector<std::string_view> art;
-  std::size_t line_number = 0, art_start = 0;
-  const auto finish = [&]() -> std::optional<InputError> {
+  std::vector<std::size_t> art_lines;
+  std::vector<std::size_t> name_lines;  // each character's line "= X"
+  const auto finish = [&]() -> std::optional<BigFontError> {
     if (font.chars.empty()) return std::nullopt;
     BigChar& big = font.chars.back();
-    const std::string where =
-        "character '" + big.name + "' (line " + std::to_string(art_start) + ")";
-    if (art.empty() || art.size() % kGlyphRows != 0) {
-      return InputError{where + ": " + std::to_string(art.size()) +
-                        " rows, a multiple of 8 expected"};
-    }
+    const auto error = [&](Kind kind, std::size_t line, std::size_t number,
+                           std::size_t expected = 0) {
+      return BigFontError{kind, line, big.name, number, expected};
+    };
+    const std::size_t at = name_lines.back();
+    if (art.empty() || art.size() % kGlyphRows != 0) return error(Kind::RowCount, at, art.size());
     const std::size_t width = art.front().size();
-    if (width == 0 || width % kGlyphColumns != 0) {
-      return InputError{where + ": " + std::to_string(width) +
-                        " columns, a multiple of 5 expected"};
+    if (width == 0 || width % kGlyphColumns != 0) return error(Kind::ColumnCount, at, width);
+    for (std::size_t y = 0; y < art.size(); ++y) {
+      if (art[y].size() != width) return error(Kind::RowWidth, art_lines[y], art[y].size(), width);
+      const std::size_t x = art[y].find_first_not_of("#.");
+      if (x != std::string_view::npos) return error(Kind::NotADot, art_lines[y], x + 1);
     }
-    const int height = static_cast<int>(art.size() / kGlyphRows);
+    const std::size_t cells_wide = width / kGlyphColumns, cells_high = art.size() / kGlyphRows;
+    if (cells_wide > kBigCharMaxWidth)
+      return error(Kind::TooWide, at, cells_wide, kBigCharMaxWidth);
+    if (cells_high > kBigFontMaxHeight) {
+      return error(Kind::TooHigh, at, cells_high, kBigFontMaxHeight);
+    }
+    const int height = static_cast<int>(cells_high);
     if (font.chars.size() > 1 && height != font.height) {
-      return InputError{where + ": " + std::to_string(height) + " cells high, the font's are " +
-                        std::to_string(font.height)};
+      return error(Kind::OtherHeight, at, cells_high, static_cast<std::size_t>(font.height));
     }
     font.height = height;
-    big.width = static_cast<int>(width / kGlyphColumns);
-    big.cells.assign(static_cast<std::size_t>(big.width * height), Glyph{});
+    big.width = static_cast<int>(cells_wide);
+    big.cells.assign(cells_wide * cells_high, Glyph{});
     for (std::size_t y = 0; y < art.size(); ++y) {
-      if (art[y].size() != width) {
-        return InputError{where + ": row " + std::to_string(y + 1) + " has " +
-                          std::to_string(art[y].size()) + " columns, the first " +
-                          std::to_string(width)};
-      }
       for (std::size_t x = 0; x < width; ++x) {
-        if (art[y][x] != '#' && art[y][x] != '.') {
-          return InputError{where + ": row " + std::to_string(y + 1) + ", column " +
-                            std::to_string(x + 1) + " is neither '#' nor '.'"};
-        }
-        Glyph& cell =
-            big.cells[(y / kGlyphRows) * static_cast<std::size_t>(big.width) + x / kGlyphColumns];
-        cell.Set(static_cast<int>(y % kGlyphRows), static_cast<int>(x % kGlyphColumns),
-                 art[y][x] == '#' ? CellColour::Black : CellColour::White);
+        if (art[y][x] != '#') continue;
+        big.cells[(y / kGlyphRows) * cells_wide + x / kGlyphColumns].Set(
+            static_cast<int>(y % kGlyphRows), static_cast<int>(x % kGlyphColumns),
+            CellColour::Black);
       }
     }
     art.clear();
+    art_lines.clear();
     return std::nullopt;
   };
+  std::size_t line_number = 0;
   for (std::size_t begin = 0; begin < text.size();) {
     std::size_t end = text.find('\n', begin);
     if (end == std::string_view::npos) end = text.size();
@@ -116,23 +119,76 @@ std::variant<BigFont, InputError> ParseBigFont(std::string_view text, std::strin
     ++line_number;
     if (line.starts_with("= ") || line == "=") {
       if (auto error = finish()) return *error;
+      const std::string_view given = line.size() > 2 ? line.substr(2) : std::string_view();
+      const std::size_t characters = CharacterCount(given);
+      if (characters != 1)
+        return BigFontError{Kind::NotOneCharacter, line_number, std::string(given), characters, 0};
       BigChar big;
-      big.name = std::string(line.size() > 2 ? line.substr(2) : std::string_view(" "));
+      big.name = ToNfc(given);
+      for (std::size_t c = 0; c < font.chars.size(); ++c) {
+        if (font.chars[c].name == big.name) {
+          return BigFontError{Kind::SecondCharacter, line_number, big.name, name_lines[c], 0};
+        }
+      }
       font.chars.push_back(std::move(big));
-      art_start = line_number;
+      name_lines.push_back(line_number);
       continue;
     }
     if (font.chars.empty()) {
       if (line.empty() || line.starts_with('#')) continue;  // comments before the first character
-      return InputError{"line " + std::to_string(line_number) +
-                        ": a character begins with a line '= X'"};
+      return BigFontError{Kind::ArtBeforeCharacter, line_number, "", 0, 0};
     }
     if (line.empty()) continue;
     art.push_back(line);
+    art_lines.push_back(line_number);
   }
   if (auto error = finish()) return *error;
-  if (font.chars.empty()) return InputError{"no character: each begins with a line '= X'"};
+  if (font.chars.empty()) return BigFontError{Kind::NoCharacter, line_number, "", 0, 0};
   return font;
+}
+
+std::string BigFontErrorText(const BigFontError& error) {
+  using Kind = BigFontError::Kind;
+  const std::string n = std::to_string(error.number), expected = std::to_string(error.expected);
+  const std::string character = "character '" + error.character + "': ";
+  std::string what;
+  switch (error.kind) {
+    case Kind::NoCharacter:
+      return "no character: each begins with a line '= X'";
+    case Kind::ArtBeforeCharacter:
+      what = "a character begins with a line '= X'";
+      break;
+    case Kind::NotOneCharacter:
+      what = error.number == 0
+                 ? std::string("'=' names no character: '= X' names one")
+                 : "'= " + error.character + "' names " + n + " characters: '= X' names one";
+      break;
+    case Kind::SecondCharacter:
+      what = "a second character '" + error.character + "' (the first at line " + n + ")";
+      break;
+    case Kind::RowCount:
+      what = character + n + " rows, a multiple of 8 expected";
+      break;
+    case Kind::ColumnCount:
+      what = character + n + " columns, a multiple of 5 expected";
+      break;
+    case Kind::RowWidth:
+      what = character + n + " columns, the first row " + expected;
+      break;
+    case Kind::NotADot:
+      what = character + "column " + n + " is neither '#' nor '.'";
+      break;
+    case Kind::TooWide:
+      what = character + n + " cells wide, at most " + expected;
+      break;
+    case Kind::TooHigh:
+      what = character + n + " cells high, at most " + expected;
+      break;
+    case Kind::OtherHeight:
+      what = character + n + " cells high, the font's are " + expected;
+      break;
+  }
+  return "line " + std::to_string(error.line) + ": " + what;
 }
 
 std::string BigFontText(const BigFont& font) {
@@ -620,7 +676,7 @@ DisplayText BigText(const BigFont& font, const FontFit& fit, std::string_view te
 
 std::optional<std::string> BigFontProblem(const BigFontSource& source) {
   auto parsed = ParseBigFont(source.chars, source.name);
-  if (auto* error = std::get_if<InputError>(&parsed)) return error->message;
+  if (auto* error = std::get_if<BigFontError>(&parsed)) return BigFontErrorText(*error);
   if (!source.size.empty()) {
     const auto x = source.size.find('x');
     const int height = x == std::string::npos ? 0 : std::atoi(source.size.c_str() + x + 1);

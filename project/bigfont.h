@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "codes/format.h"
-#include "codes/input_error.h"
 #include "display/bank.h"
 #include "display/preview.h"
 #include "display/rom.h"
@@ -38,10 +37,44 @@ struct BigFont {
   friend bool operator==(const BigFont&, const BigFont&) = default;
 };
 
-// Reads a font: a line "= X" before each character's art, rows of "#" and
-// "." 5 · W wide and 8 · H high; "#" lines before the first character are
-// comments. Every character has the same height. The error names the line.
-std::variant<BigFont, InputError> ParseBigFont(std::string_view text, std::string name);
+// The widest big character, in cells: a line of the widest display; and
+// the tallest font, the rows of the tallest.
+inline constexpr std::size_t kBigCharMaxWidth = kDisplayLineLength;
+inline constexpr std::size_t kBigFontMaxHeight = 4;
+
+// What is wrong with a font's text, at its line: a kind and its values.
+struct BigFontError {
+  enum class Kind {
+    NoCharacter,         // no line "= X" at all
+    ArtBeforeCharacter,  // a line that is no comment before the first "= X"
+    NotOneCharacter,     // "= X" where X is number characters (0 for "=" alone)
+    SecondCharacter,     // a second "= X" for character: the first's line is number
+    RowCount,            // number rows of art: none, or not a multiple of 8
+    ColumnCount,         // number columns: none, or not a multiple of 5
+    RowWidth,            // a row of number columns where the first has expected
+    NotADot,             // column number of the row is neither '#' nor '.'
+    TooWide,             // number cells wide, expected the most
+    TooHigh,             // number cells high, expected the most
+    OtherHeight,         // number cells high, expected the font's height
+  };
+  Kind kind = Kind::NoCharacter;
+  std::size_t line = 0;   // the line: a row's own, else its character's "= X"
+  std::string character;  // the character's X, where there is one
+  std::size_t number = 0;
+  std::size_t expected = 0;
+
+  friend bool operator==(const BigFontError&, const BigFontError&) = default;
+};
+
+// Reads a font: a line "= X" before each character's art (X one character,
+// each once), rows of "#" and "." 5 · W wide and 8 · H high, at most
+// kBigCharMaxWidth cells wide and kBigFontMaxHeight high; blank lines
+// apart, and "#" lines before the first character are comments. Every
+// character has the same height.
+std::variant<BigFont, BigFontError> ParseBigFont(std::string_view text, std::string name);
+// The error in English, after its line number ("line 3: ..."), as the
+// command line and a project file's message give it.
+std::string BigFontErrorText(const BigFontError& error);
 // The font as that text.
 std::string BigFontText(const BigFont& font);
 

@@ -26,26 +26,87 @@ const RomGlyphs& Rom(std::string_view name) {
   return FindRomProfile(name)->Glyphs();
 }
 
+// The art of a character: rows lines of the row.
+std::string Rows(int rows, std::string_view row) {
+  std::string art;
+  for (int y = 0; y < rows; ++y) art.append(row).append("\n");
+  return art;
+}
+
 TEST(BigFont, ReadsAndWritesItsText) {
-  const std::string text = "# two characters\n= A\n" + std::string(16, '.') + "\n";
-  auto bad = ParseBigFont("= A\n#####\n", "F");
-  ASSERT_TRUE(std::holds_alternative<InputError>(bad));
-  EXPECT_THAT(std::get<InputError>(bad).message, HasSubstr("1 rows, a multiple of 8 expected"));
   std::string art = "= :\n";
   for (int row = 0; row < 16; ++row) art += row == 5 || row == 10 ? "..#..\n" : ".....\n";
-  art += "= 1\n";
-  for (int row = 0; row < 16; ++row) art += ".....#####\n";
-  auto parsed = ParseBigFont(art, "F");
-  ASSERT_TRUE(std::holds_alternative<BigFont>(parsed)) << std::get<InputError>(parsed).message;
+  art += "= 1\n" + Rows(16, ".....#####");
+  auto parsed = ParseBigFont("# a comment\n\n" + art, "F");
+  ASSERT_TRUE(std::holds_alternative<BigFont>(parsed));
   const BigFont& font = std::get<BigFont>(parsed);
   EXPECT_EQ(font.height, 2);
   ASSERT_EQ(font.chars.size(), 2u);
   EXPECT_EQ(font.chars[0].width, 1);
   EXPECT_EQ(font.chars[1].width, 2);
   EXPECT_EQ(RowValue(font.chars[0].cells[0], 5), 4);
+  EXPECT_EQ(RowValue(font.chars[1].cells[3], 7), 31);
   EXPECT_EQ(BigFontText(font), art);
-  const auto tall = ParseBigFont(art + "= 2\n" + std::string(24 * 6, '.'), "F");
-  ASSERT_TRUE(std::holds_alternative<InputError>(tall));
+  // The largest: 40 cells wide, 4 high. A name is one character as NFC
+  // gives it ("ё" of "е" and a combining diaeresis).
+  const auto largest = ParseBigFont("= \xD0\xB5\xCC\x88\n" + Rows(32, std::string(200, '#')), "F");
+  ASSERT_TRUE(std::holds_alternative<BigFont>(largest));
+  EXPECT_EQ(std::get<BigFont>(largest).chars[0].name, "\xD1\x91");
+  EXPECT_EQ(std::get<BigFont>(largest).chars[0].width, 40);
+  EXPECT_EQ(std::get<BigFont>(largest).height, 4);
+}
+
+TEST(BigFont, AFontTextThatCannotBeReadIsAnErrorAtItsLine) {
+  using Kind = BigFontError::Kind;
+  const std::string a = Rows(8, "....."), two_high = Rows(16, ".....");
+  const struct {
+    std::string text;
+    Kind kind;
+    std::size_t line;
+    const char* character;
+    std::size_t number, expected;
+    const char* words;
+  } cases[] = {
+      {"", Kind::NoCharacter, 0, "", 0, 0, "no character: each begins with a line '= X'"},
+      {"# a comment\n", Kind::NoCharacter, 1, "", 0, 0,
+       "no character: each begins with a line '= X'"},
+      {"..#..\n= A\n" + a, Kind::ArtBeforeCharacter, 1, "", 0, 0,
+       "line 1: a character begins with a line '= X'"},
+      {"= A\n" + a + "= AB\n" + a, Kind::NotOneCharacter, 10, "AB", 2, 0,
+       "line 10: '= AB' names 2 characters: '= X' names one"},
+      {"=\n" + a, Kind::NotOneCharacter, 1, "", 0, 0,
+       "line 1: '=' names no character: '= X' names one"},
+      {"= \n" + a, Kind::NotOneCharacter, 1, "", 0, 0,
+       "line 1: '=' names no character: '= X' names one"},
+      {"= A\n" + a + "\n= B\n" + a + "= A\n" + a, Kind::SecondCharacter, 20, "A", 1, 0,
+       "line 20: a second character 'A' (the first at line 1)"},
+      {"= \xD1\x91\n" + a + "= \xD0\xB5\xCC\x88\n" + a, Kind::SecondCharacter, 10, "\xD1\x91", 1, 0,
+       "line 10: a second character '\xD1\x91' (the first at line 1)"},
+      {"= A\n#####\n", Kind::RowCount, 1, "A", 1, 0,
+       "line 1: character 'A': 1 rows, a multiple of 8 expected"},
+      {"= A\n= B\n" + a, Kind::RowCount, 1, "A", 0, 0,
+       "line 1: character 'A': 0 rows, a multiple of 8 expected"},
+      {"= A\n" + Rows(8, "######"), Kind::ColumnCount, 1, "A", 6, 0,
+       "line 1: character 'A': 6 columns, a multiple of 5 expected"},
+      {"= A\n" + Rows(3, ".....") + "..........\n" + Rows(4, "....."), Kind::RowWidth, 5, "A", 10,
+       5, "line 5: character 'A': 10 columns, the first row 5"},
+      {"= A\n.....\n\n..x..\n" + Rows(6, "....."), Kind::NotADot, 4, "A", 3, 0,
+       "line 4: character 'A': column 3 is neither '#' nor '.'"},
+      {"= W\n" + Rows(8, std::string(205, '.')), Kind::TooWide, 1, "W", 41, 40,
+       "line 1: character 'W': 41 cells wide, at most 40"},
+      {"= H\n" + Rows(40, "....."), Kind::TooHigh, 1, "H", 5, 4,
+       "line 1: character 'H': 5 cells high, at most 4"},
+      {"= A\n" + a + "= B\n" + two_high, Kind::OtherHeight, 10, "B", 2, 1,
+       "line 10: character 'B': 2 cells high, the font's are 1"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseBigFont(c.text, "F");
+    ASSERT_TRUE(std::holds_alternative<BigFontError>(parsed)) << c.words;
+    EXPECT_EQ(std::get<BigFontError>(parsed),
+              (BigFontError{c.kind, c.line, c.character, c.number, c.expected}))
+        << c.words;
+    EXPECT_EQ(BigFontErrorText(std::get<BigFontError>(parsed)), c.words);
+  }
 }
 
 TEST(BigFont, TheBuiltInFontsAreExactOnEveryRom) {
