@@ -39,7 +39,7 @@ fuzz() {
   local dir=build/fuzz/fuzz cores
   cores=$(nproc)
   local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import
-    fuzz_font fuzz_emulate_stream fuzz_vcd)
+    fuzz_font fuzz_emulate_stream fuzz_vcd fuzz_bigfont)
   for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus-$target"
     while (($(jobs -rp | wc -l) >= cores)); do wait -n || status=1; done
@@ -87,6 +87,7 @@ case "${1:-}" in
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '^BM_|slot loads|goal '
     ./build/default/bench/emulate_bench | grep -E '^emulate of|goal '
+    ./build/default/bench/bigfont_bench
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '_min |ratio|goal '
     echo

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
 #include "project/workspace.h"
 
@@ -139,7 +140,20 @@ int ParseNumber(std::string_view text, int first, int last, std::string_view wha
 // A big font: a built-in one by its name, else a font file ("-" for
 // standard input). what names the option in a Failure.
 BigFont ReadBigFont(Session& session, const std::string& name, std::string_view what);
-// A bar's --kind and --height, from the command's options.
+// The settings of a command that writes a big font's or a bar's tables
+// (the command line's, and the table options), and its label: --label, else
+// label. Warns of --progmem where the format writes no PROGMEM.
+struct PartOutput {
+  Project project;
+  std::string label;
+};
+PartOutput PartOutputOf(Session& session, const Invocation& call, std::string_view label);
+// Writes the tables one after another, a blank line between; refuses a label
+// the format's tool cannot take.
+void WritePartTables(Session& session, const PartOutput& output, const std::vector<Table>& tables);
+
+// A bar's --kind and --height, from the command's options: only a vertical
+// bar takes --height.
 BarKind BarKindOption(const Invocation& call, std::string_view command);
 int BarHeightOption(const Invocation& call, std::string_view command);
 

@@ -22,6 +22,7 @@
 #include "display/art.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
 #include "tests/cli_fixture.h"
 

@@ -20,6 +20,7 @@
 #include "display/art.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
 #include "project/screens.h"
 #include "project/workspace.h"
