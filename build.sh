@@ -31,15 +31,21 @@ build() {
   cmake --build --preset "$1"
 }
 
-# Each fuzzer runs FUZZ_SECONDS (120 by default) of a core, as many at once
-# as there are cores. A crash input a fuzzer finds is copied into its corpus
-# in fuzz/corpus, so that every later run tries it again.
+# Each fuzzer runs FUZZ_SECONDS of a core, as many at once as there are
+# cores: by default two minutes each, or less on a machine of few cores (so
+# that all of them take about four minutes), and never under one minute. A
+# crash input a fuzzer finds is copied into its corpus in fuzz/corpus, so
+# that every later run tries it again.
 fuzz() {
-  local seconds=${FUZZ_SECONDS:-120} status=0 target
+  local status=0 target seconds
   local dir=build/fuzz/fuzz cores
   cores=$(nproc)
   local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import
     fuzz_font fuzz_emulate_stream fuzz_vcd fuzz_bigfont)
+  seconds=$((240 * cores / ${#targets[@]}))
+  ((seconds <= 120)) || seconds=120
+  ((seconds >= 60)) || seconds=60
+  seconds=${FUZZ_SECONDS:-$seconds}
   for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus-$target"
     while (($(jobs -rp | wc -l) >= cores)); do wait -n || status=1; done
