@@ -15,6 +15,7 @@
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
 #include "project/workspace.h"
+#include "tests/requirements.h"
 
 namespace lcd {
 namespace {
@@ -225,7 +226,7 @@ std::shared_ptr<const BitmapFont> Font(const char* name) {
 }
 
 TEST(BitmapFonts, MiscFixedGlyphsSitOnTheRomsBaseline) {
-  if (!std::filesystem::exists(kMisc / "5x8.pcf.gz")) GTEST_SKIP() << "no xfonts-base";
+  LCD_REQUIRE(test::MissingFile(kMisc / "5x8.pcf.gz", "xfonts-base"));
   const auto font = Font("5x8.pcf.gz");
   ASSERT_NE(font, nullptr);
   // A capital stands on row 6, as the ROM's; g's tail is on row 7.
@@ -257,7 +258,7 @@ TEST(BitmapFonts, AFontWithoutABitmapStrikeIsRefused) {
   ASSERT_TRUE(std::holds_alternative<std::string>(garbage));
   EXPECT_THAT(std::get<std::string>(garbage), HasSubstr("not a font"));
   const std::filesystem::path outline = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (!std::filesystem::exists(outline)) GTEST_SKIP() << "no DejaVu";
+  LCD_REQUIRE(test::MissingFile(outline, "fonts-dejavu-core"));
   const auto refused = BitmapFont::Load(ReadBytes(outline));
   ASSERT_TRUE(std::holds_alternative<std::string>(refused));
   EXPECT_THAT(std::get<std::string>(refused), HasSubstr("without a bitmap strike"));
