@@ -25,6 +25,7 @@
 #include "project/bar.h"
 #include "project/bigfont.h"
 #include "tests/cli_fixture.h"
+#include "tests/data_files.h"
 
 extern char** environ;
 
@@ -518,20 +519,39 @@ rows = ["Пуск", "ok"]
 TEST_F(CliTest, BigFontsAndBarsAssembleInEveryFormat) {
   const char* const formats[] = {"db", "avr", "gas", "pic", "c", "arduino"};
   for (const char* format : formats) LCD_REQUIRE(test::MissingTool(ToolsOf(format)));
-  // The built-in 3 x 2 digits on the Cyrillic ROM: seven user characters
-  // but for the full block, and each digit's six codes.
+  // The built-in 3 × 2 digits on the Cyrillic ROM, assembled: six user
+  // characters (the blank and the full block are the ROM's), each
+  // character's codes row by row, the widths. Read back through the ROM's
+  // data file, every code draws the font's own dots.
   const Result font = Run({"bigfont", "--builtin", "3x2", "--format", "nasm", "--label", "BIG"});
   ASSERT_EQ(font.status, 0) << font.err;
   const std::string bytes = Assemble(dir_, font.out);
-  const BigFont three = *BuiltinBigFont("3x2");
-  const FontFit fit = FitBigFont(three, CyrillicRom(), 8);
-  std::string expected;
-  for (const Glyph& glyph : fit.glyphs) {
-    for (const auto row : RowsOf(glyph)) expected += static_cast<char>(row);
+  const std::vector<test::DataBigChar> three = test::DataBigFont("bigfont-3x2.txt");
+  const auto rom = test::DataGlyphs("cyrillic-rom-5x8.txt");
+  constexpr std::size_t kSlots = 6;
+  std::size_t at = kSlots * 8;
+  for (const test::DataBigChar& big : three) at += static_cast<std::size_t>(big.Width() * 2);
+  ASSERT_EQ(bytes.size(), at + three.size()) << font.out;
+  at = kSlots * 8;
+  for (const test::DataBigChar& big : three) {
+    for (int cell = 0; cell < big.Width() * 2; ++cell) {
+      const auto code = static_cast<unsigned char>(bytes[at++]);
+      test::DataRows shown{};
+      if (code < kSlots) {
+        for (std::size_t row = 0; row < 8; ++row) {
+          shown[row] = static_cast<std::uint8_t>(bytes[code * 8 + row]);
+        }
+      } else {
+        ASSERT_TRUE(rom.contains(code)) << big.name << " " << int{code};
+        shown = rom.at(code);
+      }
+      EXPECT_EQ(shown, big.Cell(cell / big.Width(), cell % big.Width()))
+          << big.name << " cell " << cell;
+    }
   }
-  for (const auto& codes : fit.codes) expected.append(codes.begin(), codes.end());
-  for (const BigChar& big : three.chars) expected += static_cast<char>(big.width);
-  EXPECT_EQ(bytes, expected);
+  for (const test::DataBigChar& big : three) {
+    EXPECT_EQ(bytes[at++], static_cast<char>(big.Width())) << big.name;
+  }
   for (const char* format : formats) {
     const Result r = Run({"bigfont", "--builtin", "2x2", "--format", format, "--label", "BIG"});
     ASSERT_EQ(r.status, 0) << format << r.err;
@@ -550,25 +570,59 @@ TEST_F(CliTest, BigFontsAndBarsAssembleInEveryFormat) {
   EXPECT_THAT(Run({"bar", "--width", "41"}).err, HasSubstr("'41' is not a number from 1 to 40"));
 }
 
+// The text art of a display of rows of cells, each cell eight lines of
+// five dots: the cells of a row side by side, a blank line between rows.
+std::string DisplayArt(const std::vector<std::vector<std::vector<std::string>>>& rows) {
+  std::string art;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (row > 0) art += "\n";
+    for (std::size_t line = 0; line < 8; ++line) {
+      for (std::size_t cell = 0; cell < rows[row].size(); ++cell) {
+        art += (cell > 0 ? " " : "") + rows[row][cell][line];
+      }
+      art += "\n";
+    }
+  }
+  return art;
+}
+
 TEST_F(CliTest, PreviewShowsBigCharactersAndBars) {
-  // What preview draws is the display with the font's or the bar's own user
-  // characters.
-  const BigFont font = *BuiltinBigFont("2x2");
-  const FontFit fit = FitBigFont(font, CyrillicRom(), 8);
-  CharacterBank bank{};
-  std::copy(fit.glyphs.begin(), fit.glyphs.end(), bank.begin());
+  // What preview draws of a big text is the font's dots, as its data file
+  // draws them (the built-in fonts fit without a wrong dot), then blanks.
+  const std::vector<std::string> blank(8, ".....");
+  std::vector<std::vector<std::vector<std::string>>> cells(2);
+  for (const char* name : {"1", "2", ":", "3", "0"}) {
+    for (const test::DataBigChar& big : test::DataBigFont("bigfont-2x2.txt")) {
+      if (big.name != name) continue;
+      for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < big.Width(); ++column) {
+          std::vector<std::string> cell;
+          for (int line = 0; line < 8; ++line) {
+            cell.push_back(big.art[static_cast<std::size_t>(row * 8 + line)].substr(
+                static_cast<std::size_t>(column * 5), 5));
+          }
+          cells[static_cast<std::size_t>(row)].push_back(cell);
+        }
+      }
+    }
+  }
+  ASSERT_EQ(cells[0].size(), 9u);  // the colon is one cell wide
+  for (auto& row : cells) row.resize(16, blank);
   const Result big = Run({"preview", "--size", "16x2", "--text", "--big", "2x2", "12:", "30"});
   ASSERT_EQ(big.status, 0) << big.err;
-  EXPECT_EQ(big.out, RenderDisplayArt(BigText(font, fit, "12:30"), {16, 2}, bank, CyrillicRom()));
+  EXPECT_EQ(big.out, DisplayArt(cells));
 
-  const BarDesign bar = DesignBar(BarKind::Vertical, 1, 2, CyrillicRom());
-  CharacterBank bar_bank{};
-  std::copy(bar.glyphs.begin(), bar.glyphs.end(), bar_bank.begin());
+  // A vertical bar two cells high at level 11 of 16: the lowest eleven lines
+  // of its column lit.
+  std::vector<std::vector<std::vector<std::string>>> bar(
+      2, std::vector<std::vector<std::string>>(8, blank));
+  for (int line = 16 - 11; line < 16; ++line) {
+    bar[static_cast<std::size_t>(line / 8)][0][static_cast<std::size_t>(line % 8)] = "#####";
+  }
   const Result level = Run({"preview", "--size", "8x2", "--text", "--bar", "1", "--kind",
                             "vertical", "--height", "2", "--level", "11"});
   ASSERT_EQ(level.status, 0) << level.err;
-  EXPECT_EQ(level.out,
-            RenderDisplayArt(BarAt(bar, BarKind::Vertical, 11), {8, 2}, bar_bank, CyrillicRom()));
+  EXPECT_EQ(level.out, DisplayArt(bar));
 
   const struct {
     std::vector<std::string> args;
