@@ -44,6 +44,9 @@ TEST(RomProfiles, CyrillicLettersWrittenWithLatinCodes) {
   // Each letter and the Latin one of its shape, whose code is its ASCII code.
   const std::u32string latin_looking = U"АВЕКМНОРСТХаеорсух";
   const std::string latin = "ABEKMHOPCTXaeopcyx";
+  const auto cyrillic_rom = test::DataGlyphs("cyrillic-rom-5x8.txt");
+  const auto a00_rom = test::DataGlyphs("japanese-a00-rom-5x8.txt");
+  const auto a02_rom = test::DataGlyphs("european-a02-rom-5x8.txt");
   for (std::size_t i = 0; i < latin_looking.size(); ++i) {
     const char32_t c = latin_looking[i];
     EXPECT_EQ(cyrillic(c), latin[i]) << static_cast<unsigned>(c);
@@ -51,10 +54,11 @@ TEST(RomProfiles, CyrillicLettersWrittenWithLatinCodes) {
     EXPECT_EQ(a02(c), latin[i]) << static_cast<unsigned>(c);
     // The Latin letters stand at the same codes on every ROM: the same
     // glyph, on A02 one row lower.
-    const GlyphRows ours = CyrillicRom().Rows(cyrillic(c));
-    EXPECT_EQ(FindRomProfile("japanese-a00")->Glyphs().Rows(cyrillic(c)), ours);
-    const GlyphRows a02_rows = FindRomProfile("european-a02")->Glyphs().Rows(cyrillic(c));
-    const GlyphRows lower = {0, ours[0], ours[1], ours[2], ours[3], ours[4], ours[5], ours[6]};
+    const unsigned code = static_cast<unsigned char>(latin[i]);
+    const test::DataRows ours = cyrillic_rom.at(code);
+    EXPECT_EQ(a00_rom.at(code), ours);
+    const test::DataRows a02_rows = a02_rom.at(code);
+    const test::DataRows lower = {0, ours[0], ours[1], ours[2], ours[3], ours[4], ours[5], ours[6]};
     EXPECT_TRUE(a02_rows == ours || a02_rows == lower) << static_cast<unsigned>(c);
   }
   for (const char32_t c : std::u32string(U"БГДЖЗИЙЛПУФЦЧШЩЪЫЬЭЮЯбвгджзийклмнптфцчшщъыьэюяЁё")) {
