@@ -122,11 +122,14 @@ TEST(BigFont, TheBuiltInFontsAreExactOnEveryRom) {
       EXPECT_LE(fit.glyphs.size(), 8u);
     }
   }
-  // The 3 × 2 font's strokes are the full block where the ROM has one.
+  // The 3 × 2 font's strokes are the full block where the ROM has one: of
+  // its eight kinds of cell, the blank and the full block are the Cyrillic
+  // ROM's, and A02, whose FF is ÿ, needs a user character for the block.
   const FontFit cyrillic = FitBigFont(*BuiltinBigFont("3x2"), Rom("cyrillic"), 8);
   EXPECT_EQ(cyrillic.codes[0][0], 0xFF);
+  EXPECT_EQ(cyrillic.glyphs.size(), 6u);
   const FontFit a02 = FitBigFont(*BuiltinBigFont("3x2"), Rom("european-a02"), 8);
-  EXPECT_EQ(a02.glyphs.size(), cyrillic.glyphs.size() + 1);
+  EXPECT_EQ(a02.glyphs.size(), 7u);
 }
 
 // --- The exact optimum of a fit, by brute force, on small fonts.

@@ -25,6 +25,7 @@
 #include "project/bar.h"
 #include "project/bigfont.h"
 #include "tests/cli_fixture.h"
+#include "tests/data_files.h"
 
 extern char** environ;
 
@@ -255,7 +256,7 @@ TEST_F(CliTest, AByteOrderMarkIsNoCharacter) {
 }
 
 TEST_F(CliTest, ListingsAssembleToTheirCodes) {
-  if (std::system("command -v nasm >/dev/null") != 0) GTEST_SKIP() << "no nasm";
+  LCD_REQUIRE_TOOLS("nasm");
   const struct {
     std::vector<std::string> args;
     std::string bytes;
@@ -284,6 +285,7 @@ TEST_F(CliTest, UserCharactersInEveryCommand) {
 }
 
 TEST_F(CliTest, CgramFromABankFile) {
+  LCD_REQUIRE_TOOLS("nasm");
   std::string bank;
   for (int slot = 0; slot < 8; ++slot) {
     if (slot > 0) bank += "\n";
@@ -297,13 +299,11 @@ TEST_F(CliTest, CgramFromABankFile) {
                                 "   DB 31,00,00,00,00,00,00,00 ;символ пользователя 0\n"));
   EXPECT_THAT(r.out, HasSubstr("   DB 00,00,00,00,00,00,00,31 ;символ пользователя 7\n"));
   EXPECT_EQ(Run({"cgram", "-"}, bank).out, r.out);
-  if (std::system("command -v nasm >/dev/null") == 0) {
-    std::string bytes;
-    for (int slot = 0; slot < 8; ++slot) {
-      for (int row = 0; row < 8; ++row) bytes += static_cast<char>(row == slot ? 31 : 0);
-    }
-    EXPECT_EQ(Assemble(dir_, r.out), bytes);
+  std::string bytes;
+  for (int slot = 0; slot < 8; ++slot) {
+    for (int row = 0; row < 8; ++row) bytes += static_cast<char>(row == slot ? 31 : 0);
   }
+  EXPECT_EQ(Assemble(dir_, r.out), bytes);
 
   const Result seven = Run({"cgram", "-"}, bank.substr(0, bank.rfind("\n\n") + 1));
   EXPECT_EQ(seven.status, 2);
@@ -358,7 +358,7 @@ TEST_F(CliTest, RomSymbolsAndFonts) {
   EXPECT_THAT(planned.out, HasSubstr("TBL_CGRAM:"));
   // A character of a font: the glyph, its art, and a font that is none.
   const std::string font = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
-  if (!std::filesystem::exists(font)) GTEST_SKIP() << "no xfonts-base";
+  LCD_REQUIRE(test::MissingFile(font, "xfonts-base"));
   const Result art = Run({"glyph", "--font", font, "--char", "Ї", "--art"});
   EXPECT_EQ(art.status, 0) << art.err;
   EXPECT_EQ(art.out, ".....\n.###.\n..#..\n..#..\n..#..\n..#..\n.###.\n.....\n");
@@ -428,16 +428,10 @@ TEST_F(CliTest, EveryFormatAssemblesToTheCodes) {
   const std::string hello = "\x48\x65\x6C\x6C\x6F\x20\x21\x21";
   const std::string tekst = "ABC\xFF\x20\x54\x45\x4B\x43\x54";
   const std::string zero_glyph("\x0E\x11\x11\x11\x11\x11\x0E\x00", 8);
-  const struct {
-    std::string format;  // the format, or "avr-as" for gas through avr-as
-    const char* tool;
-  } formats[] = {{"db", "nasm"},       {"nasm", "nasm"}, {"avr", "avra"}, {"gas", "as"},
-                 {"avr-as", "avr-as"}, {"pic", "gpasm"}, {"c", "cc"},     {"arduino", "cc"}};
-  for (const auto& [format, tool] : formats) {
-    if (!Has(tool)) {
-      ADD_FAILURE() << tool << " is missing: ./build.sh installs it";
-      continue;
-    }
+  // The format, or "avr-as" for gas through avr-as.
+  const std::string formats[] = {"db", "nasm", "avr", "gas", "avr-as", "pic", "c", "arduino"};
+  for (const std::string& format : formats) LCD_REQUIRE(test::MissingTool(ToolsOf(format)));
+  for (const std::string& format : formats) {
     const std::string name = format == "avr-as" ? "gas" : format;
     if (format != "arduino") {
       const Result two = Run(
@@ -460,10 +454,8 @@ TEST_F(CliTest, EveryFormatAssemblesToTheCodes) {
     EXPECT_EQ(BytesOf(dir_, format, glyph.out, "ZERO"), zero_glyph) << format << glyph.out;
   }
   // Comment markers in a text neither end a comment nor open one in it.
-  if (Has("gcc")) {
-    const Result markers = Run({"two-line", "--format", "c", "--label", "M", "a/*b*/c", "*/x"});
-    EXPECT_EQ(BytesOf(dir_, "c", markers.out, "M"), "a/*b*/c*/x") << markers.out;
-  }
+  const Result markers = Run({"two-line", "--format", "c", "--label", "M", "a/*b*/c", "*/x"});
+  EXPECT_EQ(BytesOf(dir_, "c", markers.out, "M"), "a/*b*/c*/x") << markers.out;
   // Arduino writes glyphs; a text table is a C array, which a sketch takes too.
   const Result text = Run({"two-line", "--format", "arduino", "a", "b"});
   EXPECT_THAT(text.out, HasSubstr("const uint8_t TBL_STR2[2] = {\n"));
@@ -504,13 +496,9 @@ rows = ["Пуск", "ok"]
   const std::string text = std::string("\x80\x00\x79\x63\x01", 5) + std::string(12, ' ') +
                            "\xC0ok" + std::string(14, ' ');
   const std::string slots = std::string(1, '\x02') + pe + ka;
-  const struct {
-    const char* format;
-    const char* tool;
-  } formats[] = {{"db", "nasm"},       {"nasm", "nasm"}, {"avr", "avra"}, {"gas", "as"},
-                 {"avr-as", "avr-as"}, {"pic", "gpasm"}, {"c", "gcc"},    {"arduino", "gcc"}};
-  for (const auto& [format, tool] : formats) {
-    if (!Has(tool)) continue;
+  const char* const formats[] = {"db", "nasm", "avr", "gas", "avr-as", "pic", "c", "arduino"};
+  for (const char* format : formats) LCD_REQUIRE(test::MissingTool(ToolsOf(format)));
+  for (const char* format : formats) {
     const std::string name = std::string(format) == "avr-as" ? "gas" : format;
     std::ofstream(dir_ / "s.toml", std::ios::binary) << "format = \"" << name << "\"\n" << project;
     const Result built = Run({"build", (dir_ / "s.toml").string()});
@@ -529,28 +517,42 @@ rows = ["Пуск", "ok"]
 }
 
 TEST_F(CliTest, BigFontsAndBarsAssembleInEveryFormat) {
-  if (!Has("nasm")) GTEST_SKIP() << "no nasm";
-  // The built-in 3 x 2 digits on the Cyrillic ROM: seven user characters
-  // but for the full block, and each digit's six codes.
+  const char* const formats[] = {"db", "avr", "gas", "pic", "c", "arduino"};
+  for (const char* format : formats) LCD_REQUIRE(test::MissingTool(ToolsOf(format)));
+  // The built-in 3 × 2 digits on the Cyrillic ROM, assembled: six user
+  // characters (the blank and the full block are the ROM's), each
+  // character's codes row by row, the widths. Read back through the ROM's
+  // data file, every code draws the font's own dots.
   const Result font = Run({"bigfont", "--builtin", "3x2", "--format", "nasm", "--label", "BIG"});
   ASSERT_EQ(font.status, 0) << font.err;
   const std::string bytes = Assemble(dir_, font.out);
-  const BigFont three = *BuiltinBigFont("3x2");
-  const FontFit fit = FitBigFont(three, CyrillicRom(), 8);
-  std::string expected;
-  for (const Glyph& glyph : fit.glyphs) {
-    for (const auto row : RowsOf(glyph)) expected += static_cast<char>(row);
+  const std::vector<test::DataBigChar> three = test::DataBigFont("bigfont-3x2.txt");
+  const auto rom = test::DataGlyphs("cyrillic-rom-5x8.txt");
+  constexpr std::size_t kSlots = 6;
+  std::size_t at = kSlots * 8;
+  for (const test::DataBigChar& big : three) at += static_cast<std::size_t>(big.Width() * 2);
+  ASSERT_EQ(bytes.size(), at + three.size()) << font.out;
+  at = kSlots * 8;
+  for (const test::DataBigChar& big : three) {
+    for (int cell = 0; cell < big.Width() * 2; ++cell) {
+      const auto code = static_cast<unsigned char>(bytes[at++]);
+      test::DataRows shown{};
+      if (code < kSlots) {
+        for (std::size_t row = 0; row < 8; ++row) {
+          shown[row] = static_cast<std::uint8_t>(bytes[code * 8 + row]);
+        }
+      } else {
+        ASSERT_TRUE(rom.contains(code)) << big.name << " " << int{code};
+        shown = rom.at(code);
+      }
+      EXPECT_EQ(shown, big.Cell(cell / big.Width(), cell % big.Width()))
+          << big.name << " cell " << cell;
+    }
   }
-  for (const auto& codes : fit.codes) expected.append(codes.begin(), codes.end());
-  for (const BigChar& big : three.chars) expected += static_cast<char>(big.width);
-  EXPECT_EQ(bytes, expected);
-  for (const char* format : {"db", "avr", "gas", "pic", "c", "arduino"}) {
-    const char* tool = std::string(format) == "avr"   ? "avra"
-                       : std::string(format) == "gas" ? "as"
-                       : std::string(format) == "pic" ? "gpasm"
-                       : std::string(format) == "db"  ? "nasm"
-                                                      : "gcc";
-    if (!Has(tool)) continue;
+  for (const test::DataBigChar& big : three) {
+    EXPECT_EQ(bytes[at++], static_cast<char>(big.Width())) << big.name;
+  }
+  for (const char* format : formats) {
     const Result r = Run({"bigfont", "--builtin", "2x2", "--format", format, "--label", "BIG"});
     ASSERT_EQ(r.status, 0) << format << r.err;
     EXPECT_NE(BytesOf(dir_, format, r.out, "BIG_CHARS").find("\x20\x01\x20\x01"),
@@ -568,25 +570,59 @@ TEST_F(CliTest, BigFontsAndBarsAssembleInEveryFormat) {
   EXPECT_THAT(Run({"bar", "--width", "41"}).err, HasSubstr("'41' is not a number from 1 to 40"));
 }
 
+// The text art of a display of rows of cells, each cell eight lines of
+// five dots: the cells of a row side by side, a blank line between rows.
+std::string DisplayArt(const std::vector<std::vector<std::vector<std::string>>>& rows) {
+  std::string art;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (row > 0) art += "\n";
+    for (std::size_t line = 0; line < 8; ++line) {
+      for (std::size_t cell = 0; cell < rows[row].size(); ++cell) {
+        art += (cell > 0 ? " " : "") + rows[row][cell][line];
+      }
+      art += "\n";
+    }
+  }
+  return art;
+}
+
 TEST_F(CliTest, PreviewShowsBigCharactersAndBars) {
-  // What preview draws is the display with the font's or the bar's own user
-  // characters.
-  const BigFont font = *BuiltinBigFont("2x2");
-  const FontFit fit = FitBigFont(font, CyrillicRom(), 8);
-  CharacterBank bank{};
-  std::copy(fit.glyphs.begin(), fit.glyphs.end(), bank.begin());
+  // What preview draws of a big text is the font's dots, as its data file
+  // draws them (the built-in fonts fit without a wrong dot), then blanks.
+  const std::vector<std::string> blank(8, ".....");
+  std::vector<std::vector<std::vector<std::string>>> cells(2);
+  for (const char* name : {"1", "2", ":", "3", "0"}) {
+    for (const test::DataBigChar& big : test::DataBigFont("bigfont-2x2.txt")) {
+      if (big.name != name) continue;
+      for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < big.Width(); ++column) {
+          std::vector<std::string> cell;
+          for (int line = 0; line < 8; ++line) {
+            cell.push_back(big.art[static_cast<std::size_t>(row * 8 + line)].substr(
+                static_cast<std::size_t>(column * 5), 5));
+          }
+          cells[static_cast<std::size_t>(row)].push_back(cell);
+        }
+      }
+    }
+  }
+  ASSERT_EQ(cells[0].size(), 9u);  // the colon is one cell wide
+  for (auto& row : cells) row.resize(16, blank);
   const Result big = Run({"preview", "--size", "16x2", "--text", "--big", "2x2", "12:", "30"});
   ASSERT_EQ(big.status, 0) << big.err;
-  EXPECT_EQ(big.out, RenderDisplayArt(BigText(font, fit, "12:30"), {16, 2}, bank, CyrillicRom()));
+  EXPECT_EQ(big.out, DisplayArt(cells));
 
-  const BarDesign bar = DesignBar(BarKind::Vertical, 1, 2, CyrillicRom());
-  CharacterBank bar_bank{};
-  std::copy(bar.glyphs.begin(), bar.glyphs.end(), bar_bank.begin());
+  // A vertical bar two cells high at level 11 of 16: the lowest eleven lines
+  // of its column lit.
+  std::vector<std::vector<std::vector<std::string>>> bar(
+      2, std::vector<std::vector<std::string>>(8, blank));
+  for (int line = 16 - 11; line < 16; ++line) {
+    bar[static_cast<std::size_t>(line / 8)][0][static_cast<std::size_t>(line % 8)] = "#####";
+  }
   const Result level = Run({"preview", "--size", "8x2", "--text", "--bar", "1", "--kind",
                             "vertical", "--height", "2", "--level", "11"});
   ASSERT_EQ(level.status, 0) << level.err;
-  EXPECT_EQ(level.out,
-            RenderDisplayArt(BarAt(bar, BarKind::Vertical, 11), {8, 2}, bar_bank, CyrillicRom()));
+  EXPECT_EQ(level.out, DisplayArt(bar));
 
   const struct {
     std::vector<std::string> args;
@@ -606,6 +642,7 @@ TEST_F(CliTest, PreviewShowsBigCharactersAndBars) {
 }
 
 TEST_F(CliTest, BuildWritesTheProjectsIncludeFile) {
+  LCD_REQUIRE_TOOLS("nasm");
   std::ofstream(dir_ / "fw.toml", std::ios::binary) << kProject;
   const std::string project = (dir_ / "fw.toml").string();
   const std::string out = (dir_ / "fw.inc").string();
@@ -615,10 +652,8 @@ TEST_F(CliTest, BuildWritesTheProjectsIncludeFile) {
   EXPECT_THAT(r.err, HasSubstr("table GREETING: second string: 3 characters, 8 expected"));
   const std::string include = Slurp(out);
   EXPECT_THAT(include, StartsWith("; Generated by lcdtables-cli from fw.toml"));
-  if (Has("nasm")) {
-    EXPECT_EQ(Assemble(dir_, include),
-              std::string("Hello !!ABC") + std::string("\x10\0\0\0\0\0\0\x01", 8));
-  }
+  EXPECT_EQ(Assemble(dir_, include),
+            std::string("Hello !!ABC") + std::string("\x10\0\0\0\0\0\0\x01", 8));
   EXPECT_EQ(Slurp(dir_ / "fw.d"), out + ": " + project + "\n");
 
   // --check reports and writes nothing; standard output without -o.
@@ -645,7 +680,7 @@ TEST_F(CliTest, ABrokenProjectWritesNothing) {
 }
 
 TEST_F(CliTest, AMakeRuleRebuildsWhenTheProjectChanges) {
-  if (!Has("make")) GTEST_SKIP() << "no make";
+  LCD_REQUIRE_TOOLS("make");
   std::ofstream(dir_ / "fw.toml", std::ios::binary) << kProject;
   std::ofstream(dir_ / "Makefile") << "fw.inc: fw.toml\n\t'" << LCDTABLES_CLI
                                    << "' build fw.toml -o fw.inc --depfile fw.d || test $$? = 1\n"
@@ -720,6 +755,7 @@ TEST_F(CliTest, TheLabelsOfOneOutputStandTogether) {
 }
 
 TEST_F(CliTest, ModulesWithoutTheCyrillicRom) {
+  LCD_REQUIRE_TOOLS("nasm");
   // Привет on the Japanese ROM: П, и, в, т have no codes there and go into
   // user characters 0-3; р, е are written with their Latin twins.
   const Result r = Run({"--rom", "japanese-a00", "--plan", "two-line", "Привет !", "Пирог"});
@@ -729,11 +765,9 @@ TEST_F(CliTest, ModulesWithoutTheCyrillicRom) {
   EXPECT_THAT(r.out,
               HasSubstr("\nTBL_CGRAM:\n   DB 31,17,17,17,17,17,17,00 ;символ пользователя 0\n"));
   EXPECT_THAT(r.out, HasSubstr("   DB 00,00,00,00,00,00,00,00 ;символ пользователя 5\n"));
-  if (Has("nasm")) {
-    const std::string bytes = Assemble(dir_, r.out);
-    EXPECT_EQ(bytes.size(), 8u + 5 + 64);
-    EXPECT_EQ(bytes.substr(13, 8), std::string("\x1F\x11\x11\x11\x11\x11\x11\x00", 8));  // П
-  }
+  const std::string bytes = Assemble(dir_, r.out);
+  EXPECT_EQ(bytes.size(), 8u + 5 + 64);
+  EXPECT_EQ(bytes.substr(13, 8), std::string("\x1F\x11\x11\x11\x11\x11\x11\x00", 8));  // П
   // Without a plan they stay 255; on A02 with capitals for small letters the
   // small ones take the capitals' codes.
   const Result plain = Run({"--rom", "japanese-a00", "two-line", "Пирог!!!", "12345678"});
@@ -752,18 +786,17 @@ TEST_F(CliTest, ModulesWithoutTheCyrillicRom) {
 }
 
 TEST_F(CliTest, TheRomTestAssemblesAndPreviews) {
+  LCD_REQUIRE_TOOLS("nasm");
   const Result table = Run({"rom-test"});
   EXPECT_EQ(table.status, 0) << table.err;
-  if (Has("nasm")) {
-    const std::string bytes = Assemble(dir_, table.out);
-    ASSERT_EQ(bytes.size(), 14u * 32);
-    for (int code = 0x20; code <= 0xFF; ++code) {
-      const int page = (code - 0x20) / 16;
-      EXPECT_EQ(static_cast<unsigned char>(bytes[static_cast<std::size_t>(page * 32 + code % 16)]),
-                code);
-    }
-    EXPECT_EQ(bytes.substr(16, 16), "20-2F page  1   ");
+  const std::string bytes = Assemble(dir_, table.out);
+  ASSERT_EQ(bytes.size(), 14u * 32);
+  for (int code = 0x20; code <= 0xFF; ++code) {
+    const int page = (code - 0x20) / 16;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[static_cast<std::size_t>(page * 32 + code % 16)]),
+              code);
   }
+  EXPECT_EQ(bytes.substr(16, 16), "20-2F page  1   ");
   EXPECT_THAT(Run({"rom-test", "--format", "avr"}).out, HasSubstr("    .db 0x20,0x21,"));
   // The same page on each ROM draws what that ROM would show.
   const Result cyrillic = Run({"preview", "--text", "--page", "11"});
