@@ -1,16 +1,16 @@
 #include "codes/table_import.h"
 
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string>
+
+#include "codes/ascii.h"
 
 namespace lcd {
 namespace {
 
 bool IsWordChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '\'' || c == '$' ||
-         c == '.';
+  return ascii::IsLetterOrDigit(c) || c == '_' || c == '\'' || c == '$' || c == '.';
 }
 
 // A number literal in one of the notations, or none when the word is no
@@ -44,7 +44,7 @@ std::optional<unsigned long> Literal(std::string_view word, bool& malformed) {
       word.find_first_not_of("01", 1) == std::string_view::npos) {
     return digits(word.substr(1), 2);
   }
-  if (std::isdigit(static_cast<unsigned char>(word[0])) == 0) return std::nullopt;
+  if (!ascii::IsDigit(word[0])) return std::nullopt;
   if (word.size() > 1 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
     return digits(word.substr(2), 16);
   }
