@@ -108,6 +108,11 @@ const Command& ScreensCommand();
 const Command& BigFontCommand();
 const Command& BarCommand();
 
+// Every command, in the order the help lists them; the command of a name,
+// or none.
+std::span<const Command* const> Commands();
+const Command* FindCommand(std::string_view name);
+
 // The table options of the commands that write a table.
 std::span<const OptionRow> TableOptionRows();
 
