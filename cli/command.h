@@ -89,8 +89,7 @@ struct Command {
   std::string_view summary;   // lines ended by "\n"
   std::span<const OptionRow> options;
   void (*run)(Session&, const Invocation&);
-  bool tableOptions = false;     // takes --format, --label and --progmem too
-  bool optionsAnywhere = false;  // options after the operands too (build)
+  bool tableOptions = false;  // takes --format, --label and --progmem too
 };
 
 // Each command's row, from its own file.

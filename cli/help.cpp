@@ -93,7 +93,8 @@ std::string Usage() {
              Wrapped(format.description, 6, 74 - format.name.size()) + "\n";
   }
   usage += R"(
-  --            ends the options, so that a text may begin with '-'
+  --            ends the options, so that a text may begin with '-'; up to it,
+                a command's options stand before, between or after its operands
 
 Examples:
   lcdtables-cli two-line "Hello !!" " ТЕКСТ !"

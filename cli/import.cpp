@@ -52,15 +52,11 @@ void RunImport(Session& session, const Invocation& call) {
 
 const Command& ImportCommand() {
   static const Command command{
-      "import",
-      "FILE|-",
+      "import", "FILE|-",
       "the user characters of a table in a source file (any format of the program's, and\n"
       "as written by hand: DB, .db, .byte, DT, C arrays; 31, 0x1F, $1F, 1Fh, 0b11111,\n"
       "B11111), eight rows a glyph, as a bank file\n",
-      kOptions,
-      RunImport,
-      false,
-      true};
+      kOptions, RunImport};
   return command;
 }
 

@@ -90,74 +90,78 @@ bool IsOption(std::string_view arg) {
   return arg.size() > 1 && arg[0] == '-';
 }
 
+// An option as given: its name, and a value written into it ("--label=X").
+struct GivenOption {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+
+GivenOption Given(std::string_view arg) {
+  if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+  }
+  return {arg, std::nullopt};
+}
+
+// The value of the option given at args[i] that row describes: the one
+// written into it or the next argument, which i then moves to; empty for a
+// switch. what names the option in a Failure.
+std::string_view ValueOf(const std::vector<std::string>& args, std::size_t& i,
+                         const GivenOption& given, const OptionRow& row, const std::string& what) {
+  if (row.value.empty()) {
+    if (given.value) throw Failure{what + " takes no value"};
+    return {};
+  }
+  if (given.value) return *given.value;
+  if (++i == args.size()) throw Failure{what + " needs a value (" + std::string(row.value) + ")"};
+  return args[i];
+}
+
 }  // namespace
 
+// The options before the command are the run's; after it, up to "--", every
+// argument that begins with '-' (but "-" alone, standard input) is one of
+// the command's options, before its operands, between or after them.
 Action Parse(const std::vector<std::string>& args, Invocation& call) {
   std::size_t i = 0;
   for (; i < args.size() && IsOption(args[i]); ++i) {
-    std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") return Action::Help;
-    if (arg == "--version") return Action::Version;
-    if (arg == "--formats") return Action::Formats;
-    std::optional<std::string_view> inline_value;
-    if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
-      inline_value = arg.substr(equals + 1);
-      arg = arg.substr(0, equals);
-    }
-    const auto option = std::find_if(std::begin(kGlobalOptions), std::end(kGlobalOptions),
-                                     [&](const GlobalOption& o) { return o.row.name == arg; });
+    if (args[i] == "--help" || args[i] == "-h") return Action::Help;
+    if (args[i] == "--version") return Action::Version;
+    if (args[i] == "--formats") return Action::Formats;
+    const GivenOption given = Given(args[i]);
+    const auto option =
+        std::find_if(std::begin(kGlobalOptions), std::end(kGlobalOptions),
+                     [&](const GlobalOption& o) { return o.row.name == given.name; });
     if (option == std::end(kGlobalOptions)) {
-      throw Failure{"unknown option '" + std::string(args[i]) + "'"};
+      throw Failure{"unknown option '" + args[i] + "'"};
     }
-    std::string_view value;
-    if (!option->row.value.empty()) {
-      if (inline_value) {
-        value = *inline_value;
-      } else if (++i == args.size()) {
-        throw Failure{std::string(arg) + " needs a value (" + std::string(option->row.value) + ")"};
-      } else {
-        value = args[i];
-      }
-    } else if (inline_value) {
-      throw Failure{std::string(arg) + " takes no value"};
-    }
-    option->apply(call.global, value);
+    option->apply(call.global, ValueOf(args, i, given, option->row, std::string(given.name)));
   }
   if (i == args.size()) throw Failure{"no command given"};
   call.command = args[i++];
   const Command* command = FindCommand(call.command);
   if (command == nullptr) throw Failure{UnknownCommand(call.command)};
-  // The command's options come before its texts; build, whose operand is a
-  // file, takes them after it too.
   for (; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (!IsOption(arg)) {
-      if (!command->optionsAnywhere) break;
       call.operands.push_back(args[i]);
       continue;
     }
     if (arg == "--") {
-      ++i;
+      call.operands.insert(call.operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                           args.end());
       break;
     }
     if (arg == "--help" || arg == "-h") return Action::Help;
-    const OptionRow* option = FindOption(*command, arg);
+    const GivenOption given = Given(arg);
+    const OptionRow* option = FindOption(*command, given.name);
     if (option == nullptr) {
       throw Failure{call.command + ": unknown option '" + std::string(arg) +
                     "' (put -- before a text that begins with '-')"};
     }
-    std::string value;
-    if (!option->value.empty()) {
-      if (++i == args.size()) {
-        throw Failure{call.command + " " + std::string(arg) + " needs a value (" +
-                      std::string(option->value) + ")"};
-      }
-      value = args[i];
-    }
-    call.options[std::string(arg)] = value;
+    const std::string what = call.command + " " + std::string(given.name);
+    call.options[std::string(given.name)] = std::string(ValueOf(args, i, given, *option, what));
   }
-  call.operands.insert(call.operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i),
-                       args.end());
   return Action::Run;
 }
 

@@ -87,6 +87,92 @@ TEST_F(CliTest, DoubleDashLetsATextBeginWithAMinus) {
   EXPECT_THAT(without.err, HasSubstr("put -- before a text that begins with '-'"));
 }
 
+// One rule for every command: its options anywhere before "--", before
+// its operands, between them or after them.
+TEST_F(CliTest, OptionsStandAnywhereBeforeTheDoubleDash) {
+  const std::string art = "#....\n.....\n.....\n.....\n.....\n.....\n.....\n....#\n";
+  const std::string glyph = (dir_ / "glyph.txt").string();
+  std::ofstream(glyph) << art;
+  const std::string bank = (dir_ / "bank.txt").string();
+  const std::string pe = "#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n.....\n";  // П
+  std::ofstream(bank) << pe << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art;
+  const std::string table = (dir_ / "table.inc").string();
+  std::ofstream(table) << "TBL_CHAR:\n   DB 16,00,00,00,00,00,00,01\n";
+  const std::string font = (dir_ / "big.txt").string();
+  std::ofstream(font) << "= 1\n" << art;
+  const std::string project = (dir_ / "fw.toml").string();
+  std::ofstream(project)
+      << "[[table]]\nkind = \"two-line\"\ntexts = [\"Hello !!\", \"ABCDEFGH\"]\n";
+  const std::string forty = "Hello" + std::string(35, ' ');
+  const struct {
+    std::vector<std::string> after;   // an option after an operand, or between two
+    std::vector<std::string> before;  // the same options before the operands
+    std::string part;                 // a line of the output that shows the option taken
+  } cases[] = {
+      {{"two-line", "Hello !!", "ABCDEFGH", "--label", "HI"},
+       {"two-line", "--label", "HI", "Hello !!", "ABCDEFGH"},
+       "HI:\n"},
+      {{"two-line", "Hello !!", "--format", "c", "ABCDEFGH"},
+       {"two-line", "--format", "c", "Hello !!", "ABCDEFGH"},
+       "const uint8_t TBL_STR2[16] = {"},
+      {{"running-line", forty, forty, "--format", "avr"},
+       {"running-line", "--format", "avr", forty, forty},
+       "    .db 0x48,"},
+      {{"array", "Hello !!", "--label=GREETING"},
+       {"array", "--label=GREETING", "Hello !!"},
+       "GREETING:\n"},
+      {{"glyph", glyph, "--art"}, {"glyph", "--art", glyph}, "#....\n"},
+      {{"decode", "0,72,101,108,108,111,33,33", "--bank", bank},
+       {"decode", "--bank", bank, "0,72,101,108,108,111,33,33"},
+       "ПHello!!\n"},
+      {{"cgram", bank, "--label", "MINE"}, {"cgram", "--label", "MINE", bank}, "MINE:\n"},
+      {{"import", table, "--art"}, {"import", "--art", table}, "....#\n"},
+      {{"preview", "Ж", "--text", "--size", "8x1"},
+       {"preview", "--text", "--size", "8x1", "Ж"},
+       "#.#.# ....."},
+      {{"build", project, "-o", "-"}, {"build", "-o", "-", project}, "Hello !!"},
+      {{"bigfont", font, "--format", "c"}, {"bigfont", "--format", "c", font}, "BIGFONT_CGRAM"},
+  };
+  for (const auto& c : cases) {
+    const Result after = Run(c.after);
+    const Result before = Run(c.before);
+    EXPECT_EQ(before.status, 0) << c.before[0] << before.err;
+    EXPECT_EQ(after.status, 0) << c.after[0] << after.err;
+    EXPECT_THAT(after.out, HasSubstr(c.part)) << c.after[0];
+    EXPECT_EQ(after.out, before.out) << c.after[0];
+  }
+  // After "--" an argument that begins with '-' is an operand, a text.
+  const Result texts = Run({"two-line", "--", "--label", "HI"});
+  EXPECT_EQ(texts.status, 1);  // 7 and 2 characters
+  EXPECT_THAT(texts.out, HasSubstr("TBL_STR2:\n   DB 045,045,108,097,098,101,108   ;--label\n"));
+  const Result preview = Run({"preview", "--size", "8x1", "--", "--text"});
+  EXPECT_EQ(preview.status, 2);
+  EXPECT_THAT(preview.err, HasSubstr("-o FILE.png expected"));
+  // A value written into a switch is refused, after the command too.
+  EXPECT_THAT(Run({"glyph", glyph, "--art=yes"}).err, HasSubstr("glyph --art takes no value"));
+
+  // The font before the command draws glyph --char as the command's own.
+  const std::string misc = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+  ASSERT_TRUE(std::filesystem::exists(misc)) << "xfonts-base is missing: ./build.sh installs it";
+  const std::string l_stroke = ".....\n.#...\n.##..\n##...\n.#...\n.#...\n.####\n.....\n";
+  for (const auto& args :
+       {std::vector<std::string>{"--font", misc, "glyph", "--char", "Ł", "--art"},
+        std::vector<std::string>{"glyph", "--char", "Ł", "--font", misc, "--art"},
+        std::vector<std::string>{"glyph", "--char", "Ł", "--art", "--font", misc}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << args[0] << r.err;
+    EXPECT_EQ(r.out, l_stroke) << args[0];
+  }
+  EXPECT_EQ(Run({"glyph", "--char", "Ł", "--art"}).status, 2);  // no font: the ROM has no Ł
+}
+
 TEST_F(CliTest, ArrayReadsStandardInputWithoutItsFinalLineBreak) {
   const std::string expected =
       ";Таблица бегущей строки из 256 байт для LCD-индикатора\nTBL_RUNSTR:\n"
