@@ -43,7 +43,7 @@ void RunImport(Session& session, const Invocation& call) {
     return;
   }
   OutputFiles files;
-  if (path != "-") files.Reads(path);
+  files.Reads(path);
   files.Writes(*output, std::move(out));
   files.Commit();
 }

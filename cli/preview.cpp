@@ -136,7 +136,7 @@ void RunPreview(Session& session, const Invocation& call) {
   static_cast<ProjectSettings&>(project) = call.global.settings;
   if (const std::string* bank = call.Option("--bank")) {
     project.bank = ReadBank(session, *bank);
-    if (*bank != "-") files.Reads(*bank);
+    files.Reads(*bank);
   }
   std::vector<std::string> lines = call.operands;
   for (std::size_t row = 0; row < lines.size(); ++row) {
