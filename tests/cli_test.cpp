@@ -63,7 +63,6 @@ TEST_F(CliTest, StatusesGoToStandardErrorAndTheExitStatus) {
       {{"array"},
        std::string(256, 'z') + "\n",
        "lcdtables-cli: text: 256 characters, 8 to 255 expected\n"},
-      {{"decode", "72,101"}, "", "lcdtables-cli: codes: 2 codes, 8 expected\n"},
       {{"decode", "72,101,300"},
        "",
        "lcdtables-cli: codes: item 3 is not a code that a character maps to\n"},
@@ -237,6 +236,29 @@ TEST_F(CliTest, DecodePrintsTheText) {
   const Result r = Run({"decode", "   DB 032,066,066,069,224,165,084,069   ; ВВЕДИТЕ"});
   EXPECT_EQ(r.out, " BBEДИTE\n");
   EXPECT_EQ(r.status, 0);
+  // Any number of codes; a user character at either of its two codes, or
+  // with a bank the letter its slot draws.
+  const std::string pe = "#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n.....\n";  // П
+  const std::string blank = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
+  std::string bank = blank + "\n" + pe;
+  for (int slot = 2; slot < 8; ++slot) bank += "\n" + blank;
+  std::ofstream(dir_ / "bank.txt") << bank;
+  const struct {
+    std::vector<std::string> args;
+    std::string text;
+  } cases[] = {
+      {{"decode", "72,101,108,108,111,"}, "Hello\n"},
+      {{"decode", "72"}, "H\n"},
+      {{"decode", "72,101,108,108,111,32,33,33,33,33"}, "Hello !!!!\n"},
+      {{"decode", "8,9,15,0,1,7"}, "⓪①⑦⓪①⑦\n"},
+      {{"decode", "--bank", (dir_ / "bank.txt").string(), "8,9,1,0,111"}, "⓪ПП⓪o\n"},
+  };
+  for (const auto& c : cases) {
+    const Result decoded = Run(c.args);
+    EXPECT_EQ(decoded.out, c.text) << c.args.back();
+    EXPECT_EQ(decoded.err, "") << c.args.back();
+    EXPECT_EQ(decoded.status, 0) << c.args.back();
+  }
 }
 
 TEST_F(CliTest, UsageAndInputErrorsWriteNothingToStandardOutput) {
