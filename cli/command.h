@@ -3,6 +3,7 @@
 // options, and the helpers that read their input.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -123,6 +124,9 @@ std::string ReadAll(std::istream& in, std::string_view what);
 std::string ReadFile(const std::string& path);
 // A file or, for "-", standard input, without a byte-order mark.
 std::string ReadArt(Session& session, const std::string& path);
+// The same as it is read, piece after piece, a byte-order mark and all.
+void ReadPieces(Session& session, const std::string& path,
+                const std::function<void(std::string_view)>& piece);
 void DropByteOrderMark(std::string& text);
 
 // A project file, read; a Failure that names the file, line and column. Its

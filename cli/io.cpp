@@ -10,6 +10,7 @@
 #include <istream>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/fd_input.h"
@@ -66,38 +67,81 @@ void Session::Warn(std::string_view message) {
   err_ << kProgram << ": warning: " << message << '\n';
 }
 
-std::string ReadAll(std::istream& in, std::string_view what) {
-  std::string data;
-  const std::streamsize size = in.rdbuf() != nullptr ? in.rdbuf()->in_avail() : 0;
-  if (size > 0) data.reserve(static_cast<std::size_t>(size) + 1);
+namespace {
+
+// Reads in to its end, a piece at a time; a read error is a Failure that
+// names what was read.
+void ReadStream(std::istream& in, std::string_view what,
+                const std::function<void(std::string_view)>& piece) {
   std::array<char, 1 << 16> chunk;
   const auto exceptions = in.exceptions();
   try {
     in.exceptions(std::ios::badbit);
     while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-      data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+      piece(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount())));
     }
   } catch (const std::system_error& error) {  // std::ios::failure too
     throw Failure{"cannot read " + std::string(what) + ": " + error.code().message()};
   }
   in.exceptions(exceptions);
-  return data;
 }
 
-std::string ReadFile(const std::string& path) {
+// Runs read on the file at path as a stream, and closes it.
+void WithFile(const std::string& path,
+              const std::function<void(std::istream&, std::string_view what)>& read) {
   const std::string what = "'" + path + "'";
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw Failure{"cannot read " + what + ": " + std::strerror(errno)};
   FdStreamBuf buffer(fd);
   std::istream file(&buffer);
   try {
-    std::string data = ReadAll(file, what);
+    read(file, what);
     ::close(fd);
-    return data;
   } catch (...) {
     ::close(fd);
     throw;
   }
+}
+
+}  // namespace
+
+std::string ReadAll(std::istream& in, std::string_view what) {
+  std::string data;
+  const std::streamsize size = in.rdbuf() != nullptr ? in.rdbuf()->in_avail() : 0;
+  if (size > 0) data.reserve(static_cast<std::size_t>(size) + 1);
+  ReadStream(in, what, [&](std::string_view piece) { data.append(piece); });
+  return data;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string data;
+  WithFile(path, [&](std::istream& file, std::string_view what) { data = ReadAll(file, what); });
+  return data;
+}
+
+void ReadPieces(Session& session, const std::string& path,
+                const std::function<void(std::string_view)>& piece) {
+  if (path == "-") {
+    ReadStream(session.Input(), "standard input", piece);
+    return;
+  }
+  // Straight from the file, in large pieces: no stream between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Failure{"cannot read '" + path + "': " + std::strerror(errno)};
+  std::vector<char> buffer(std::size_t{1} << 20);
+  try {
+    while (true) {
+      const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw Failure{"cannot read '" + path + "': " + std::strerror(errno)};
+      if (got == 0) break;
+      piece(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
 }
 
 void DropByteOrderMark(std::string& text) {

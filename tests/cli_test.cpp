@@ -451,6 +451,128 @@ TEST_F(CliTest, ImportReadsEveryFormatsTableBack) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "DB 1,2,3,4,5,6,7,8\n");
 }
 
+// The program's own files hold several tables, and firmware sources code
+// besides: import finds the tables of glyph rows among them, in every
+// format.
+TEST_F(CliTest, ImportFindsTheTableAmongTheOthers) {
+  const std::string pe = "#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n.....\n";  // П
+  const std::string ka = ".....\n.....\n#..#.\n#.#..\n##...\n#.#..\n#..#.\n.....\n";  // к
+  const std::string blank = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
+  const auto bank_of = [&](std::vector<std::string> glyphs) {
+    glyphs.resize(8, blank);
+    std::string bank;
+    for (std::size_t slot = 0; slot < glyphs.size(); ++slot)
+      bank += (slot > 0 ? "\n" : "") + glyphs[slot];
+    return bank;
+  };
+  std::vector<std::string> own;  // eight glyphs of the project's bank
+  for (int slot = 0; slot < 8; ++slot) {
+    std::string glyph;
+    for (int row = 0; row < 8; ++row)
+      glyph += row == slot || row == 7 - slot ? "#.#.#\n" : "..#..\n";
+    own.push_back(glyph);
+  }
+  std::string project_bank = "bank = [";
+  for (const std::string& glyph : own) project_bank += "'''\n" + glyph + "''', ";
+  project_bank += "]\n";
+  const std::string checker = "#.#.#\n.#.#.\n#.#.#\n.#.#.\n#.#.#\n.#.#.\n#.#.#\n.#.#.\n";
+  std::ofstream(dir_ / "font.txt") << "= x\n" << checker;
+  // The bar's four partial cells, one to four columns from the left.
+  std::vector<std::string> bar;
+  for (const char* row : {"#....\n", "##...\n", "###..\n", "####.\n"}) {
+    std::string glyph;
+    for (int i = 0; i < 8; ++i) glyph += row;
+    bar.push_back(glyph);
+  }
+  const std::string source = (dir_ / "out.inc").string();
+  const auto import = [&](std::vector<std::string> args, const std::string& written) {
+    std::ofstream(source, std::ios::binary) << written;
+    args.insert(args.begin(), "import");
+    args.push_back(source);
+    return Run(args);
+  };
+  for (const std::string format : {"db", "nasm", "avr", "gas", "pic", "c", "arduino"}) {
+    std::ofstream(dir_ / "fw.toml") << "format = \"" << format << "\"\n"
+                                    << project_bank
+                                    << "[[table]]\nkind = \"two-line\"\n"
+                                       "texts = [\"Hello !!\", \"ABCDEFGH\"]\n"
+                                       "[[table]]\nkind = \"cgram\"\n";
+    const Result built = Run({"build", (dir_ / "fw.toml").string()});
+    ASSERT_EQ(built.status, 0) << format << built.err;
+    const Result from_build = import({}, built.out);
+    EXPECT_EQ(from_build.status, 0) << format << from_build.err;
+    EXPECT_EQ(from_build.out, bank_of(own)) << format;
+
+    const Result planned = Run({"--rom", "japanese-a00", "--plan", "two-line", "--format", format,
+                                "Пуск !!!", "12345678"});
+    ASSERT_EQ(planned.status, 0) << format << planned.err;
+    const Result from_plan = import({}, planned.out);
+    EXPECT_EQ(from_plan.status, 0) << format << from_plan.err;
+    EXPECT_EQ(from_plan.out, bank_of({pe, ka})) << format;
+
+    const Result bar_tables = Run({"bar", "--width", "2", "--format", format});
+    const Result from_bar = import({}, bar_tables.out);
+    EXPECT_EQ(from_bar.status, 0) << format << from_bar.err;
+    EXPECT_EQ(from_bar.out, bank_of(bar)) << format;
+
+    const Result font_tables = Run({"bigfont", (dir_ / "font.txt").string(), "--format", format});
+    const Result from_font = import({}, font_tables.out);
+    EXPECT_EQ(from_font.status, 0) << format << from_font.err;
+    EXPECT_EQ(from_font.out, bank_of({checker})) << format;
+
+    // Screens: each one's tables of slots; one is taken by its label.
+    std::ofstream(dir_ / "s.toml") << "format = \"" << format << "\"\nrom = \"japanese-a00\"\n"
+                                   << "[[screen]]\nname = \"MAIN\"\nrows = [\"Пуск\", \"ok\"]\n"
+                                   << "[[screen]]\nname = \"NEXT\"\nrows = [\"к\", \"x\"]\n";
+    const Result screens = Run({"build", (dir_ / "s.toml").string()});
+    ASSERT_EQ(screens.status, 0) << format << screens.err;
+    const auto line_of = [&](const std::string& label) {
+      std::istringstream lines(screens.out);
+      std::string line;
+      for (int number = 1; std::getline(lines, line); ++number) {
+        if (line.starts_with(label) || line.find(" " + label + "[") != std::string::npos) {
+          return std::to_string(number);
+        }
+      }
+      return std::string("(none)");
+    };
+    const Result several = import({}, screens.out);
+    EXPECT_EQ(several.status, 2) << format;
+    EXPECT_EQ(several.out, "");
+    EXPECT_THAT(several.err, HasSubstr("3 tables of glyph rows: --label NAME takes one\n"
+                                       "  MAIN_CGRAM: line " +
+                                       line_of("MAIN_CGRAM") +
+                                       ", 2 glyphs\n"
+                                       "  MAIN_SLOTS: line " +
+                                       line_of("MAIN_SLOTS") +
+                                       ", 2 glyphs\n"
+                                       "  NEXT_SLOTS: line " +
+                                       line_of("NEXT_SLOTS") + ", 1 glyph\n"))
+        << format << several.err;
+    const Result slots = import({"--label", "NEXT_SLOTS"}, screens.out);
+    EXPECT_EQ(slots.status, 0) << format << slots.err;
+    EXPECT_EQ(slots.out, bank_of({blank, ka})) << format;  // к in slot 1, where MAIN put it
+    const Result text = import({"--label", "MAIN_TEXT"}, screens.out);
+    EXPECT_EQ(text.status, 2) << format;
+    EXPECT_THAT(text.err, HasSubstr("the table 'MAIN_TEXT' (line " + line_of("MAIN_TEXT") +
+                                    ") holds no glyph rows: line "))
+        << format;
+  }
+  // Code before the table, C's suffixes, and signs refused.
+  const Result code = import({"--art"},
+                             "start: ldi r16, 0x40\n    rcall lcd_command\n    ret\n"
+                             "TBL_CHAR:\n    .db 0x1Fu, 31u, 0x1FU, 0b10001, 0x11, 17, 0x1F, 0\n");
+  EXPECT_EQ(code.status, 0) << code.err;
+  EXPECT_EQ(code.out, "#####\n#####\n#####\n#...#\n#...#\n#...#\n#####\n.....\n");
+  const Result sign = import({}, "TBL_CHAR:\n    .db 1, 2, 3, 4, 5, 6, -7, 8\n");
+  EXPECT_EQ(sign.status, 2);
+  EXPECT_EQ(sign.out, "");
+  EXPECT_THAT(sign.err, HasSubstr("line 2: '-7': a sign or '~' before a value is not read"));
+  const Result none = import({"--label", "NOSUCH"}, "A:\n DB 1,2,3,4,5,6,7,8\n");
+  EXPECT_THAT(none.err,
+              HasSubstr("no table 'NOSUCH'; the tables of glyph rows:\n  A: line 1, 1 glyph"));
+}
+
 TEST_F(CliTest, RomSymbolsAndFonts) {
   const Result off = Run({"two-line", "«Кіт»№1", "п’ять   "});
   EXPECT_THAT(off.out, HasSubstr("   DB 255,075,255,191,255,255,049   ;«Кіт»№1\n"));
