@@ -130,11 +130,13 @@ void ReadPieces(Session& session, const std::string& path,
 void DropByteOrderMark(std::string& text);
 
 // A project file, read; a Failure that names the file, line and column. Its
-// font's path is made relative to the folder the command runs in.
+// font's path is the file beside it (ProjectFontPath).
 Project ReadProject(const std::string& path);
 // The workspace's font (its project's font file) read into it; a Failure
 // when the file cannot be read or is no bitmap font.
 void LoadFont(Workspace& workspace);
+// A bitmap font file, or the same Failure.
+std::shared_ptr<const BitmapFont> ReadFont(const std::string& path);
 
 // The user characters of a bank file ("-" for standard input).
 CharacterBank ReadBank(Session& session, const std::string& path);

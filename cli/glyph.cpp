@@ -31,10 +31,7 @@ Glyph CharacterGlyph(Session& session, const Invocation& call, std::string text)
   if (path == nullptr && !call.global.settings.font.empty()) path = &call.global.settings.font;
   std::shared_ptr<const BitmapFont> font;
   if (path != nullptr) {
-    auto loaded = BitmapFont::Load(ReadFile(*path));
-    if (auto* error = std::get_if<std::string>(&loaded))
-      throw Failure{"font '" + *path + "': " + *error};
-    font = std::get<std::shared_ptr<const BitmapFont>>(std::move(loaded));
+    font = ReadFont(*path);
     // Only the font's glyph: it is the one asked for.
     const auto drawn = font->Draw(c);
     if (!drawn) throw Failure{"glyph --char: the font '" + *path + "' has no '" + text + "'"};

@@ -16,6 +16,7 @@
 #include "cli/fd_input.h"
 #include "codes/text_encoding.h"
 #include "display/art.h"
+#include "project/project_font.h"
 
 namespace lcd::cli {
 
@@ -161,20 +162,22 @@ Project ReadProject(const std::string& path) {
                   ": " + error->message};
   }
   Project project = std::get<Project>(std::move(parsed));
-  if (!project.font.empty() && std::filesystem::path(project.font).is_relative()) {
-    project.font = (std::filesystem::path(path).parent_path() / project.font).string();
-  }
+  project.font = ProjectFontPath(path, project.font);
   return project;
+}
+
+std::shared_ptr<const BitmapFont> ReadFont(const std::string& path) {
+  LoadedFont loaded = LoadFontFile(path);
+  if (loaded.problem && loaded.problem->kind == FontProblem::Kind::Unreadable) {
+    throw Failure{"cannot read '" + path + "': " + std::strerror(loaded.problem->error)};
+  }
+  if (loaded.problem) throw Failure{"font '" + path + "': " + loaded.problem->reason};
+  return std::move(loaded.font);
 }
 
 void LoadFont(Workspace& workspace) {
   const std::string& path = workspace.Current().font;
-  if (path.empty()) return;
-  auto loaded = BitmapFont::Load(ReadFile(path));
-  if (auto* error = std::get_if<std::string>(&loaded)) {
-    throw Failure{"font '" + path + "': " + *error};
-  }
-  workspace.SetFont(std::get<std::shared_ptr<const BitmapFont>>(std::move(loaded)));
+  if (!path.empty()) workspace.SetFont(ReadFont(path));
 }
 
 CharacterBank ReadBank(Session& session, const std::string& path) {
