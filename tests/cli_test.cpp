@@ -834,6 +834,108 @@ TEST_F(CliTest, PreviewShowsBigCharactersAndBars) {
   }
 }
 
+// What the display cannot show is flagged, and the picture written: a big
+// text or a bar larger than the display, characters the big font lacks.
+TEST_F(CliTest, PreviewFlagsWhatTheDisplayCuts) {
+  const struct {
+    std::vector<std::string> args;
+    std::string flags;
+  } cases[] = {
+      // The 2 × 2 digits are two cells wide, ":" one: 9 columns.
+      {{"--size", "8x2", "--big", "2x2", "12:30"},
+       "lcdtables-cli: big text: 9 columns, the display has 8: the rest is cut\n"},
+      {{"--size", "16x1", "--big", "2x2", "12"},
+       "lcdtables-cli: big text: 2 rows, the display has 1: the rest is cut\n"},
+      {{"--size", "16x2", "--big", "2x2", "1a2b1"},
+       "lcdtables-cli: big text: the font has no 'a', 'b': not shown\n"},
+      {{"--size", "16x2", "--bar", "20"},
+       "lcdtables-cli: bar: 20 columns, the display has 16: the rest is cut\n"},
+      {{"--size", "20x2", "--bar", "1", "--kind", "vertical", "--height", "4"},
+       "lcdtables-cli: bar: 4 rows, the display has 2: the rest is cut\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"preview", "--text"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1) << c.flags;
+    EXPECT_EQ(r.err, c.flags);
+    EXPECT_THAT(r.out, StartsWith("..... ")) << c.flags;  // the picture is written all the same
+  }
+  const Result fits = Run({"preview", "--text", "--size", "16x2", "--big", "2x2", "12:30"});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_EQ(fits.err, "");
+}
+
+// An option that does nothing with the others given is refused, and
+// nothing is written.
+TEST_F(CliTest, PreviewRefusesWhatDoesNothing) {
+  std::ofstream(dir_ / "bank.txt") << "x";
+  const std::string png = (dir_ / "p.png").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--text", "--level", "3", "ab"}, "preview --level: a bar's, with --bar W"},
+      {{"--text", "--kind", "vertical", "ab"}, "preview --kind: a bar's, with --bar W"},
+      {{"--text", "--height", "2", "ab"}, "preview --height: a bar's, with --bar W"},
+      {{"--text", "--bar", "4", "--height", "2"}, "preview --height: a vertical bar's"},
+      {{"--text", "-o", png, "ab"}, "--text writes text art to standard output"},
+      {{"--text", "--scheme", "blue", "ab"}, "--scheme colours the PNG picture"},
+      {{"--text", "--bank", (dir_ / "bank.txt").string(), "--big", "2x2", "12"},
+       "preview --bank: the user characters of texts; --big draws its own"},
+      {{"--text", "--big", "2x2", "--bar", "3", "12"}, "--big and --bar are two pictures"},
+      {{"--text", "--bar", "3", "ab"}, "preview --bar takes no texts"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"preview"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_THAT(r.err, HasSubstr(c.message));
+  }
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+// A screen as the module shows it: each row from the display memory at its
+// line address, so that a row written outside the display shows nothing.
+TEST_F(CliTest, PreviewShowsAScreenAsTheModuleShowsIt) {
+  // The ROM's "-" (code 2D) and the blank, drawn by hand.
+  const std::vector<std::string> dash = {".....", ".....", ".....", "#####",
+                                         ".....", ".....", ".....", "....."};
+  const std::vector<std::string> blank(8, ".....");
+  const auto art = [&](const std::vector<std::string>& rows) {
+    std::string text;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      if (row > 0) text += "\n";
+      for (std::size_t dot = 0; dot < 8; ++dot) {
+        for (std::size_t cell = 0; cell < rows[row].size(); ++cell) {
+          text += (cell > 0 ? " " : "") + (rows[row][cell] == '-' ? dash : blank)[dot];
+        }
+        text += "\n";
+      }
+    }
+    return text;
+  };
+  const struct {
+    const char* addresses;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"[0x00, 0x40]", {"--------", "--------"}},
+      {"[0x00, 0x42]", {"--------", "  ------"}},  // the second row begins two cells in
+      {"[0x00, 0x10]", {"--------", "        "}},  // on line 1, past what the display shows
+      {"[0x02, 0x40]", {"  ------", "--------"}},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir_ / "s.toml") << "[[screen]]\nname = \"S\"\nsize = \"8x2\"\n"
+                                   << "line_addresses = " << c.addresses << "\n"
+                                   << "rows = [\"--------\", \"--------\"]\n";
+    const Result r = Run({"preview", "--text", "--screen", "S", (dir_ / "s.toml").string()});
+    EXPECT_EQ(r.status, 0) << c.addresses << r.err;
+    EXPECT_EQ(r.out, art(c.shown)) << c.addresses;
+  }
+}
+
 TEST_F(CliTest, BuildWritesTheProjectsIncludeFile) {
   std::ofstream(dir_ / "fw.toml", std::ios::binary) << kProject;
   const std::string project = (dir_ / "fw.toml").string();
