@@ -3,7 +3,9 @@
 #include "cli/cli.h"
 
 #include <array>
+#include <exception>
 #include <istream>
+#include <new>
 #include <ostream>
 
 #include "cli/command.h"
@@ -62,6 +64,15 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return session.Flagged() ? kExitFlagged : kExitNormal;
   } catch (const Failure& failure) {
     err << kProgram << ": " << failure.message << "\nTry '" << kProgram << " --help'.\n";
+    return kExitUsage;
+  } catch (const std::bad_alloc&) {
+    err << kProgram << ": not enough memory\n";
+    return kExitUsage;
+  } catch (const std::exception& error) {
+    err << kProgram << ": " << error.what() << '\n';
+    return kExitUsage;
+  } catch (...) {
+    err << kProgram << ": an unknown error\n";
     return kExitUsage;
   }
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -1168,6 +1169,49 @@ TEST(ReadErrors, AReadErrorHalfWayIsAnInputError) {
   EXPECT_EQ(lcd::cli::Run({"array"}, in, out, err), kExitUsage);
   EXPECT_EQ(out.str(), "");
   EXPECT_THAT(err.str(), HasSubstr("cannot read standard input: Input/output error"));
+}
+
+// A stream buffer whose reading throws what it is given, as a failing
+// allocation or a library would.
+template <typename Thrown>
+class Throwing : public std::streambuf {
+ public:
+  explicit Throwing(Thrown thrown) : thrown_(std::move(thrown)) {}
+
+ protected:
+  int_type underflow() override { throw thrown_; }
+
+ private:
+  Thrown thrown_;
+};
+
+// Whatever a command throws ends the run with exit 2 and a message.
+TEST(Exceptions, EveryOneEndsTheRunWithAMessage) {
+  const auto run = [](auto thrown) {
+    Throwing buffer(std::move(thrown));
+    std::istream in(&buffer);
+    std::ostringstream out, err;
+    const int status = lcd::cli::Run({"array"}, in, out, err);
+    return std::pair{status, err.str()};
+  };
+  EXPECT_EQ(run(std::bad_alloc()),
+            std::pair(kExitUsage, std::string("lcdtables-cli: not enough memory\n")));
+  EXPECT_EQ(run(std::runtime_error("the disk is on fire")),
+            std::pair(kExitUsage, std::string("lcdtables-cli: the disk is on fire\n")));
+  EXPECT_EQ(run(42), std::pair(kExitUsage, std::string("lcdtables-cli: an unknown error\n")));
+}
+
+// A name too long for the system once made the program abort (a
+// filesystem_error nothing caught): the process ends with exit 2.
+TEST_F(CliTest, NothingEndsInAbort) {
+  const std::string name(5000, 'a');
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"bigfont", name}, {"preview", "--text", "--big", name, "1"}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_THAT(r.err, StartsWith("lcdtables-cli: ")) << args[0];
+    EXPECT_THAT(r.err, ::testing::Not(HasSubstr("terminate called"))) << args[0];
+  }
 }
 
 }  // namespace
