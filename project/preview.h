@@ -37,7 +37,7 @@ struct PreviewProblem {
 struct Preview {
   DisplaySize size;
   DisplayText text;
-  ControllerBanks banks{};  // the user characters of each controller
+  ControllerBanks banks;  // the user characters of each controller
   std::vector<PreviewProblem> problems;
   std::vector<Flag> flags;         // a screen's: letters without a slot, rows not as expected
   std::vector<std::string> notes;  // a screen's: the look-alikes it takes
