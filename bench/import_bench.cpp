@@ -1,6 +1,6 @@
 // lcdtables-cli import on a firmware's source of 25, 50 and 100 MiB: an AVR
 // program whose screens each have their routine, a table of user characters
-// and a table of text, the import taking one table by its label. Its time
+// and a table of text, the import taking the last table by its label. Its time
 // against grep -c of the same file, its peak memory against the file's
 // size, and how its time grows with the file.
 #include <unistd.h>
@@ -113,7 +113,7 @@ int main() {
     const std::size_t screens = WriteFirmware(source, mib << 20);
     const double file_mib = static_cast<double>(fs::file_size(source)) / (1 << 20);
     const std::vector<std::string> import = {LCDTABLES_CLI, "import", "--label",
-                                             "SCREEN_" + std::to_string(screens / 2) + "_CGRAM",
+                                             "SCREEN_" + std::to_string(screens - 1) + "_CGRAM",
                                              source.string()};
     const std::vector<std::string> grep = {"grep", "-c", "\\.db", source.string()};
     ProcessRun run = RunProcess(import);

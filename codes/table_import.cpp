@@ -42,18 +42,20 @@ std::string_view Trimmed(std::string_view text) {
 
 // The directives whose operands are bytes, in any case.
 bool IsDataDirective(std::string_view word) {
-  static constexpr std::string_view kDirectives[] = {"db",   ".db", "defb",  ".defb", ".byte",
-                                                     "dc.b", "dt",  "retlw", "fcb",   ".fcb"};
   if (word.size() < 2 || word.size() > 5) return false;
-  const char first = ascii::ToLower(word[0]);
-  const char second = ascii::ToLower(word[1]);
-  if (!(first == 'd' && (second == 'b' || second == 'e' || second == 't' || second == 'c')) &&
-      !(first == '.' && (second == 'd' || second == 'b' || second == 'f')) &&
-      !(first == 'r' && second == 'e') && !(first == 'f' && second == 'c')) {
-    return false;
+  char lower[5];
+  for (std::size_t i = 0; i < word.size(); ++i) lower[i] = ascii::ToLower(word[i]);
+  const std::string_view w(lower, word.size());
+  switch (w.size()) {
+    case 2:
+      return w == "db" || w == "dt";
+    case 3:
+      return w == ".db" || w == "fcb";
+    case 4:
+      return w == "defb" || w == ".fcb" || w == "dc.b";
+    default:
+      return w == ".defb" || w == ".byte" || w == "retlw";
   }
-  return std::any_of(std::begin(kDirectives), std::end(kDirectives),
-                     [&](std::string_view d) { return ascii::EqualIgnoringCase(word, d); });
 }
 
 // Each byte's value as a digit, 16 for no digit.
@@ -173,8 +175,9 @@ int QuickNumber(std::string_view line, std::size_t& at, std::size_t& item_end) {
   const std::size_t first = p;
   std::uint64_t value = 0;  // of at most 12 digits, not capped
   if (base == 2) {
-    for (; p < size && (line[p] == '0' || line[p] == '1'); ++p)
-      value = value * 2 + (line[p] == '1');
+    for (; p < size && (line[p] & 0xFE) == '0'; ++p) {
+      value = value * 2 + static_cast<unsigned>(line[p] & 1);
+    }
   } else {
     for (; p < size; ++p) {
       const unsigned digit = kDigitValues[static_cast<unsigned char>(line[p])];
@@ -491,7 +494,10 @@ void GlyphTableReader::End() {
   SourceTable table{run.label, run.line, 0, false, std::nullopt};
   std::vector<TableGlyph> glyphs;
   std::optional<std::vector<TableGlyph>> entries;
-  if (!run.problem) entries = ScreenEntries(run.values, run.values_a_line, run.count);
+  // A screen's table has addresses over 31, or loads nothing.
+  if (!run.problem && (run.over_row || run.count <= 2)) {
+    entries = ScreenEntries(run.values, run.values_a_line, run.count);
+  }
   if (run.problem) {
     // The first item that is no row: a value over 31 may come before.
     table.problem = run.over_row ? run.over_row : run.problem;
