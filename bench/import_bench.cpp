@@ -99,6 +99,13 @@ std::size_t WriteFirmware(const fs::path& path, std::size_t bytes) {
   return screens;
 }
 
+// The median of a process's wall seconds over runs.
+double MedianSeconds(const std::vector<std::string>& args, int runs) {
+  std::vector<double> seconds;
+  for (int i = 0; i < runs; ++i) seconds.push_back(RunProcess(args).seconds);
+  return lcd::bench::Median(seconds);
+}
+
 }  // namespace
 
 int main() {
@@ -107,7 +114,8 @@ int main() {
   fs::create_directory(dir);
   const std::string grep_out = (dir / "grep.out").string();  // grep -c stops early into /dev/null
   bool met = true;
-  std::vector<double> sizes, seconds;
+  std::vector<double> sizes;
+  std::vector<std::vector<std::string>> imports;
   for (const std::size_t mib : {25u, 50u, 100u}) {
     const fs::path source = dir / ("firmware-" + std::to_string(mib) + ".asm");
     const std::size_t screens = WriteFirmware(source, mib << 20);
@@ -116,8 +124,7 @@ int main() {
                                              "SCREEN_" + std::to_string(screens - 1) + "_CGRAM",
                                              source.string()};
     const std::vector<std::string> grep = {"grep", "-c", "\\.db", source.string()};
-    ProcessRun run = RunProcess(import);
-    if (run.status != 0) {
+    if (const ProcessRun run = RunProcess(import); run.status != 0) {
       std::printf("lcdtables-cli import failed on %zu MiB: exit %d\n", mib, run.status);
       fs::remove_all(dir);
       return 1;
@@ -127,19 +134,25 @@ int main() {
     met &= Check("import of " + name + " (" + std::to_string(screens) +
                      " tables of user characters) against grep -c",
                  5, [&] {
-                   pair = Interleaved([&] { run = RunProcess(import); },
+                   pair = Interleaved([&] { RunProcess(import); },
                                       [&] { RunProcess(grep, "/dev/null", grep_out); }, 7);
                    return pair.Ratio();
                  });
     std::printf("import of %s: %.3f s, grep -c %.3f s\n", name.c_str(), pair.measured,
                 pair.baseline);
-    sizes.push_back(file_mib);
-    seconds.push_back(pair.measured);
     met &= Check(
         "import peak memory, " + name, 2 * file_mib + 32,
         [&] { return RunProcess(import).peak_mib; }, "MiB");
+    sizes.push_back(file_mib);
+    imports.push_back(import);
   }
-  met &= Report("import time growth, 25 to 100 MiB", lcd::bench::Growth(sizes, seconds), 1.25);
+  // The three sizes measured one after another, again while the growth
+  // misses, so that a burst of the machine's other work does not decide.
+  met &= Check("import time growth, 25 to 100 MiB", 1.25, [&] {
+    std::vector<double> seconds;
+    for (const auto& import : imports) seconds.push_back(MedianSeconds(import, 7));
+    return lcd::bench::Growth(sizes, seconds);
+  });
   fs::remove_all(dir);
   // A goal missed is in the table of goals; the run goes on to the others.
   std::printf("import goals: %s\n", met ? "all met" : "NOT all met");

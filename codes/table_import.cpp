@@ -260,6 +260,38 @@ std::size_t SkipBlanks(std::string_view line, std::size_t at, bool& in_comment) 
   return at;
 }
 
+// Past the rest of a line that holds no values (code, a directive), for
+// the block comment it may open: its strings and its comments to the end of
+// the line passed over.
+void PassOver(std::string_view line, std::size_t at, bool& in_comment) {
+  static constexpr std::array<bool, 256> kStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : {'/', ';', '"'}) stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+  }();
+  while (at < line.size()) {
+    if (in_comment) {
+      const std::size_t end = line.find("*/", at);
+      if (end == std::string_view::npos) return;
+      in_comment = false;
+      at = end + 2;
+    } else if (!kStops[static_cast<unsigned char>(line[at])]) {
+      ++at;
+    } else if (line[at] == '"') {
+      const std::size_t close = line.find('"', at + 1);
+      if (close == std::string_view::npos) return;
+      at = close + 1;
+    } else if (line[at] == ';' || line.compare(at, 2, "//") == 0) {
+      return;
+    } else if (line.compare(at, 2, "/*") == 0) {
+      in_comment = true;
+      at += 2;
+    } else {
+      ++at;
+    }
+  }
+}
+
 }  // namespace
 
 GlyphTableReader::GlyphTableReader(std::string label) : wanted_(std::move(label)) {}
@@ -302,12 +334,16 @@ void GlyphTableReader::Line(std::string_view line) {
     }
     declared_.clear();
   }
-  if (line[at] == '#') return;  // C's preprocessor, or a comment of gas
+  if (line[at] == '#') {  // C's preprocessor, or a comment of gas
+    PassOver(line, at + 1, in_comment_);
+    return;
+  }
   std::size_t end = at;
   while (end < line.size() && IsWordChar(line[end])) ++end;
   const std::string_view word = line.substr(at, end - at);
   if (word.empty()) {
     End();
+    PassOver(line, at, in_comment_);
     return;
   }
   const std::size_t after = SkipBlanks(line, end, in_comment_);
@@ -322,6 +358,7 @@ void GlyphTableReader::Line(std::string_view line) {
       Items(line, next_end);
     } else {
       End();  // the label of code
+      PassOver(line, next, in_comment_);
     }
     return;
   }
@@ -371,6 +408,7 @@ void GlyphTableReader::Line(std::string_view line) {
     return;
   }
   End();  // code, or a directive
+  PassOver(line, end, in_comment_);
 }
 
 void GlyphTableReader::Start(std::string_view label, int line) {
@@ -405,6 +443,10 @@ void GlyphTableReader::Items(std::string_view line, std::size_t at) {
     } else if (c == '}') {
       if (braces_ > 0 && --braces_ == 0) {
         End();  // the array's end; what follows it on the line is no value
+        std::size_t rest = at + 1;
+        while (rest < line.size() && IsBlank(line[rest])) ++rest;
+        if (rest < line.size() && line[rest] == ';') ++rest;  // C's, no comment
+        PassOver(line, rest, in_comment_);
         return;
       }
       ++at;

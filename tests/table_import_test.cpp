@@ -69,6 +69,20 @@ TEST(TableImport, FindsTheTablesAmongTheCode) {
             (std::vector<unsigned>{4, 14, 14, 14, 31, 0, 4, 0}));
 }
 
+// A block comment opened after code, a directive or an array holds no
+// table, whatever it quotes.
+TEST(TableImport, CommentsAfterCodeHoldNoTable) {
+  for (const char* opening :
+       {"start: ldi r16, 0x40 /* a comment\n", "    rcall lcd /* a comment\n",
+        "#define ROWS 8 /* a comment\n", "const uint8_t A[1] = { 1 }; /* a comment\n"}) {
+    const std::string text = std::string(opening) +
+                             "   DB 1,2,3,4,5,6,7,8\n   that ends here */\n"
+                             "TBL:\n  DB 31,17,17,17,17,17,17,0\n";
+    EXPECT_EQ(RowsOf(ReadGlyphTable(text)), (std::vector<unsigned>{31, 17, 17, 17, 17, 17, 17, 0}))
+        << opening;
+  }
+}
+
 TEST(TableImport, PiecesReadAsTheWhole) {
   const std::string text = kFirmware;
   const auto read_in = [&](const std::vector<std::size_t>& cuts) {
