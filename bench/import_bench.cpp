@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 using lcd::bench::Check;
 using lcd::bench::Interleaved;
 using lcd::bench::ProcessRun;
-using lcd::bench::Report;
 using lcd::bench::RunProcess;
 
 // A fixed sequence of numbers, the same on every run.
