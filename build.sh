@@ -92,6 +92,7 @@ case "${1:-}" in
       grep -E '_min |ratio|goal '
     ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio|goal '
     ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
+    ./build/default/bench/import_bench
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '^BM_|slot loads|goal '
     ./build/default/bench/emulate_bench | grep -E '^emulate of|goal '

@@ -54,7 +54,7 @@ _lcdtables_cli() {
   case $command in
     two-line | running-line | array) options="$table --" ;;
     glyph) options="$table --builtin --char --font --art" ;;
-    import) options="-o --art" ;;
+    import) options="-o --label --art" ;;
     cgram) options="$table" ;;
     decode) options="--bank --" ;;
     preview)

@@ -381,9 +381,7 @@ const Command& EmulateCommand() {
       "default), a VCD dump of the bus pins (--pins) or of an I2C backpack (--i2c); the\n"
       "firmware's mistakes are told, each with its time and byte\n",
       kOptions,
-      RunEmulate,
-      false,
-      true};
+      RunEmulate};
   return command;
 }
 

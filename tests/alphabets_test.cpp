@@ -296,19 +296,24 @@ TEST(Import, EveryFormatsBankReadsBack) {
 
 TEST(Import, HandWrittenTablesAndTheirErrors) {
   // Every notation, comments, labels, keywords and sizes that are no values.
-  const auto read = ParseTableValues(
+  const std::string text =
       "#include <avr/pgmspace.h>\n"
       "ROWS equ 8   ; a constant\n"
       "const uint8_t heart[8] PROGMEM = {0x0A, 0b11111, B11111, // two\n"
-      "  /* three */ 14u};\n"
+      "  /* three */ 14u, 0x1Fu, 11111b, 0X1FUL, 0};\n"
       "heart2: .db $04, 1Fh, H'1F', B'10001', D'31'\n"
-      "    DT 0x00\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<TableValue>>(read));
-  std::vector<unsigned> values;
-  for (const TableValue& value : std::get<std::vector<TableValue>>(read)) {
-    values.push_back(value.value);
-  }
-  EXPECT_EQ(values, (std::vector<unsigned>{10, 31, 31, 14, 4, 31, 31, 17, 31, 0}));
+      "    DT 0x00, 1, 2\n";
+  const auto rows = [&](const std::string& label) {
+    const ImportResult read = ReadGlyphTable(text, label);
+    std::vector<unsigned> values;
+    if (const auto* table = std::get_if<ImportedTable>(&read)) {
+      for (const TableGlyph& glyph : table->glyphs)
+        values.insert(values.end(), glyph.rows.begin(), glyph.rows.end());
+    }
+    return values;
+  };
+  EXPECT_EQ(rows("heart"), (std::vector<unsigned>{10, 31, 31, 14, 31, 31, 31, 0}));
+  EXPECT_EQ(rows("heart2"), (std::vector<unsigned>{4, 31, 31, 17, 31, 0, 1, 2}));
   const struct {
     const char* text;
     const char* message;
