@@ -916,7 +916,7 @@ TEST_F(CliTest, PreviewRefusesWhatDoesNothing) {
       {{"--text", "--level", "3", "ab"}, "preview --level: a bar's, with --bar W"},
       {{"--text", "--kind", "vertical", "ab"}, "preview --kind: a bar's, with --bar W"},
       {{"--text", "--height", "2", "ab"}, "preview --height: a bar's, with --bar W"},
-      {{"--text", "--bar", "4", "--height", "2"}, "preview --height: a vertical bar's"},
+      {{"--text", "--bar", "4", "--height", "2"}, "preview --height: a horizontal bar is one cell high"},
       {{"--text", "-o", png, "ab"}, "--text writes text art to standard output"},
       {{"--text", "--scheme", "blue", "ab"}, "--scheme colours the PNG picture"},
       {{"--text", "--bank", (dir_ / "bank.txt").string(), "--big", "2x2", "12"},
