@@ -14,6 +14,8 @@
 namespace lcd {
 namespace {
 
+constexpr std::string_view kLookAlike = "look-alike";
+
 // A semantic error at a node of the file.
 struct Problem {
   std::string message;
@@ -34,6 +36,30 @@ bool Boolean(const toml::node& node, std::string_view what) {
   const auto* value = node.as_boolean();
   if (value == nullptr) Fail(node, std::string(what) + " must be true or false");
   return value->get();
+}
+
+// fallback = "look-alike", or true or false (as earlier files have it).
+bool Fallback(const toml::node& node) {
+  if (const auto* on = node.as_boolean()) return on->get();
+  const auto* value = node.as_string();
+  if (value == nullptr || value->get() != kLookAlike) {
+    Fail(node, "fallback must be \"look-alike\", true or false");
+  }
+  return true;
+}
+
+// user_codes = 0 or 8, the first code; or "00-07" or "08-0F" (as earlier
+// files have it).
+LcdCode UserCodes(const toml::node& node) {
+  if (const auto* first = node.as_integer();
+      first != nullptr && (first->get() == 0 || first->get() == 8)) {
+    return static_cast<LcdCode>(first->get());
+  }
+  const auto* range = node.as_string();
+  if (range == nullptr || (range->get() != "00-07" && range->get() != "08-0F")) {
+    Fail(node, "user_codes must be 0 or 8, the code of the first user character");
+  }
+  return range->get() == "08-0F" ? 8 : 0;
 }
 
 Glyph GlyphOf(const toml::node& node, std::string_view what) {
@@ -229,9 +255,7 @@ Project ProjectOf(const toml::table& root) {
     project.foldCase = Boolean(*fold, "fold_case");
   if (const toml::node* plan = root.get("plan")) project.plan = Boolean(*plan, "plan");
   if (const toml::node* size = root.get("size")) project.size = SizeOf(*size);
-  if (const toml::node* fallback = root.get("fallback")) {
-    project.fallback = Boolean(*fallback, "fallback");
-  }
+  if (const toml::node* fallback = root.get("fallback")) project.fallback = Fallback(*fallback);
   if (const toml::node* symbols = root.get("rom_symbols")) {
     project.romSymbols = Boolean(*symbols, "rom_symbols");
   }
@@ -239,13 +263,7 @@ Project ProjectOf(const toml::table& root) {
     project.font = String(*font, "font");
     if (project.font.empty()) Fail(*font, "font must name a font file");
   }
-  if (const toml::node* codes = root.get("user_codes")) {
-    const std::string range = String(*codes, "user_codes");
-    if (range != "00-07" && range != "08-0F") {
-      Fail(*codes, "user_codes must be \"00-07\" or \"08-0F\"");
-    }
-    project.userCodeBase = range == "08-0F" ? 8 : 0;
-  }
+  if (const toml::node* codes = root.get("user_codes")) project.userCodeBase = UserCodes(*codes);
   if (const toml::node* bank = root.get("bank")) {
     const toml::array* glyphs = bank->as_array();
     if (glyphs == nullptr) Fail(*bank, "bank must be an array of glyph art: bank = ['''…''', …]");
@@ -503,9 +521,12 @@ std::span<const SettingKey> SettingKeys() {
       {"fold_case", [](const ProjectSettings& s) { return TomlBool(s.foldCase); }, false},
       {"plan", [](const ProjectSettings& s) { return TomlBool(s.plan); }, false},
       {"size", [](const ProjectSettings& s) { return TomlString(s.size); }, false},
-      {"fallback", [](const ProjectSettings& s) { return TomlBool(s.fallback); }, false},
-      {"user_codes",
-       [](const ProjectSettings& s) { return TomlString(s.userCodeBase == 8 ? "08-0F" : "00-07"); },
+      {"fallback",
+       [](const ProjectSettings& s) {
+         return s.fallback ? TomlString(kLookAlike) : TomlBool(false);
+       },
+       false},
+      {"user_codes", [](const ProjectSettings& s) { return std::to_string(s.userCodeBase); },
        false},
       {"rom_symbols", [](const ProjectSettings& s) { return TomlBool(s.romSymbols); }, false},
       {"font", [](const ProjectSettings& s) { return TomlString(s.font); }, false},

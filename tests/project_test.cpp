@@ -58,6 +58,8 @@ glyph = '''
 kind = "cgram"
 )";
 
+std::string Updated(std::string_view text, const Project& before, const Project& after);
+
 Project Parsed(std::string_view text) {
   auto parsed = ParseProject(text);
   if (auto* error = std::get_if<ProjectError>(&parsed)) {
@@ -126,6 +128,9 @@ TEST(Project, ErrorsSayWhere) {
       // One mark is dropped; a second would be dropped by TOML too, but no
       // key could be written in place before it.
       {"\xEF\xBB\xBF\xEF\xBB\xBF", 1, 1, "a second byte-order mark"},
+      {"user_codes = 9\n", 1, 14, "user_codes must be 0 or 8"},
+      {"user_codes = \"08-0f\"\n", 1, 14, "user_codes must be 0 or 8"},
+      {"fallback = \"lookalike\"\n", 1, 12, "fallback must be \"look-alike\", true or false"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseProject(c.text);
@@ -135,6 +140,37 @@ TEST(Project, ErrorsSayWhere) {
     EXPECT_EQ(error.column, c.column) << c.text << error.message;
     EXPECT_THAT(error.message, HasSubstr(c.message)) << c.text;
   }
+}
+
+TEST(Project, SettingsReadInTheReadmesSpellingsAndTheEarlierOnes) {
+  const struct {
+    const char* text;
+    bool fallback;
+    int user_codes;
+  } cases[] = {
+      {"fallback = \"look-alike\"\nuser_codes = 8\n", true, 8},  // as the README has them
+      {"fallback = true\nuser_codes = \"08-0F\"\n", true, 8},    // as earlier files have them
+      {"fallback = false\nuser_codes = 0\n", false, 0},
+      {"user_codes = \"00-07\"\n", false, 0},
+  };
+  for (const auto& c : cases) {
+    const Project project = Parsed(c.text);
+    EXPECT_EQ(project.fallback, c.fallback) << c.text;
+    EXPECT_EQ(project.userCodeBase, c.user_codes) << c.text;
+  }
+  // Saved in the README's spelling, whether as a whole or in place.
+  Project both;
+  both.fallback = true;
+  both.userCodeBase = 8;
+  EXPECT_THAT(ProjectToml(both), HasSubstr("\nfallback = \"look-alike\"\nuser_codes = 8\n"));
+  const std::string earlier = "fallback = true\nuser_codes = \"08-0F\"\n";
+  const Project opened = Parsed(earlier);
+  Project changed = opened;
+  changed.fallback = false;
+  changed.userCodeBase = 0;
+  EXPECT_EQ(Updated(earlier, opened, changed), "fallback = false\nuser_codes = 0\n");
+  EXPECT_EQ(Updated(earlier, changed, opened), "fallback = \"look-alike\"\nuser_codes = 8\n");
+  EXPECT_EQ(Updated(earlier, opened, opened), earlier);  // unchanged: as the file has it
 }
 
 TEST(Project, ABuildsLabelsStandTogether) {
