@@ -177,6 +177,75 @@ std::vector<std::string> Strings(const toml::node& node, std::string_view what) 
   return strings;
 }
 
+std::string Hex(int value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("0x") + kHex[(value >> 4) & 0xF] + kHex[value & 0xF];
+}
+
+// A screen's line_addresses: one for each run of a row (16 × 1 has two a
+// row), each run within its line of display memory (00-27 or 40-67) and
+// apart from the other runs of its controller.
+std::vector<int> LineAddresses(const toml::node& node, const std::string& screen,
+                               DisplaySize size) {
+  struct Placed {
+    std::string row;  // "row 2", or "row 1, columns 9-16" where a row has two runs
+    int controller;
+    int width;
+    int first = 0, last = 0;  // the bytes it takes, 0-79 across the two lines
+  };
+  std::vector<Placed> placed;
+  const std::vector<std::vector<RowRun>> rows = RowRuns(size);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const RowRun& run : rows[r]) {
+      std::string name = "row " + std::to_string(r + 1);
+      if (rows[r].size() > 1) {
+        name += ", columns " + std::to_string(run.column + 1) + "-" +
+                std::to_string(run.column + run.width);
+      }
+      placed.push_back({std::move(name), run.controller, run.width});
+    }
+  }
+  const toml::array* array = node.as_array();
+  if (array == nullptr || array->size() != placed.size()) {
+    Fail(node, "line_addresses must be " + std::to_string(placed.size()) +
+                   " addresses, one for each row (16x1: for each half)");
+  }
+  std::vector<int> addresses;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const toml::node& item = *array->get(i);
+    const auto* value = item.as_integer();
+    if (value == nullptr || value->get() < 0 || value->get() > 0x67 ||
+        (value->get() > 0x27 && value->get() < 0x40)) {
+      Fail(item, "a line address is a display memory address, 0x00-0x27 or 0x40-0x67");
+    }
+    const int address = static_cast<int>(value->get());
+    Placed& run = placed[i];
+    const int line = address & 0x40 ? kDisplayLineLength : 0;
+    run.first = line + (address & 0x3F);
+    run.last = run.first + run.width - 1;
+    const std::string where = "screen " + screen + ", " + run.row + ": ";
+    if (run.last >= line + kDisplayLineLength) {
+      Fail(item, where + std::to_string(run.width) + " characters from " + Hex(address) +
+                     " run past the line of display memory, which ends at " +
+                     Hex((line == 0 ? 0x00 : 0x40) + kDisplayLineLength - 1));
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      const Placed& other = placed[j];
+      if (other.controller == run.controller && run.first <= other.last &&
+          other.first <= run.last) {
+        const auto address_of = [](int at) {
+          return at < kDisplayLineLength ? at : 0x40 + at - kDisplayLineLength;
+        };
+        Fail(item, where + Hex(address) + "-" + Hex(address_of(run.last)) + " overlaps " +
+                       other.row + " at " + Hex(address_of(other.first)) + "-" +
+                       Hex(address_of(other.last)));
+      }
+    }
+    addresses.push_back(address);
+  }
+  return addresses;
+}
+
 ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_size) {
   CheckKeys(entry, {"name", "size", "line_addresses", "rows", "uses"}, " in a screen");
   ScreenSource screen;
@@ -191,21 +260,7 @@ ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_s
   if (const toml::node* size = entry.get("size")) screen.size = SizeOf(*size);
   const DisplaySize size = *ParseDisplaySize(screen.size.empty() ? project_size : screen.size);
   if (const toml::node* addresses = entry.get("line_addresses")) {
-    const toml::array* array = addresses->as_array();
-    std::size_t runs = 0;
-    for (const auto& row : RowRuns(size)) runs += row.size();
-    if (array == nullptr || array->size() != runs) {
-      Fail(*addresses, "line_addresses must be " + std::to_string(runs) +
-                           " addresses, one for each row (16x1: for each half)");
-    }
-    for (const toml::node& item : *array) {
-      const auto* value = item.as_integer();
-      if (value == nullptr || value->get() < 0 || value->get() > 0x67 ||
-          (value->get() > 0x27 && value->get() < 0x40)) {
-        Fail(item, "a line address is a display memory address, 0x00-0x27 or 0x40-0x67");
-      }
-      screen.lineAddresses.push_back(static_cast<int>(value->get()));
-    }
+    screen.lineAddresses = LineAddresses(*addresses, screen.name, size);
   }
   const toml::node* rows = entry.get("rows");
   if (rows == nullptr) Fail(entry, "a screen needs rows = [\"…\", …]");
@@ -483,11 +538,7 @@ std::string TomlScreen(const ScreenSource& screen) {
   if (!screen.lineAddresses.empty()) {
     out.append("line_addresses = [");
     for (std::size_t i = 0; i < screen.lineAddresses.size(); ++i) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      const int address = screen.lineAddresses[i];
-      out.append(i > 0 ? ", 0x" : "0x")
-          .append(1, kHex[address >> 4])
-          .append(1, kHex[address & 0xF]);
+      out.append(i > 0 ? ", " : "").append(Hex(screen.lineAddresses[i]));
     }
     out.append("]\n");
   }

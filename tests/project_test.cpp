@@ -128,6 +128,19 @@ TEST(Project, ErrorsSayWhere) {
       // One mark is dropped; a second would be dropped by TOML too, but no
       // key could be written in place before it.
       {"\xEF\xBB\xBF\xEF\xBB\xBF", 1, 1, "a second byte-order mark"},
+      // Rows that the module would show overwritten or run into another row.
+      {"[[screen]]\nname = \"M\"\nline_addresses = [0, 10]\nrows = [\"a\"]\n", 3, 22,
+       "screen M, row 2: 0x0A-0x19 overlaps row 1 at 0x00-0x0F"},
+      {"[[screen]]\nname = \"M\"\nline_addresses = [0, 100]\nrows = [\"a\"]\n", 3, 22,
+       "screen M, row 2: 16 characters from 0x64 run past the line of display memory, which "
+       "ends at 0x67"},
+      {"[[screen]]\nname = \"M\"\nline_addresses = [0x20, 0x40]\nrows = [\"a\"]\n", 3, 19,
+       "screen M, row 1: 16 characters from 0x20 run past"},
+      {"size = \"16x1\"\n[[screen]]\nname = \"M\"\nline_addresses = [0x40, 0x44]\nrows = [\"\"]\n",
+       4, 25, "screen M, row 1, columns 9-16: 0x44-0x4B overlaps row 1, columns 1-8 at 0x40-0x47"},
+      {"size = \"40x4\"\n[[screen]]\nname = \"M\"\nline_addresses = [0, 0x40, 0x40, 0x40]\n"
+       "rows = [\"\"]\n",
+       4, 34, "screen M, row 4: 0x40-0x67 overlaps row 3 at 0x40-0x67"},
       {"user_codes = 9\n", 1, 14, "user_codes must be 0 or 8"},
       {"user_codes = \"08-0f\"\n", 1, 14, "user_codes must be 0 or 8"},
       {"fallback = \"lookalike\"\n", 1, 12, "fallback must be \"look-alike\", true or false"},
@@ -139,6 +152,26 @@ TEST(Project, ErrorsSayWhere) {
     EXPECT_EQ(error.line, c.line) << c.text << error.message;
     EXPECT_EQ(error.column, c.column) << c.text << error.message;
     EXPECT_THAT(error.message, HasSubstr(c.message)) << c.text;
+  }
+}
+
+TEST(Project, LineAddressesOfOtherMemoryMaps) {
+  // Rows anywhere in their lines, apart; a 40 x 4's lower rows have a
+  // controller and a memory of their own.
+  const struct {
+    const char* size;
+    const char* addresses;
+  } cases[] = {{"16x2", "[0x10, 0x50]"},
+               {"16x2", "[0x40, 0x00]"},
+               {"16x2", "[0x00, 0x10]"},  // one right after the other
+               {"20x4", "[0x00, 0x40, 0x14, 0x54]"},
+               {"40x4", "[0x00, 0x40, 0x00, 0x40]"},
+               {"16x1", "[0x00, 0x08]"}};
+  for (const auto& c : cases) {
+    const std::string text = "size = \"" + std::string(c.size) +
+                             "\"\n[[screen]]\nname = \"M\"\nline_addresses = " + c.addresses +
+                             "\nrows = [\"\"]\n";
+    EXPECT_TRUE(std::holds_alternative<Project>(ParseProject(text))) << text;
   }
 }
 
