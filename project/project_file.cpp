@@ -283,12 +283,8 @@ ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_s
   return screen;
 }
 
-Project ProjectOf(const toml::table& root) {
-  CheckKeys(root,
-            {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
-             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar"},
-            "");
-  Project project;
+// The settings: the keys of the file's root but its tables and the bank.
+void ReadSettings(const toml::table& root, ProjectSettings& project) {
   if (const toml::node* format = root.get("format")) {
     project.format = String(*format, "format");
     if (FindOutputFormat(project.format) == nullptr) {
@@ -319,104 +315,147 @@ Project ProjectOf(const toml::table& root) {
     if (project.font.empty()) Fail(*font, "font must name a font file");
   }
   if (const toml::node* codes = root.get("user_codes")) project.userCodeBase = UserCodes(*codes);
-  if (const toml::node* bank = root.get("bank")) {
-    const toml::array* glyphs = bank->as_array();
-    if (glyphs == nullptr) Fail(*bank, "bank must be an array of glyph art: bank = ['''…''', …]");
-    if (glyphs->size() > kUserCharacters) {
-      Fail(*bank, "bank has " + std::to_string(glyphs->size()) +
-                      " glyphs: the display has eight user characters");
-    }
-    for (std::size_t slot = 0; slot < glyphs->size(); ++slot) {
-      project.bank[slot] = GlyphOf(*glyphs->get(slot), "bank glyph " + std::to_string(slot));
-    }
+}
+
+CharacterBank BankOf(const toml::node& bank) {
+  const toml::array* glyphs = bank.as_array();
+  if (glyphs == nullptr) Fail(bank, "bank must be an array of glyph art: bank = ['''…''', …]");
+  if (glyphs->size() > kUserCharacters) {
+    Fail(bank, "bank has " + std::to_string(glyphs->size()) +
+                   " glyphs: the display has eight user characters");
   }
-  const OutputFormat& format = *FindOutputFormat(project.format);
-  if (const toml::node* tables = root.get("table")) {
-    const toml::array* entries = tables->as_array();
-    if (entries == nullptr) Fail(*tables, "table must be written [[table]]");
-    LabelSet labels(format);
-    for (const toml::node& node : *entries) {
-      const toml::table* entry = node.as_table();
-      if (entry == nullptr) Fail(node, "table must be written [[table]]");
-      TableSource source = TableOfNode(*entry, format);
-      if (const auto index = labels.Add(source.label)) {
-        const TableSource& earlier = project.tables[*index];
-        if (earlier.label == source.label)
-          Fail(*entry, "a second table named '" + source.label + "'");
-        Fail(*entry, "the tables '" + earlier.label + "' and '" + source.label +
-                         "' are one label for " + std::string(format.tool) +
-                         ", which reads labels without regard to case");
-      }
-      project.tables.push_back(std::move(source));
-    }
+  CharacterBank read{};
+  for (std::size_t slot = 0; slot < glyphs->size(); ++slot) {
+    read[slot] = GlyphOf(*glyphs->get(slot), "bank glyph " + std::to_string(slot));
   }
-  if (const toml::node* screens = root.get("screen")) {
-    const toml::array* entries = screens->as_array();
-    if (entries == nullptr) Fail(*screens, "screen must be written [[screen]]");
-    LabelSet names(format);
-    for (const toml::node& node : *entries) {
-      const toml::table* entry = node.as_table();
-      if (entry == nullptr) Fail(node, "screen must be written [[screen]]");
-      ScreenSource screen = ScreenOfNode(*entry, project.size);
-      if (names.Add(screen.name)) Fail(*entry, "a second screen named '" + screen.name + "'");
-      project.screens.push_back(std::move(screen));
+  return read;
+}
+
+// The [[table]] entries, no two labels one for the format's tool.
+std::vector<TableSource> TablesOfRoot(const toml::node& tables, const OutputFormat& format) {
+  const toml::array* entries = tables.as_array();
+  if (entries == nullptr) Fail(tables, "table must be written [[table]]");
+  std::vector<TableSource> read;
+  LabelSet labels(format);
+  for (const toml::node& node : *entries) {
+    const toml::table* entry = node.as_table();
+    if (entry == nullptr) Fail(node, "table must be written [[table]]");
+    TableSource source = TableOfNode(*entry, format);
+    if (const auto index = labels.Add(source.label)) {
+      const TableSource& earlier = read[*index];
+      if (earlier.label == source.label)
+        Fail(*entry, "a second table named '" + source.label + "'");
+      Fail(*entry, "the tables '" + earlier.label + "' and '" + source.label +
+                       "' are one label for " + std::string(format.tool) +
+                       ", which reads labels without regard to case");
     }
+    read.push_back(std::move(source));
   }
-  std::vector<std::string> pictures;  // the big fonts' and bars' names, one of each
-  const auto name_of = [&](const toml::table& entry, std::string_view what) {
+  return read;
+}
+
+// The [[screen]] entries, each name once.
+std::vector<ScreenSource> ScreensOfRoot(const toml::node& screens, const OutputFormat& format,
+                                        const std::string& project_size) {
+  const toml::array* entries = screens.as_array();
+  if (entries == nullptr) Fail(screens, "screen must be written [[screen]]");
+  std::vector<ScreenSource> read;
+  LabelSet names(format);
+  for (const toml::node& node : *entries) {
+    const toml::table* entry = node.as_table();
+    if (entry == nullptr) Fail(node, "screen must be written [[screen]]");
+    ScreenSource screen = ScreenOfNode(*entry, project_size);
+    if (names.Add(screen.name)) Fail(*entry, "a second screen named '" + screen.name + "'");
+    read.push_back(std::move(screen));
+  }
+  return read;
+}
+
+// The names of a project's big fonts and bars, one of each.
+class PartNames {
+ public:
+  std::string Read(const toml::table& entry, std::string_view what) {
     const toml::node* name = entry.get("name");
     if (name == nullptr) Fail(entry, "a " + std::string(what) + " needs a name");
     std::string text = String(*name, "name");
     if (!IsTableLabel(text)) Fail(*name, "'" + text + "' is no name for tables");
-    if (std::find(pictures.begin(), pictures.end(), text) != pictures.end()) {
-      Fail(*name, "a second big font or bar named '" + text + "'");
-    }
-    pictures.push_back(text);
+    if (Has(text)) Fail(*name, "a second big font or bar named '" + text + "'");
+    names_.push_back(text);
     return text;
-  };
-  const auto integer = [&](const toml::table& entry, std::string_view key, int first, int last,
-                           int fallback) {
-    const toml::node* node = entry.get(key);
-    if (node == nullptr) return fallback;
-    const auto* value = node->as_integer();
-    if (value == nullptr || value->get() < first || value->get() > last) {
-      Fail(*node, std::string(key) + " must be a number from " + std::to_string(first) + " to " +
-                      std::to_string(last));
+  }
+  bool Has(const std::string& name) const {
+    return std::find(names_.begin(), names_.end(), name) != names_.end();
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// A whole number of an entry from first to last; fallback when left out.
+int Integer(const toml::table& entry, std::string_view key, int first, int last, int fallback) {
+  const toml::node* node = entry.get(key);
+  if (node == nullptr) return fallback;
+  const auto* value = node->as_integer();
+  if (value == nullptr || value->get() < first || value->get() > last) {
+    Fail(*node, std::string(key) + " must be a number from " + std::to_string(first) + " to " +
+                    std::to_string(last));
+  }
+  return static_cast<int>(value->get());
+}
+
+BigFontSource BigFontOfNode(const toml::table& entry, PartNames& names) {
+  CheckKeys(entry, {"name", "size", "chars", "slots"}, " in a bigfont");
+  BigFontSource font;
+  font.name = names.Read(entry, "bigfont");
+  if (const toml::node* size = entry.get("size")) font.size = String(*size, "size");
+  const toml::node* chars = entry.get("chars");
+  if (chars == nullptr) Fail(entry, "a bigfont needs chars = '''…''' (a line '= X' before each)");
+  font.chars = String(*chars, "chars");
+  if (auto problem = BigFontProblem(font)) Fail(*chars, *problem);
+  font.slotLimit = Integer(entry, "slots", 1, 8, 8);
+  return font;
+}
+
+BarSource BarOfNode(const toml::table& entry, PartNames& names) {
+  CheckKeys(entry, {"name", "kind", "width", "height"}, " in a bar");
+  BarSource bar;
+  bar.name = names.Read(entry, "bar");
+  if (const toml::node* kind = entry.get("kind")) {
+    const std::string text = String(*kind, "kind");
+    if (text != "horizontal" && text != "vertical") {
+      Fail(*kind, "a bar's kind is horizontal or vertical");
     }
-    return static_cast<int>(value->get());
-  };
+    bar.vertical = text == "vertical";
+  }
+  bar.width = Integer(entry, "width", 1, 40, 1);
+  bar.height = Integer(entry, "height", 1, 4, 1);
+  return bar;
+}
+
+Project ProjectOf(const toml::table& root) {
+  CheckKeys(root,
+            {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
+             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar"},
+            "");
+  Project project;
+  ReadSettings(root, project);
+  if (const toml::node* bank = root.get("bank")) project.bank = BankOf(*bank);
+  const OutputFormat& format = *FindOutputFormat(project.format);
+  if (const toml::node* tables = root.get("table")) project.tables = TablesOfRoot(*tables, format);
+  const toml::node* screens = root.get("screen");
+  if (screens != nullptr) project.screens = ScreensOfRoot(*screens, format, project.size);
+  PartNames parts;
   for (const toml::table* entry : TablesOf(root, "bigfont")) {
-    CheckKeys(*entry, {"name", "size", "chars", "slots"}, " in a bigfont");
-    BigFontSource font;
-    font.name = name_of(*entry, "bigfont");
-    if (const toml::node* size = entry->get("size")) font.size = String(*size, "size");
-    const toml::node* chars = entry->get("chars");
-    if (chars == nullptr)
-      Fail(*entry, "a bigfont needs chars = '''…''' (a line '= X' before each)");
-    font.chars = String(*chars, "chars");
-    if (auto problem = BigFontProblem(font)) Fail(*chars, *problem);
-    font.slotLimit = integer(*entry, "slots", 1, 8, 8);
-    project.bigfonts.push_back(std::move(font));
+    project.bigfonts.push_back(BigFontOfNode(*entry, parts));
   }
   for (const toml::table* entry : TablesOf(root, "bar")) {
-    CheckKeys(*entry, {"name", "kind", "width", "height"}, " in a bar");
-    BarSource bar;
-    bar.name = name_of(*entry, "bar");
-    if (const toml::node* kind = entry->get("kind")) {
-      const std::string text = String(*kind, "kind");
-      if (text != "horizontal" && text != "vertical") {
-        Fail(*kind, "a bar's kind is horizontal or vertical");
-      }
-      bar.vertical = text == "vertical";
-    }
-    bar.width = integer(*entry, "width", 1, 40, 1);
-    bar.height = integer(*entry, "height", 1, 4, 1);
-    project.bars.push_back(std::move(bar));
+    project.bars.push_back(BarOfNode(*entry, parts));
   }
+  // What a screen uses is one of them.
   for (std::size_t s = 0; s < project.screens.size(); ++s) {
     for (const std::string& used : project.screens[s].uses) {
-      if (std::find(pictures.begin(), pictures.end(), used) == pictures.end()) {
-        Fail(*root.get("screen")->as_array()->get(s),
+      if (!parts.Has(used)) {
+        Fail(*screens->as_array()->get(s),
              "screen " + project.screens[s].name + " uses '" + used + "', no big font or bar");
       }
     }
