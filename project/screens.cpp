@@ -16,17 +16,6 @@ constexpr LookAlike kLookAlikes[] = {
     {U'н', U'H'}, {U'т', U'T'}, {U'в', U'B'}, {U'п', U'n'}, {U'и', U'u'},
 };
 
-// "1 символ", "3 символа", "5 символов".
-std::string Characters(std::size_t n) {
-  const std::size_t tens = n % 100, ones = n % 10;
-  const char* word = "символов";
-  if (tens < 11 || tens > 14) {
-    if (ones == 1) word = "символ";
-    if (ones >= 2 && ones <= 4) word = "символа";
-  }
-  return std::to_string(n) + " " + word;
-}
-
 std::string Utf8Of(char32_t c) {
   std::string text;
   AppendUtf8(text, c);
@@ -363,24 +352,15 @@ std::vector<std::string> ScreenLabels(const ScreenSource& screen, DisplaySize si
 
 std::vector<Table> ScreenTables(const PlannedScreen& screen, const std::string& previous) {
   std::vector<Table> tables;
-  const auto slot_row = [&](int controller, int slot) {
-    TableRow row;
-    const GlyphRows rows = RowsOf(
-        *screen.glyphs[static_cast<std::size_t>(controller)][static_cast<std::size_t>(slot)]);
-    row.bytes.resize(1 + rows.size());
-    row.bytes[0] = static_cast<LcdCode>(0x40 | (slot * 8));
-    std::copy(rows.begin(), rows.end(), row.bytes.begin() + 1);
-    const std::string& shows =
-        screen.shows[static_cast<std::size_t>(controller)][static_cast<std::size_t>(slot)];
-    row.comment = SlotComment(slot) + ": " + CommentEcho(shows);
-    return row;
-  };
-  const auto count_row = [](std::size_t count) {
-    return TableRow{{static_cast<LcdCode>(count)}, Characters(count)};
-  };
   for (int controller = 0; controller < screen.controllers; ++controller) {
+    const auto c = static_cast<std::size_t>(controller);
     const std::string suffix =
         screen.controllers > 1 ? (controller == 0 ? "_E1" : "_E2") : std::string();
+    const auto load = [&](int slot) {
+      const auto at = static_cast<std::size_t>(slot);
+      return SlotLoad{slot, *screen.glyphs[c][at],
+                      SlotComment(slot) + ": " + CommentEcho(screen.shows[c][at])};
+    };
     Table text;
     text.header = "Экран " + screen.name + ": строки (0x80 | адрес, затем коды)";
     text.label = screen.name + "_TEXT" + suffix;
@@ -394,26 +374,20 @@ std::vector<Table> ScreenTables(const PlannedScreen& screen, const std::string& 
       while (row.comment.ends_with(' ')) row.comment.pop_back();  // the row's filler
       text.rows.push_back(std::move(row));
     }
-    Table loads;
+    SlotLoads loads;
     loads.header = "Экран " + screen.name + ": символы пользователя, загружаемые " +
                    (previous.empty() ? "для первого экрана" : "после экрана " + previous);
     loads.label = screen.name + "_CGRAM" + suffix;
-    const std::vector<int>& loaded = screen.loads[static_cast<std::size_t>(controller)];
-    loads.rows.push_back(count_row(loaded.size()));
-    for (const int slot : loaded) loads.rows.push_back(slot_row(controller, slot));
-    Table all;
+    for (const int slot : screen.loads[c]) loads.loads.push_back(load(slot));
+    SlotLoads all;
     all.header = "Экран " + screen.name + ": все его символы пользователя";
     all.label = screen.name + "_SLOTS" + suffix;
-    std::vector<int> used;
-    const auto& slots = screen.glyphs[static_cast<std::size_t>(controller)];
-    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-      if (slots[slot]) used.push_back(static_cast<int>(slot));
+    for (int slot = 0; slot < kUserCharacters; ++slot) {
+      if (screen.glyphs[c][static_cast<std::size_t>(slot)]) all.loads.push_back(load(slot));
     }
-    all.rows.push_back(count_row(used.size()));
-    for (const int slot : used) all.rows.push_back(slot_row(controller, slot));
     tables.push_back(std::move(text));
-    tables.push_back(std::move(loads));
-    tables.push_back(std::move(all));
+    tables.push_back(SlotLoadTable(loads));
+    tables.push_back(SlotLoadTable(all));
   }
   return tables;
 }
