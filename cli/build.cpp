@@ -42,6 +42,9 @@ void RunBuild(Session& session, const Invocation& call) {
   LoadFont(workspace);
   const std::string& font = workspace.Current().font;
   if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + *problem};
+  if (const auto& problem = workspace.Screens().problem) {
+    throw Failure{path + ": " + PartsProblemText(*problem)};
+  }
   // The header names the project as comments name texts: a line break in a
   // file's name must not end the comment.
   const BuildOutput built =

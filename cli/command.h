@@ -108,6 +108,9 @@ const Command& ScreensCommand();
 const Command& BigFontCommand();
 const Command& BarCommand();
 
+// Why the screens cannot show their big fonts and bars, in words.
+std::string PartsProblemText(const PartsProblem& problem);
+
 // The table options of the commands that write a table.
 std::span<const OptionRow> TableOptionRows();
 
