@@ -12,9 +12,11 @@
 namespace lcd {
 namespace {
 
+// A small letter's look-alike is small where a ROM has one (ë on A02, k),
+// else a capital.
 constexpr LookAlike kLookAlikes[] = {
-    {U'Ё', U'Е'}, {U'ё', U'е'}, {U'Й', U'И'}, {U'й', U'и'}, {U'Щ', U'Ш'},
-    {U'щ', U'ш'}, {U'Ъ', U'Ь'}, {U'ъ', U'ь'}, {U'к', U'K'}, {U'м', U'M'},
+    {U'Ё', U'Ë'}, {U'Ё', U'Е'}, {U'ё', U'ë'}, {U'ё', U'е'}, {U'Й', U'И'}, {U'й', U'и'},
+    {U'Щ', U'Ш'}, {U'щ', U'ш'}, {U'Ъ', U'Ь'}, {U'ъ', U'ь'}, {U'к', U'k'}, {U'м', U'M'},
     {U'н', U'H'}, {U'т', U'T'}, {U'в', U'B'}, {U'п', U'n'}, {U'и', U'u'},
 };
 
@@ -125,6 +127,13 @@ Draft LayOut(const ScreenSource& source, PlannedScreen& screen, Cells& cells) {
   return draft;
 }
 
+// "screen MAIN", and on a screen of two controllers "screen MAIN E2".
+std::string ScreenName(const PlannedScreen& screen, int controller) {
+  std::string name = "screen " + screen.name;
+  if (screen.controllers > 1) name += controller == 0 ? " E1" : " E2";
+  return name;
+}
+
 // The glyphs a controller's cells need, each once, as first drawn.
 std::vector<GlyphId> GlyphsOf(const Draft& draft, int controller) {
   std::vector<GlyphId> glyphs;
@@ -147,27 +156,30 @@ void FitLetters(Draft& draft, PlannedScreen& screen, bool fallback, std::size_t 
                 Cells& cells) {
   for (int controller = 0; controller < screen.controllers; ++controller) {
     std::vector<GlyphId> glyphs = GlyphsOf(draft, controller);
+    // A look-alike counts where the screen shows it: a code of the ROM, or
+    // a glyph that then has a slot.
+    const std::string where = ScreenName(screen, controller);
     for (const LookAlike& look : kLookAlikes) {
       if (!fallback || glyphs.size() <= free_slots) break;
       const Cell instead = cells.Of(look.instead);
-      const bool present = instead.code >= 0 ||
-                           (instead.glyph != kNoGlyph &&
-                            std::find(glyphs.begin(), glyphs.end(), instead.glyph) != glyphs.end());
-      bool taken = false;
+      if (instead.code < 0 && instead.glyph == kNoGlyph) continue;
+      const std::vector<Draft::Run> before = draft.runs;
       for (Draft::Run& run : draft.runs) {
         if (run.controller != controller) continue;
         for (Cell& cell : run.cells) {
-          if (cell.character != look.letter || cell.glyph == kNoGlyph || !present) continue;
-          cell = instead;
-          taken = true;
+          if (cell.character == look.letter && cell.glyph != kNoGlyph) cell = instead;
         }
       }
-      if (taken) {
-        screen.notes.push_back("screen " + screen.name + ": " + Utf8Of(look.letter) +
-                               " is written as " + Utf8Of(look.instead) +
-                               " (not enough user characters)");
-        glyphs = GlyphsOf(draft, controller);
+      std::vector<GlyphId> now = GlyphsOf(draft, controller);
+      const auto slot = std::find(now.begin(), now.end(), instead.glyph) - now.begin();
+      const bool shown = instead.code >= 0 || static_cast<std::size_t>(slot) < free_slots;
+      if (now.size() >= glyphs.size() || !shown) {
+        draft.runs = before;
+        continue;
       }
+      screen.notes.push_back(where + ": " + Utf8Of(look.letter) + " is written as " +
+                             Utf8Of(look.instead) + " (not enough user characters)");
+      glyphs = std::move(now);
     }
     if (glyphs.size() > free_slots) {
       std::string letters;
@@ -185,7 +197,7 @@ void FitLetters(Draft& draft, PlannedScreen& screen, bool fallback, std::size_t 
           cell.slotless = true;
         }
       }
-      screen.flags.push_back({"", "screen " + screen.name,
+      screen.flags.push_back({"", where,
                               "letters " + letters + " find no user character (" +
                                   std::to_string(glyphs.size()) + " needed, " +
                                   std::to_string(free_slots) + " slots)"});

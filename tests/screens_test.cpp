@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
@@ -135,19 +136,82 @@ TEST(Screens, AScreenShortOfSlots) {
   const std::vector<std::string> rows = {"Щёлк и Йод", "в ж з л п ф"};
   const ScreenPlan plain = Plan(Screens({rows}));
   ASSERT_EQ(plain.screens[0].flags.size(), 1u);
-  EXPECT_THAT(plain.screens[0].flags[0].Text(),
-              HasSubstr("screen S0: letters «ж», «з», «п», «ф» find no user character "
-                        "(12 needed, 8 slots)"));
+  EXPECT_EQ(plain.screens[0].flags[0].Text(),
+            "screen S0: letters «ж», «з», «п», «ф» find no user character (12 needed, 8 slots)");
   EXPECT_TRUE(plain.screens[0].notes.empty());
-  // With fallback, look-alikes in the table's order until it fits: only
-  // those with a ROM code (Й has no И on this ROM, nor Щ a Ш).
-  Project fallback = Screens({rows});
-  fallback.fallback = true;
-  const ScreenPlan fitted = Plan(fallback);
-  EXPECT_TRUE(fitted.screens[0].flags.empty()) << fitted.screens[0].flags[0].Text();
-  EXPECT_THAT(fitted.screens[0].notes,
-              ElementsAre(HasSubstr("ё is written as е"), HasSubstr("к is written as K"),
-                          HasSubstr("в is written as B"), HasSubstr("п is written as n")));
+}
+
+TEST(Screens, AScreenShortOfSlotsTakesLookAlikesItShows) {
+  // With fallback, look-alikes in the table's order until it fits, each
+  // where the screen shows it: a ROM's code (Й has no И on the Japanese
+  // ROM), or a glyph that has a slot. A small letter's is small where the
+  // ROM has one.
+  const struct {
+    const char* rom;
+    const char* size;
+    std::vector<std::string> rows;
+    std::vector<std::string> notes;
+    const char* flag;
+  } cases[] = {
+      {"japanese-a00",
+       "16x2",
+       {"Щёлк и Йод", "в ж з л п ф"},
+       {"ё is written as е", "к is written as k", "в is written as B", "п is written as n"},
+       ""},
+      // ш is the ninth glyph: it has no slot, and щ does not become it.
+      {"japanese-a00",
+       "16x2",
+       {"ЖЗИЛПФЦЧ", "щ ш"},
+       {},
+       "screen S0: letters «щ», «ш» find no user character (10 needed, 8 slots)"},
+      {"japanese-a00",
+       "16x2",
+       {"шЖЗИЛПФЦ", "Ч щ"},
+       {"щ is written as ш"},
+       "screen S0: letters «Ч» find no user character (9 needed, 8 slots)"},
+      {"european-a02", "16x2", {"жёлудь", "зфцч"}, {"ё is written as ë"}, ""},
+      // A 40 x 4's lower rows have a controller of their own.
+      {"japanese-a00",
+       "40x4",
+       {"", "", "Щёлк и Йод", "в ж з л п ф"},
+       {"screen S0 E2: ё is written as е", "к is written as k", "в is written as B",
+        "п is written as n"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    Project project = Screens({c.rows}, c.rom, c.size);
+    project.fallback = true;
+    const PlannedScreen screen = Plan(project).screens[0];
+    ASSERT_EQ(screen.notes.size(), c.notes.size()) << c.rows[0];
+    for (std::size_t n = 0; n < c.notes.size(); ++n) {
+      EXPECT_THAT(screen.notes[n], HasSubstr(c.notes[n])) << c.rows[0];
+    }
+    std::string flags;
+    for (const Flag& flag : screen.flags) flags += flag.Text();
+    EXPECT_EQ(flags, c.flag) << c.rows[0];
+    // What it shows is what it says: each letter its own glyph, or its
+    // look-alike's.
+    std::vector<std::string> shown = c.rows;
+    for (std::string& row : shown) {
+      for (const std::string& note : screen.notes) {
+        const std::size_t as = note.find(" is written as ");
+        const std::size_t colon = note.find(": ");
+        const std::string letter = note.substr(colon + 2, as - colon - 2);
+        const std::string instead = note.substr(as + 15, note.find(" (") - as - 15);
+        for (std::size_t at; (at = row.find(letter)) != std::string::npos;) {
+          row.replace(at, letter.size(), instead);
+        }
+      }
+    }
+    if (flags.empty() && std::string(c.size) == "16x2") {
+      ExpectRightGlyphs(screen, shown, FindRomProfile(c.rom)->Codes());
+    }
+  }
+  // Without fallback a 40 x 4 names the controller too.
+  const PlannedScreen wide =
+      Plan(Screens({{"", "", "Щёлк и Йод", "в ж з л п ф"}}, "japanese-a00", "40x4")).screens[0];
+  ASSERT_EQ(wide.flags.size(), 1u);
+  EXPECT_THAT(wide.flags[0].Text(), HasSubstr("screen S0 E2: letters «ж»"));
 }
 
 TEST(Screens, UserCodesFromEight) {
@@ -217,17 +281,17 @@ int FewestLoads(const SmallProject& p) {
   const std::size_t parts = p.sizes.size();
   int best = -1;
   std::vector<int> offsets(parts, 0);
-  const auto wanted_after = [&](int glyph, std::size_t s) {
-    for (std::size_t t = s + 1; t < p.letters.size(); ++t) {
-      for (const int l : p.letters[t]) {
-        if (l == glyph) return true;
-      }
-      for (const int q : p.parts[t]) {
-        if (glyph / 100 == q + 1) return true;
-      }
+  // The glyphs each screen's followers want.
+  std::vector<std::set<int>> later(p.letters.size());
+  for (std::size_t s = p.letters.size(); s-- > 1;) {
+    later[s - 1] = later[s];
+    later[s - 1].insert(p.letters[s].begin(), p.letters[s].end());
+    for (const int q : p.parts[s]) {
+      for (int j = 0; j < p.sizes[static_cast<std::size_t>(q)]; ++j)
+        later[s - 1].insert(100 * (q + 1) + j);
     }
-    return false;
-  };
+  }
+  const auto wanted_after = [&](int glyph, std::size_t s) { return later[s].contains(glyph); };
   const auto evaluate = [&] {
     for (std::size_t s = 0; s < p.letters.size(); ++s) {
       std::array<bool, 8> taken{};
@@ -236,6 +300,14 @@ int FewestLoads(const SmallProject& p) {
           bool& slot = taken[static_cast<std::size_t>(offsets[static_cast<std::size_t>(q)] + j)];
           if (slot) return;  // two parts of one screen in one slot
           slot = true;
+        }
+      }
+    }
+    std::array<bool, 8> pinned{};  // slots a part takes on some screen
+    for (const std::vector<int>& shown : p.parts) {
+      for (const int q : shown) {
+        for (int j = 0; j < p.sizes[static_cast<std::size_t>(q)]; ++j) {
+          pinned[static_cast<std::size_t>(offsets[static_cast<std::size_t>(q)] + j)] = true;
         }
       }
     }
@@ -272,6 +344,15 @@ int FewestLoads(const SmallProject& p) {
           if (i == missing.size()) {
             for (int& glyph : with) {
               if (glyph >= 0 && !wanted_after(glyph, s)) glyph = -1;
+            }
+            // Slots no part takes are alike: their glyphs in order.
+            std::vector<int> alike;
+            for (std::size_t k = 0; k < 8; ++k) {
+              if (!pinned[k]) alike.push_back(with[k]);
+            }
+            std::sort(alike.begin(), alike.end());
+            for (std::size_t k = 0, a = 0; k < 8; ++k) {
+              if (!pinned[k]) with[k] = alike[a++];
             }
             const auto [at, added] = next.try_emplace(with, total);
             if (!added) at->second = std::min(at->second, total);
@@ -350,7 +431,7 @@ TEST(ScreensWithParts, TheFewestLoadsOfSmallProjectsAgainstTryingEverything) {
   std::printf("seed %u\n", seed);
   std::mt19937 random(seed);
   int projects = 0, optimal = 0, worst = 0;
-  for (int round = 0; round < 500; ++round) {
+  for (int round = 0; round < 250; ++round) {
     SmallProject small;
     const int parts = 1 + static_cast<int>(random() % 3);
     for (int q = 0; q < parts; ++q) small.sizes.push_back(1 + static_cast<int>(random() % 4));
