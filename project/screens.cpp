@@ -232,6 +232,61 @@ void FlagMissing(const Draft& draft, PlannedScreen& screen) {
 // screen uses none).
 using SlotGlyphs = std::array<GlyphId, kUserCharacters>;
 
+// The parts' glyphs in each slot, screen by screen, for one placement; read
+// screen after screen.
+class Pins {
+ public:
+  Pins(const std::vector<std::vector<std::size_t>>& parts,
+       const std::vector<std::vector<GlyphId>>& part_glyphs, const std::vector<int>& offsets) {
+    for (std::size_t s = 0; s < parts.size(); ++s) {
+      for (const std::size_t p : parts[s]) {
+        const std::vector<GlyphId>& glyphs = part_glyphs[p];
+        for (std::size_t j = 0; j < glyphs.size(); ++j) {
+          const auto k = static_cast<std::size_t>(offsets[p]) + j;
+          if (k < slots_.size()) slots_[k].push_back({s, glyphs[j], 0});
+        }
+      }
+    }
+    for (std::vector<Pin>& slot : slots_) {
+      std::size_t other = slot.size();
+      for (std::size_t i = slot.size(); i-- > 0;) {
+        if (i + 1 < slot.size() && slot[i + 1].glyph != slot[i].glyph) other = i + 1;
+        slot[i].other = other;
+      }
+    }
+  }
+
+  // The glyphs the parts put in slots on screen s, the screens before it
+  // read already; from then on, Taken looks after s.
+  SlotGlyphs On(std::size_t s) {
+    SlotGlyphs on;
+    on.fill(kNoGlyph);
+    for (std::size_t k = 0; k < slots_.size(); ++k) {
+      for (std::size_t& i = next_[k]; i < slots_[k].size() && slots_[k][i].screen <= s; ++i) {
+        if (slots_[k][i].screen == s) on[k] = slots_[k][i].glyph;
+      }
+    }
+    return on;
+  }
+
+  // The first screen after the one read where a part takes slot k from
+  // glyph (puts another glyph there), or kNever.
+  std::size_t Taken(std::size_t k, GlyphId glyph) const {
+    std::size_t i = next_[k];
+    if (i < slots_[k].size() && slots_[k][i].glyph == glyph) i = slots_[k][i].other;
+    return i < slots_[k].size() ? slots_[k][i].screen : kNever;
+  }
+
+ private:
+  struct Pin {
+    std::size_t screen;
+    GlyphId glyph;
+    std::size_t other;  // the next pin of the slot with another glyph
+  };
+  std::array<std::vector<Pin>, kUserCharacters> slots_;
+  std::array<std::size_t, kUserCharacters> next_{};
+};
+
 // One controller's slots, screen after screen, for a placement of the
 // parts (PlanScreens tells the rule).
 class SlotPlanner {
@@ -264,19 +319,25 @@ class SlotPlanner {
                     std::vector<SlotGlyphs>* slots) const;
 
  private:
-  // A part's glyph in a slot, on a screen that shows it.
-  struct Pin {
-    std::size_t screen;
-    GlyphId glyph;
-    std::size_t other;  // the next pin of the slot with another glyph
-  };
-
   // The first screen after s that wants glyph, or kNever.
   std::size_t NextUse(GlyphId glyph, std::size_t s) const {
     const std::vector<std::size_t>& screens = uses_[static_cast<std::size_t>(glyph)];
     const auto next = std::upper_bound(screens.begin(), screens.end(), s);
     return next == screens.end() ? kNever : *next;
   }
+  // Whether glyph, put in slot k on screen s, loses it to a part before it
+  // is wanted again.
+  bool Lost(GlyphId glyph, std::size_t k, std::size_t s, const Pins& pins) const {
+    const std::size_t next = NextUse(glyph, s);
+    return next != kNever && pins.Taken(k, glyph) <= next;
+  }
+  // The glyphs screen s draws that no slot holds, those that would lose
+  // some free slots to a part and not others first.
+  std::vector<GlyphId> Wanted(std::size_t s, SlotGlyphs& shown, const SlotGlyphs& loaded,
+                              const Pins& pins) const;
+  // The free slot a new glyph takes on screen s; kUserCharacters when none.
+  std::size_t SlotFor(GlyphId glyph, std::size_t s, const SlotGlyphs& shown,
+                      const SlotGlyphs& loaded, const Pins& pins) const;
 
   std::vector<std::vector<GlyphId>> letters_;
   std::vector<std::vector<std::size_t>> parts_;
@@ -284,103 +345,78 @@ class SlotPlanner {
   std::vector<std::vector<std::size_t>> uses_;  // by glyph: the screens that want it
 };
 
+std::vector<GlyphId> SlotPlanner::Wanted(std::size_t s, SlotGlyphs& shown, const SlotGlyphs& loaded,
+                                         const Pins& pins) const {
+  std::vector<GlyphId> wanted;
+  for (const GlyphId glyph : letters_[s]) {
+    std::size_t k = 0;
+    while (k < loaded.size() &&
+           !(loaded[k] == glyph && (shown[k] == kNoGlyph || shown[k] == glyph))) {
+      ++k;
+    }
+    if (k < loaded.size()) {
+      shown[k] = glyph;
+    } else {
+      wanted.push_back(glyph);
+    }
+  }
+  const auto choosy = [&](GlyphId glyph) {
+    int free = 0, losing = 0;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      if (shown[k] != kNoGlyph) continue;
+      ++free;
+      losing += Lost(glyph, k, s, pins) ? 1 : 0;
+    }
+    return losing > 0 && losing < free;
+  };
+  std::stable_partition(wanted.begin(), wanted.end(), choosy);
+  return wanted;
+}
+
+std::size_t SlotPlanner::SlotFor(GlyphId glyph, std::size_t s, const SlotGlyphs& shown,
+                                 const SlotGlyphs& loaded, const Pins& pins) const {
+  const bool again = NextUse(glyph, s) != kNever;
+  std::size_t best = loaded.size();
+  std::tuple<int, std::size_t, bool, std::size_t> best_key;
+  for (std::size_t k = 0; k < loaded.size(); ++k) {
+    if (shown[k] != kNoGlyph) continue;
+    const bool empty = loaded[k] == kNoGlyph;
+    // Loads it costs: the glyph the slot holds is wanted again before a
+    // part takes its slot; the new glyph would lose the slot to a part
+    // before it is wanted again. Then a glyph wanted again keeps a slot no
+    // part takes for longest, one not wanted again takes the slot a part
+    // takes soonest.
+    const std::size_t held_next = empty ? kNever : NextUse(loaded[k], s);
+    const bool alive = held_next != kNever && pins.Taken(k, loaded[k]) > held_next;
+    const std::size_t until = pins.Taken(k, glyph);
+    const std::tuple<int, std::size_t, bool, std::size_t> key{
+        int{alive} + int{Lost(glyph, k, s, pins)}, again ? kNever - until : until, !empty,
+        alive ? kNever - held_next : 0};
+    if (best == loaded.size() || key < best_key) {
+      best = k;
+      best_key = key;
+    }
+  }
+  return best;
+}
+
 std::size_t SlotPlanner::Loads(const std::vector<int>& offsets, std::size_t limit,
                                std::vector<SlotGlyphs>* slots) const {
-  // Each slot's pins in screen order.
-  std::array<std::vector<Pin>, kUserCharacters> pins;
-  for (std::size_t s = 0; s < parts_.size(); ++s) {
-    for (const std::size_t p : parts_[s]) {
-      const std::vector<GlyphId>& glyphs = part_glyphs_[p];
-      for (std::size_t j = 0; j < glyphs.size(); ++j) {
-        const auto slot = static_cast<std::size_t>(offsets[p]) + j;
-        if (slot < pins.size()) pins[slot].push_back({s, glyphs[j], 0});
-      }
-    }
-  }
-  for (std::vector<Pin>& slot : pins) {
-    std::size_t other = slot.size();
-    for (std::size_t i = slot.size(); i-- > 0;) {
-      if (i + 1 < slot.size() && slot[i + 1].glyph != slot[i].glyph) other = i + 1;
-      slot[i].other = other;
-    }
-  }
-  std::array<std::size_t, kUserCharacters> next_pin{};  // each slot's first pin after the screen
+  Pins pins(parts_, part_glyphs_, offsets);
   SlotGlyphs loaded;
   loaded.fill(kNoGlyph);
   std::size_t loads = 0;
   for (std::size_t s = 0; s < letters_.size() && loads <= limit; ++s) {
-    SlotGlyphs shown;
-    shown.fill(kNoGlyph);
-    for (std::size_t k = 0; k < pins.size(); ++k) {
-      std::size_t& i = next_pin[k];
-      for (; i < pins[k].size() && pins[k][i].screen <= s; ++i) {
-        if (pins[k][i].screen < s) continue;
-        shown[k] = pins[k][i].glyph;
-        if (loaded[k] != shown[k]) ++loads;
-        loaded[k] = shown[k];
-      }
+    SlotGlyphs shown = pins.On(s);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      if (shown[k] == kNoGlyph || shown[k] == loaded[k]) continue;
+      loaded[k] = shown[k];
+      ++loads;
     }
-    // The first screen after this one where a part takes slot k from glyph.
-    const auto taken = [&](std::size_t k, GlyphId glyph) {
-      std::size_t i = next_pin[k];
-      if (i < pins[k].size() && pins[k][i].glyph == glyph) i = pins[k][i].other;
-      return i < pins[k].size() ? pins[k][i].screen : kNever;
-    };
-    std::vector<GlyphId> wanted;
-    for (const GlyphId glyph : letters_[s]) {
-      std::size_t k = 0;
-      while (k < loaded.size() &&
-             !(loaded[k] == glyph && (shown[k] == kNoGlyph || shown[k] == glyph))) {
-        ++k;
-      }
-      if (k < loaded.size()) {
-        shown[k] = glyph;
-      } else {
-        wanted.push_back(glyph);
-      }
-    }
-    // A new glyph that would lose some free slots to a part before it is
-    // wanted again, and not others, chooses first.
-    const auto lost = [&](GlyphId glyph, std::size_t k) {
-      const std::size_t next = NextUse(glyph, s);
-      return next != kNever && taken(k, glyph) <= next;
-    };
-    const auto choosy = [&](GlyphId glyph) {
-      int free = 0, losing = 0;
-      for (std::size_t k = 0; k < shown.size(); ++k) {
-        if (shown[k] != kNoGlyph) continue;
-        ++free;
-        losing += lost(glyph, k) ? 1 : 0;
-      }
-      return losing > 0 && losing < free;
-    };
-    std::stable_partition(wanted.begin(), wanted.end(), choosy);
-    for (const GlyphId glyph : wanted) {
-      const bool again = NextUse(glyph, s) != kNever;
-      std::size_t best = loaded.size();
-      std::tuple<int, std::size_t, bool, std::size_t> best_key;
-      for (std::size_t k = 0; k < loaded.size(); ++k) {
-        if (shown[k] != kNoGlyph) continue;
-        const bool empty = loaded[k] == kNoGlyph;
-        // Loads it costs: the glyph the slot holds is wanted again before a
-        // part takes its slot; the new glyph would lose the slot to a part
-        // before it is wanted again. Then a glyph wanted again keeps a slot
-        // no part takes for longest, one not wanted again takes the slot a
-        // part takes soonest.
-        const std::size_t held_next = empty ? kNever : NextUse(loaded[k], s);
-        const bool alive = held_next != kNever && taken(k, loaded[k]) > held_next;
-        const std::size_t until = taken(k, glyph);
-        const std::tuple<int, std::size_t, bool, std::size_t> key{
-            int{alive} + int{lost(glyph, k)}, again ? kNever - until : until, !empty,
-            alive ? kNever - held_next : 0};
-        if (best == loaded.size() || key < best_key) {
-          best = k;
-          best_key = key;
-        }
-      }
-      if (best == loaded.size()) break;
-      shown[best] = glyph;
-      loaded[best] = glyph;
+    for (const GlyphId glyph : Wanted(s, shown, loaded, pins)) {
+      const std::size_t k = SlotFor(glyph, s, shown, loaded, pins);
+      if (k == loaded.size()) break;
+      shown[k] = loaded[k] = glyph;
       ++loads;
     }
     if (slots != nullptr) slots->push_back(shown);
