@@ -199,10 +199,14 @@ std::vector<std::string> WritePartTables(const PlacedPart& part, const OutputFor
                                          const WriteOptions& options) {
   std::vector<std::string> texts;
   const OutputFormat& tables = FormatFor(format, TableKind::Array);
-  if (part.loads) {
-    texts.push_back(format.shape == OutputFormat::Shape::ArduinoArray
-                        ? WriteSlotRecords(*part.loads)
-                        : WriteTable(SlotLoadTable(*part.loads), tables, options));
+  if (part.loads && format.shape == OutputFormat::Shape::ArduinoArray) {
+    texts.push_back(WriteSlotRecords(*part.loads));
+  } else if (part.loads) {
+    std::string& text = texts.emplace_back();
+    const ListingSink sink = [&](std::string_view lines) { text.append(lines); };
+    TableWriter writer(tables, options, sink);
+    WriteSlotLoads(writer, *part.loads);
+    writer.Flush();
   }
   for (const Table& table : part.tables) texts.push_back(WriteTable(table, tables, options));
   return texts;

@@ -68,7 +68,7 @@ Placements PlacementsOf(const Project& project, const std::vector<Part>& parts,
                         const std::vector<std::vector<std::size_t>>& shown);
 
 // A part's tables with its user characters from offset on: NAME_CGRAM says
-// where they load when that is not slot 0 (SlotLoadTable, or in arduino
+// where they load when that is not slot 0 (WriteSlotLoads, or in arduino
 // WriteSlotRecords), and the codes are theirs.
 struct PlacedPart {
   std::string name;

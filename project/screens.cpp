@@ -484,29 +484,51 @@ void FillSlots(PlannedScreen& screen, std::size_t s, const Chosen& chosen,
   }
 }
 
-// The codes of the screen's runs: the ROM's, or the slot's.
-void WriteCodes(const Draft& draft, PlannedScreen& screen, LcdCode base) {
+// A cell of a screen's run that shows a slot's glyph, in the order the
+// rows are drawn: its code waits for the slots.
+struct SlotCell {
+  std::uint32_t run;
+  std::uint32_t cell;
+  GlyphId glyph;
+  char32_t character;
+};
+
+// The screen's runs with the ROM's codes and the characters they show; the
+// cells that show slots' glyphs, for WriteSlotCodes.
+std::vector<SlotCell> WriteRuns(const Draft& draft, PlannedScreen& screen) {
+  std::vector<SlotCell> waiting;
   for (const Draft::Run& run : draft.runs) {
-    ScreenRun written{run.controller, run.address, {}, {}};
-    auto& slots = screen.filled[static_cast<std::size_t>(run.controller)];
+    ScreenRun& written = screen.runs.emplace_back();
+    written.controller = run.controller;
+    written.address = run.address;
     for (const Cell& cell : run.cells) {
       AppendUtf8(written.text, cell.character);
-      LcdCode code = NoLcdCode;
-      if (cell.code >= 0) {
-        code = static_cast<LcdCode>(cell.code);
-      } else if (cell.glyph != kNoGlyph) {
-        const auto slot =
-            std::find_if(slots.begin(), slots.end(),
-                         [&](const PlannedScreen::Slot& s) { return s.glyph == cell.glyph; });
-        code = static_cast<LcdCode>(base + (slot - slots.begin()));
-        if (slot->part < 0 && !slot->drawn) {
-          slot->character = cell.character;
-          slot->drawn = true;
-        }
+      written.codes.push_back(cell.code >= 0 ? static_cast<LcdCode>(cell.code) : NoLcdCode);
+      if (cell.glyph != kNoGlyph) {
+        waiting.push_back({static_cast<std::uint32_t>(screen.runs.size() - 1),
+                           static_cast<std::uint32_t>(written.codes.size() - 1), cell.glyph,
+                           cell.character});
       }
-      written.codes.push_back(code);
     }
-    screen.runs.push_back(std::move(written));
+  }
+  return waiting;
+}
+
+// The slots' codes in the runs, and what each slot shows: the character
+// first drawn with it. Then the runs in display memory order.
+void WriteSlotCodes(const std::vector<SlotCell>& waiting, PlannedScreen& screen, LcdCode base) {
+  for (const SlotCell& cell : waiting) {
+    ScreenRun& run = screen.runs[cell.run];
+    auto& slots = screen.filled[static_cast<std::size_t>(run.controller)];
+    const auto slot = std::find_if(slots.begin(), slots.end(), [&](const PlannedScreen::Slot& s) {
+      return s.glyph == cell.glyph;
+    });
+    if (slot == slots.end()) continue;  // none: 255, as the screen's flag says
+    run.codes[cell.cell] = static_cast<LcdCode>(base + (slot - slots.begin()));
+    if (slot->part < 0 && !slot->drawn) {
+      slot->character = cell.character;
+      slot->drawn = true;
+    }
   }
   std::stable_sort(screen.runs.begin(), screen.runs.end(),
                    [](const ScreenRun& a, const ScreenRun& b) {
@@ -560,8 +582,10 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
   if (placements.offsets.empty()) placements.offsets.emplace_back(parts.size(), 0);
   const std::vector<std::vector<GlyphId>> part_glyphs = PartGlyphs(parts, ids);
 
-  // Each screen's cells, and the letters each of its controllers draws.
-  std::vector<Draft> drafts;
+  // Each screen's runs, and the letters each of its controllers draws.
+  plan.screens.reserve(project.screens.size());
+  std::vector<std::vector<SlotCell>> waiting;
+  waiting.reserve(project.screens.size());
   std::array<std::vector<std::vector<GlyphId>>, 2> letters;
   std::array<std::vector<std::vector<std::size_t>>, 2> parts_on;
   for (std::size_t s = 0; s < project.screens.size(); ++s) {
@@ -580,7 +604,7 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
       parts_on[c].push_back(static_cast<int>(c) < screen.controllers ? shown[s]
                                                                      : std::vector<std::size_t>{});
     }
-    drafts.push_back(std::move(draft));
+    waiting.push_back(WriteRuns(draft, screen));
   }
 
   // The slots, with the parts where the screens load the fewest.
@@ -596,7 +620,7 @@ ScreenPlan PlanScreens(const Project& project, const RomReading& reading) {
   for (SlotGlyphs& slots : before) slots.fill(kNoGlyph);
   for (std::size_t s = 0; s < plan.screens.size(); ++s) {
     FillSlots(plan.screens[s], s, chosen, shown[s], parts, before);
-    WriteCodes(drafts[s], plan.screens[s], project.userCodeBase);
+    WriteSlotCodes(waiting[s], plan.screens[s], project.userCodeBase);
   }
   for (std::size_t p = 0; p < parts.size(); ++p) {
     glyphs->parts.push_back(parts[p].name);
@@ -618,8 +642,9 @@ std::vector<std::string> ScreenLabels(const ScreenSource& screen, DisplaySize si
   return labels;
 }
 
-std::vector<Table> ScreenTables(const PlannedScreen& screen, const std::string& previous) {
-  std::vector<Table> tables;
+void WriteScreenTables(const PlannedScreen& screen, const std::string& previous,
+                       TableWriter& writer) {
+  std::array<LcdCode, 1 + kDisplayLineLength> bytes{};
   for (int controller = 0; controller < screen.controllers; ++controller) {
     const auto c = static_cast<std::size_t>(controller);
     const std::string suffix =
@@ -628,35 +653,50 @@ std::vector<Table> ScreenTables(const PlannedScreen& screen, const std::string& 
       return SlotLoad{slot, *screen.SlotGlyph(controller, slot),
                       SlotComment(slot) + ": " + CommentEcho(screen.Shows(controller, slot))};
     };
-    Table text;
-    text.header = "Экран " + screen.name + ": строки (0x80 | адрес, затем коды)";
-    text.label = screen.name + "_TEXT" + suffix;
+    std::size_t rows = 0, codes = 0;
     for (const ScreenRun& run : screen.runs) {
       if (run.controller != controller) continue;
-      TableRow row;
-      row.bytes.resize(1 + run.codes.size());
-      row.bytes[0] = static_cast<LcdCode>(0x80 | run.address);
-      std::copy(run.codes.begin(), run.codes.end(), row.bytes.begin() + 1);
-      row.comment = CommentEcho(run.text);
-      while (row.comment.ends_with(' ')) row.comment.pop_back();  // the row's filler
-      text.rows.push_back(std::move(row));
+      ++rows;
+      codes += 1 + run.codes.size();
     }
+    writer.Raw("\n");
+    writer.Begin("Экран " + screen.name + ": строки (0x80 | адрес, затем коды)",
+                 screen.name + "_TEXT" + suffix, false, rows, codes);
+    for (const ScreenRun& run : screen.runs) {
+      if (run.controller != controller) continue;
+      bytes[0] = static_cast<LcdCode>(0x80 | run.address);
+      const std::size_t n = std::min(run.codes.size(), bytes.size() - 1);
+      std::copy_n(run.codes.begin(), n, bytes.begin() + 1);
+      std::string comment = CommentEcho(run.text);
+      while (comment.ends_with(' ')) comment.pop_back();  // the row's filler
+      writer.Row({bytes.data(), 1 + n}, comment);
+    }
+    writer.End();
     SlotLoads loads;
     loads.header = "Экран " + screen.name + ": символы пользователя, загружаемые " +
                    (previous.empty() ? "для первого экрана" : "после экрана " + previous);
     loads.label = screen.name + "_CGRAM" + suffix;
     for (const int slot : screen.loads[c]) loads.loads.push_back(load(slot));
+    writer.Raw("\n");
+    WriteSlotLoads(writer, loads);
     SlotLoads all;
     all.header = "Экран " + screen.name + ": все его символы пользователя";
     all.label = screen.name + "_SLOTS" + suffix;
     for (int slot = 0; slot < kUserCharacters; ++slot) {
       if (screen.SlotGlyph(controller, slot)) all.loads.push_back(load(slot));
     }
-    tables.push_back(std::move(text));
-    tables.push_back(SlotLoadTable(loads));
-    tables.push_back(SlotLoadTable(all));
+    writer.Raw("\n");
+    WriteSlotLoads(writer, all);
   }
-  return tables;
+}
+
+void WriteScreenTables(const ScreenPlan& plan, const OutputFormat& format,
+                       const WriteOptions& options, const ListingSink& sink) {
+  TableWriter writer(format, options, sink);
+  for (std::size_t s = 0; s < plan.screens.size(); ++s) {
+    WriteScreenTables(plan.screens[s], s == 0 ? std::string() : plan.screens[s - 1].name, writer);
+  }
+  writer.Flush();
 }
 
 }  // namespace lcd

@@ -100,12 +100,16 @@ struct ScreenPlan {
 // project always gives the same plan.
 ScreenPlan PlanScreens(const Project& project, const RomReading& reading);
 
-// The tables of a screen in format: NAME_TEXT (each run: 0x80 | address,
-// then its codes), NAME_CGRAM (the slots it loads after the screen before
-// it) and NAME_SLOTS (every slot it uses), both a count and then entries of
-// 0x40 | slot · 8 and the slot's eight rows; a 40 × 4's are suffixed _E1 and
-// _E2.
-std::vector<Table> ScreenTables(const PlannedScreen& screen, const std::string& previous);
+// The tables of a screen, each after an empty line: NAME_TEXT (each run:
+// 0x80 | address, then its codes), NAME_CGRAM (the slots it loads after the
+// screen before it) and NAME_SLOTS (every slot it uses), both written by
+// WriteSlotLoads; a 40 × 4's are suffixed _E1 and _E2.
+void WriteScreenTables(const PlannedScreen& screen, const std::string& previous,
+                       TableWriter& writer);
+
+// Every screen's tables, each screen after the one before it, in format.
+void WriteScreenTables(const ScreenPlan& plan, const OutputFormat& format,
+                       const WriteOptions& options, const ListingSink& sink);
 
 // The labels those tables have.
 std::vector<std::string> ScreenLabels(const ScreenSource& screen, DisplaySize size);

@@ -214,20 +214,19 @@ std::string Characters(std::size_t n) {
 
 }  // namespace
 
-Table SlotLoadTable(const SlotLoads& loads) {
-  Table table;
-  table.header = loads.header;
-  table.label = loads.label;
-  table.rows.push_back(
-      {{static_cast<LcdCode>(loads.loads.size())}, Characters(loads.loads.size())});
+void WriteSlotLoads(TableWriter& writer, const SlotLoads& loads) {
+  const std::size_t count = loads.loads.size();
+  writer.Begin(loads.header, loads.label, false, 1 + count, 1 + (1 + kGlyphRows) * count);
+  const auto count_byte = static_cast<LcdCode>(count);
+  writer.Row({&count_byte, 1}, Characters(count));
   for (const SlotLoad& load : loads.loads) {
-    TableRow row;
-    row.bytes = GlyphBytes(load.glyph);
-    row.bytes.insert(row.bytes.begin(), static_cast<LcdCode>(0x40 | (load.slot * 8)));
-    row.comment = load.comment;
-    table.rows.push_back(std::move(row));
+    std::array<LcdCode, 1 + kGlyphRows> bytes{};
+    bytes[0] = static_cast<LcdCode>(0x40 | (load.slot * 8));
+    const GlyphRows rows = RowsOf(load.glyph);
+    std::copy(rows.begin(), rows.end(), bytes.begin() + 1);
+    writer.Row(bytes, load.comment);
   }
-  return table;
+  writer.End();
 }
 
 std::string WriteSlotRecords(const SlotLoads& loads) {

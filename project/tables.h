@@ -111,9 +111,9 @@ struct SlotLoads {
   std::vector<SlotLoad> loads;
 };
 
-// Their table: a count, then each glyph as its CGRAM address 0x40 | slot · 8
-// and its eight rows.
-Table SlotLoadTable(const SlotLoads& loads);
+// Their table, written with writer: a count, then each glyph as its CGRAM
+// address 0x40 | slot · 8 and its eight rows.
+void WriteSlotLoads(TableWriter& writer, const SlotLoads& loads);
 
 // The same for arduino, in the order given: an array of {slot, rows}
 // records, each one createChar(slot, rows), the array's size their count.

@@ -340,7 +340,8 @@ std::vector<Flag> Workspace::PlanFlags() const {
 }
 
 const ScreenPlan& Workspace::Screens() const {
-  if (screens_ == nullptr) screens_ = std::make_unique<ScreenPlan>(PlanScreens(project_, Reading()));
+  if (screens_ == nullptr)
+    screens_ = std::make_unique<ScreenPlan>(PlanScreens(project_, Reading()));
   return *screens_;
 }
 
@@ -437,12 +438,15 @@ BuildOutput Workspace::Build(std::string_view source) const {
     }
     output.flags.insert(output.flags.end(), part.flags.begin(), part.flags.end());
   }
-  for (std::size_t s = 0; s < screens.screens.size(); ++s) {
-    const PlannedScreen& screen = screens.screens[s];
-    const std::string previous = s == 0 ? std::string() : screens.screens[s - 1].name;
-    for (const Table& table : ScreenTables(screen, previous)) {
-      output.text.append("\n").append(WriteTable(table, screen_format, {project_.progmem}));
-    }
+  // The screens' tables are most of a large build: counted first, so that
+  // the text takes their room once instead of growing by copies of itself.
+  const WriteOptions options{project_.progmem};
+  std::size_t size = 0;
+  WriteScreenTables(screens, screen_format, options,
+                    [&](std::string_view lines) { size += lines.size(); });
+  output.text.reserve(output.text.size() + size);
+  WriteScreenTables(screens, screen_format, options, sink);
+  for (const PlannedScreen& screen : screens.screens) {
     output.flags.insert(output.flags.end(), screen.flags.begin(), screen.flags.end());
     output.notes.insert(output.notes.end(), screen.notes.begin(), screen.notes.end());
   }
