@@ -84,7 +84,7 @@ case "${1:-}" in
     ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio|goal '
     ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '^BM_|slot loads|goal '
+      grep -E '^BM_|slot loads|firmware|goal '
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '_min |ratio|goal '
     echo
