@@ -72,14 +72,10 @@ void RunBuild(Session& session, const Invocation& call) {
 }  // namespace
 
 const Command& BuildCommand() {
-  static const Command command{"build",
-                               "PROJECT.toml",
+  static const Command command{"build", "PROJECT.toml",
                                "every table of a project file into one include file, in the "
                                "project's order\n",
-                               kOptions,
-                               RunBuild,
-                               false,
-                               true};
+                               kOptions, RunBuild};
   return command;
 }
 

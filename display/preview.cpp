@@ -18,6 +18,13 @@ LcdCode CodeAt(const DisplayText& text, int row, int column) {
   return column < static_cast<int>(codes.size()) ? codes[static_cast<std::size_t>(column)] : kSpace;
 }
 
+GlyphRows CellAt(const CellPicture& cells, int row, int column) {
+  if (row >= static_cast<int>(cells.size())) return {};
+  const std::vector<GlyphRows>& shown = cells[static_cast<std::size_t>(row)];
+  return column < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(column)]
+                                                 : GlyphRows{};
+}
+
 }  // namespace
 
 std::optional<DisplaySize> ParseDisplaySize(std::string_view name) {
@@ -109,9 +116,33 @@ Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme sch
   return RenderDisplay(text, size, scheme, ControllerBanks{bank, bank}, rom, layout);
 }
 
+namespace {
+
+// The glyphs that text shows on the glass.
+CellPicture ShownCells(const DisplayText& text, DisplaySize size, const ControllerBanks& banks,
+                       const RomGlyphs& rom) {
+  const std::vector<std::vector<RowRun>> runs = RowRuns(size);
+  CellPicture cells(static_cast<std::size_t>(size.rows));
+  for (int row = 0; row < size.rows; ++row) {
+    const CharacterBank& bank =
+        banks[static_cast<std::size_t>(runs[static_cast<std::size_t>(row)].front().controller)];
+    for (int column = 0; column < size.columns; ++column) {
+      cells[static_cast<std::size_t>(row)].push_back(
+          ShownRows(CodeAt(text, row, column), bank, rom));
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
                      const ControllerBanks& banks, const RomGlyphs& rom, DisplayLayout layout) {
-  const std::vector<std::vector<RowRun>> runs = RowRuns(size);
+  return RenderCells(ShownCells(text, size, banks, rom), size, scheme, layout);
+}
+
+Bitmap RenderCells(const CellPicture& cells, DisplaySize size, ColourScheme scheme,
+                   DisplayLayout layout) {
   const SchemeColours colours = ColoursOf(scheme);
   const auto pitch = static_cast<std::size_t>(layout.pitch);
   const auto margin = static_cast<std::size_t>(layout.margin) * pitch;
@@ -137,10 +168,8 @@ Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme sch
   std::vector<GlyphRows> shown(static_cast<std::size_t>(size.columns));
   std::size_t y = margin;
   for (int row = 0; row < size.rows; ++row) {
-    const CharacterBank& bank =
-        banks[static_cast<std::size_t>(runs[static_cast<std::size_t>(row)].front().controller)];
     for (int column = 0; column < size.columns; ++column) {
-      shown[static_cast<std::size_t>(column)] = ShownRows(CodeAt(text, row, column), bank, rom);
+      shown[static_cast<std::size_t>(column)] = CellAt(cells, row, column);
     }
     const int dot_rows = row + 1 < size.rows ? kRowDots : kRowDots - 1;
     for (int dot_row = 0; dot_row < dot_rows; ++dot_row) {
@@ -152,7 +181,8 @@ Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme sch
         }
         p = std::fill_n(p, margin, colours.background);
         for (const GlyphRows& rows : shown) {
-          p = std::copy_n(&patterns[rows[static_cast<std::size_t>(dot_row)] * cell], cell, p);
+          p = std::copy_n(&patterns[(rows[static_cast<std::size_t>(dot_row)] & 0x1F) * cell], cell,
+                          p);
         }
         std::fill(p, &bitmap.pixels[(y + 1) * width], colours.background);
       }
@@ -170,20 +200,18 @@ std::string RenderDisplayArt(const DisplayText& text, DisplaySize size, const Ch
 
 std::string RenderDisplayArt(const DisplayText& text, DisplaySize size,
                              const ControllerBanks& banks, const RomGlyphs& rom) {
-  const std::vector<std::vector<RowRun>> runs = RowRuns(size);
+  return RenderCellsArt(ShownCells(text, size, banks, rom), size);
+}
+
+std::string RenderCellsArt(const CellPicture& cells, DisplaySize size) {
   std::string art;
   for (int row = 0; row < size.rows; ++row) {
-    const CharacterBank& bank =
-        banks[static_cast<std::size_t>(runs[static_cast<std::size_t>(row)].front().controller)];
     if (row > 0) art += '\n';
-    std::vector<GlyphRows> shown;
-    for (int column = 0; column < size.columns; ++column) {
-      shown.push_back(ShownRows(CodeAt(text, row, column), bank, rom));
-    }
     for (std::size_t dot_row = 0; dot_row < kGlyphRows; ++dot_row) {
-      for (std::size_t column = 0; column < shown.size(); ++column) {
+      for (int column = 0; column < size.columns; ++column) {
         if (column > 0) art += ' ';
-        for (int dot = 4; dot >= 0; --dot) art += (shown[column][dot_row] >> dot) & 1 ? '#' : '.';
+        const unsigned value = CellAt(cells, row, column)[dot_row];
+        for (int dot = 4; dot >= 0; --dot) art += (value >> dot) & 1 ? '#' : '.';
       }
       art += '\n';
     }

@@ -109,6 +109,13 @@ class DisplayMemory {
 // The user characters of each controller: a 40 × 4's lower rows have their own.
 using ControllerBanks = std::array<CharacterBank, 2>;
 
+// The glass's cells as each shows them: rows of columns of glyph rows (a
+// missing cell is blank). Everything the module shows is drawn through it.
+using CellPicture = std::vector<std::vector<GlyphRows>>;
+Bitmap RenderCells(const CellPicture& cells, DisplaySize size, ColourScheme scheme,
+                   DisplayLayout layout = {});
+std::string RenderCellsArt(const CellPicture& cells, DisplaySize size);
+
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
                      const CharacterBank& bank, const RomGlyphs& rom, DisplayLayout layout = {});
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,

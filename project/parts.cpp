@@ -4,6 +4,7 @@
 #include <set>
 
 #include "display/bank.h"
+#include "project/bar.h"
 
 namespace lcd {
 namespace {

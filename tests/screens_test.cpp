@@ -13,9 +13,11 @@
 
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
 #include "project/screens.h"
 #include "project/workspace.h"
+#include "tests/data_files.h"
 #include "tests/lru_reference.h"
 #include "tests/screen_sequences.h"
 
@@ -51,9 +53,11 @@ std::size_t Loads(const ScreenPlan& plan) {
   return loads;
 }
 
-// Every character a screen shows in a user character shows its own glyph.
+// Every character a screen shows in a user character shows its own glyph:
+// the Cyrillic ROM's at the letter's code, as the data file has it.
 void ExpectRightGlyphs(const PlannedScreen& screen, const std::vector<std::string>& rows,
                        const DisplayCodeTable& rom) {
+  static const auto cyrillic = test::DataGlyphs("cyrillic-rom-5x8.txt");
   const DisplayText shown = screen.Shown();
   const CharacterBank bank = screen.Bank(0);
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -64,7 +68,7 @@ void ExpectRightGlyphs(const PlannedScreen& screen, const std::vector<std::strin
         EXPECT_EQ(code, rom(c)) << screen.name;
       } else {
         ASSERT_LT(code, 8) << screen.name;
-        EXPECT_EQ(RowsOf(bank[code]), CyrillicRom().Rows(DisplayCodes()(c))) << screen.name;
+        EXPECT_EQ(RowsOf(bank[code]), cyrillic.at(DisplayCodes()(c))) << screen.name;
       }
     });
   }

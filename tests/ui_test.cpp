@@ -33,6 +33,7 @@
 #include "display/rom.h"
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
 #include "project/screens.h"
 #include "project/workspace.h"

@@ -20,7 +20,9 @@
 #include "display/art.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
+#include "project/preview.h"
 #include "project/screens.h"
 #include "project/workspace.h"
 #include "ui/widgets.h"
@@ -36,6 +38,37 @@ constexpr int kShiftMilliseconds = 250;
 QString Symbol(int slot) {
   const char32_t c = lcd::UserCharacterSymbol(slot);
   return QString::fromUcs4(&c, 1);
+}
+
+// What the display cannot show of a preview, a line each.
+QString ProblemsText(const lcd::Preview& preview) {
+  QStringList lines;
+  for (const lcd::PreviewProblem& problem : preview.problems) {
+    switch (problem.kind) {
+      case lcd::PreviewProblem::Kind::TooWide:
+        lines << QString("Шире дисплея: %1 знакомест из %2, остальное обрезано")
+                     .arg(problem.needed)
+                     .arg(problem.limit);
+        break;
+      case lcd::PreviewProblem::Kind::TooTall:
+        lines << QString("Выше дисплея: %1 строк из %2, остальное обрезано")
+                     .arg(problem.needed)
+                     .arg(problem.limit);
+        break;
+      case lcd::PreviewProblem::Kind::NotInFont: {
+        QStringList characters;
+        for (const std::string& c : problem.characters) characters << QString::fromStdString(c);
+        lines << "Нет в шрифте: " + characters.join(' ');
+        break;
+      }
+      case lcd::PreviewProblem::Kind::WrongDots:
+        lines << QString("Неверных точек: %1").arg(problem.count);
+        break;
+    }
+  }
+  for (const lcd::Flag& flag : preview.flags) lines << QString::fromStdString(flag.reason);
+  for (const std::string& note : preview.notes) lines << QString::fromStdString(note);
+  return lines.join("\n");
 }
 
 }  // namespace
@@ -398,16 +431,12 @@ void PreviewWindow::Render() {
   if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
   if (const int screen = CurrentScreen(); screen >= 0) {
     // The screen as the build plans it, with its own user characters.
-    const lcd::ScreenPlan plan = lcd::PlanScreens(workspace_->Current(), workspace_->Reading());
-    const lcd::PlannedScreen& planned = plan.screens[static_cast<std::size_t>(screen)];
-    const lcd::ControllerBanks banks = {planned.Bank(0), planned.Bank(1)};
-    picture_ = lcd::RenderDisplay(planned.Shown(), planned.size, scheme, banks, rom);
-    tiles_bank_ = banks[0];
-    QStringList problems;
-    for (const lcd::Flag& flag : planned.flags) problems << QString::fromStdString(flag.reason);
-    for (const std::string& note : planned.notes) problems << QString::fromStdString(note);
+    const lcd::Preview preview = lcd::PreviewScreen(workspace_->Current(), workspace_->Reading(),
+                                                    static_cast<std::size_t>(screen));
+    picture_ = lcd::RenderDisplay(preview.text, preview.size, scheme, preview.banks, rom);
+    tiles_bank_ = preview.banks[0];
     unmapped_characters_.clear();
-    unmapped_->setText(problems.join("\n"));
+    unmapped_->setText(ProblemsText(preview));
   } else if (const Entry* entry = CurrentEntry()) {
     lcd::CharacterBank bank{};
     const lcd::DisplayText text = PictureText(*entry, bank);
@@ -440,8 +469,7 @@ void PreviewWindow::Render() {
 lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBank& bank) {
   const lcd::Project& project = workspace_->Current();
   const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
-  QString problem;
-  lcd::DisplayText text;
+  lcd::Preview preview;
   if (entry.source == Source::BigFont) {
     lcd::BigFont font;
     int limit = lcd::kUserCharacters;
@@ -452,26 +480,20 @@ lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBa
     } else {
       font = *lcd::BuiltinBigFont(entry.builtin);
     }
-    const lcd::FontFit fit = lcd::FitBigFont(font, rom, limit);
-    bank = lcd::BankFrom(fit.glyphs);
-    text = lcd::BigText(font, fit, big_text_->text().toStdString());
-    if (fit.Wrong() > 0) problem = QString("Неверных точек: %1").arg(fit.Wrong());
+    preview = lcd::PreviewBigText(font, limit, big_text_->text().toStdString(), CurrentSize(), rom);
   } else {
     const lcd::DisplaySize size = CurrentSize();
     lcd::BarSource bar{"", entry.builtin == "vertical", size.columns, 1};
     if (entry.index >= 0) bar = project.bars[static_cast<std::size_t>(entry.index)];
     if (entry.builtin == "vertical") bar.height = size.rows;
     const lcd::BarKind kind = bar.vertical ? lcd::BarKind::Vertical : lcd::BarKind::Horizontal;
-    const lcd::BarDesign design = lcd::DesignBar(kind, bar.width, bar.height, rom);
-    bank = lcd::BankFrom(design.glyphs);
-    {
-      const QSignalBlocker blocker(level_);
-      level_->setMaximum(static_cast<int>(design.levels.size()) - 1);
-    }
-    text = lcd::BarAt(design, kind, level_->value());
+    preview = lcd::PreviewBar(kind, bar.width, bar.height, level_->value(), size, rom);
+    const QSignalBlocker blocker(level_);
+    level_->setMaximum(preview.levels - 1);
   }
-  unmapped_->setText(problem);
-  return text;
+  bank = preview.banks[0];
+  unmapped_->setText(ProblemsText(preview));
+  return preview.text;
 }
 
 void PreviewWindow::StartStop() {

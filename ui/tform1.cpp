@@ -10,8 +10,11 @@
 #include <QShortcut>
 #include <QTabWidget>
 
+#include <cstring>
+
 #include "codes/text_encoding.h"
 #include "project/project_edit.h"
+#include "project/project_font.h"
 #include "ui/bigfont_window.h"
 #include "ui/dialogs.h"
 #include "ui/generator_page.h"
@@ -373,23 +376,17 @@ bool TForm1::OpenProject(const QString& path) {
 
 void TForm1::LoadProjectFont(const QString& project_path) {
   workspace_.SetFont(nullptr);
-  const std::string& font = workspace_.Current().font;
-  if (font.empty()) return;
   // As the build reads it: beside the project file.
-  const QString path = QFileInfo(project_path).dir().filePath(FromUtf8(font));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    TellError("Шрифт проекта не прочитан: " + FromUtf8(font), file.errorString());
+  const lcd::LoadedFont loaded =
+      lcd::LoadProjectFont(workspace_.Current(), QFile::encodeName(project_path).toStdString());
+  if (loaded.problem) {
+    const QString reason = loaded.problem->kind == lcd::FontProblem::Kind::Unreadable
+                               ? QString::fromLocal8Bit(std::strerror(loaded.problem->error))
+                               : FromUtf8(loaded.problem->reason);
+    TellError("Шрифт проекта не прочитан: " + FromUtf8(workspace_.Current().font), reason);
     return;
   }
-  const QByteArray bytes = file.readAll();
-  auto loaded =
-      lcd::BitmapFont::Load(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (auto* error = std::get_if<std::string>(&loaded)) {
-    TellError("Шрифт проекта не прочитан: " + FromUtf8(font), FromUtf8(*error));
-    return;
-  }
-  workspace_.SetFont(std::get<std::shared_ptr<const lcd::BitmapFont>>(std::move(loaded)));
+  workspace_.SetFont(loaded.font);
 }
 
 bool TForm1::SaveProject(const QString& path) {
