@@ -90,10 +90,16 @@ std::size_t Editor::RootEnd() const {
     has_keys = true;
   }
   if (has_keys) return end;
-  if (const toml::node* tables = root_.get("table")) {
-    return positions_.Offset(tables->as_array()->front().source().begin);
+  // Before the first table of any kind ([[screen]] may come before
+  // [[table]]): a key after a table's header would be the table's.
+  std::size_t first = source_.size();
+  bool has_tables = false;
+  for (const auto& [key, node] : root_) {
+    if (!node.is_array_of_tables() || node.as_array()->empty()) continue;
+    first = std::min(first, positions_.Offset(node.as_array()->front().source().begin));
+    has_tables = true;
   }
-  return 0;
+  return has_tables ? first : 0;
 }
 
 void Editor::Settings(const Project& before, const Project& after) {

@@ -311,6 +311,15 @@ TEST(ProjectEdit, KeysTheFileLacksAreAdded) {
   Project plain = Parsed(tables_only), planned = plain;
   planned.plan = true;
   EXPECT_EQ(Updated(tables_only, plain, planned), "plan = true\n" + tables_only);
+  // Nor after a [[screen]] that comes before the [[table]]: they would be
+  // the screen's.
+  const std::string screen_first =
+      "# a comment\n[[screen]]\nname = \"S\"\nrows = [\"a\"]\n\n" + tables_only;
+  Project shown = Parsed(screen_first), shown_planned = shown;
+  shown_planned.plan = true;
+  const std::string updated = Updated(screen_first, shown, shown_planned);
+  EXPECT_EQ(updated, "# a comment\nplan = true\n" + screen_first.substr(12));
+  EXPECT_EQ(Parsed(updated), shown_planned);
 }
 
 TEST(ProjectEdit, AFileChangedSinceOpeningKeepsItsChanges) {
