@@ -325,19 +325,25 @@ class SlotPlanner {
     const auto next = std::upper_bound(screens.begin(), screens.end(), s);
     return next == screens.end() ? kNever : *next;
   }
-  // Whether glyph, put in slot k on screen s, loses it to a part before it
-  // is wanted again.
-  bool Lost(GlyphId glyph, std::size_t k, std::size_t s, const Pins& pins) const {
-    const std::size_t next = NextUse(glyph, s);
+  // What the slots hold: each slot's glyph, and the first screen after the
+  // one read that wants it again (kNever).
+  struct Held {
+    SlotGlyphs glyph;
+    std::array<std::size_t, kUserCharacters> next;
+  };
+  // Whether a glyph wanted next on screen next, put in slot k, loses it to
+  // a part before then.
+  static bool Lost(GlyphId glyph, std::size_t next, std::size_t k, const Pins& pins) {
     return next != kNever && pins.Taken(k, glyph) <= next;
   }
-  // The glyphs screen s draws that no slot holds, those that would lose
-  // some free slots to a part and not others first.
-  std::vector<GlyphId> Wanted(std::size_t s, SlotGlyphs& shown, const SlotGlyphs& loaded,
-                              const Pins& pins) const;
-  // The free slot a new glyph takes on screen s; kUserCharacters when none.
-  std::size_t SlotFor(GlyphId glyph, std::size_t s, const SlotGlyphs& shown,
-                      const SlotGlyphs& loaded, const Pins& pins) const;
+  // The glyphs screen s draws that no slot holds, each with the screen that
+  // wants it next: those that would lose some free slots to a part and not
+  // others first.
+  std::vector<std::pair<GlyphId, std::size_t>> Wanted(std::size_t s, SlotGlyphs& shown, Held& held,
+                                                      const Pins& pins) const;
+  // The free slot a new glyph takes; kUserCharacters when none.
+  static std::size_t SlotFor(GlyphId glyph, std::size_t next, const SlotGlyphs& shown,
+                             const Held& held, const Pins& pins);
 
   std::vector<std::vector<GlyphId>> letters_;
   std::vector<std::vector<std::size_t>> parts_;
@@ -345,27 +351,29 @@ class SlotPlanner {
   std::vector<std::vector<std::size_t>> uses_;  // by glyph: the screens that want it
 };
 
-std::vector<GlyphId> SlotPlanner::Wanted(std::size_t s, SlotGlyphs& shown, const SlotGlyphs& loaded,
-                                         const Pins& pins) const {
-  std::vector<GlyphId> wanted;
+std::vector<std::pair<GlyphId, std::size_t>> SlotPlanner::Wanted(std::size_t s, SlotGlyphs& shown,
+                                                                 Held& held,
+                                                                 const Pins& pins) const {
+  std::vector<std::pair<GlyphId, std::size_t>> wanted;
   for (const GlyphId glyph : letters_[s]) {
     std::size_t k = 0;
-    while (k < loaded.size() &&
-           !(loaded[k] == glyph && (shown[k] == kNoGlyph || shown[k] == glyph))) {
+    while (k < shown.size() &&
+           !(held.glyph[k] == glyph && (shown[k] == kNoGlyph || shown[k] == glyph))) {
       ++k;
     }
-    if (k < loaded.size()) {
+    if (k < shown.size()) {
       shown[k] = glyph;
+      held.next[k] = NextUse(glyph, s);
     } else {
-      wanted.push_back(glyph);
+      wanted.emplace_back(glyph, NextUse(glyph, s));
     }
   }
-  const auto choosy = [&](GlyphId glyph) {
+  const auto choosy = [&](const std::pair<GlyphId, std::size_t>& glyph) {
     int free = 0, losing = 0;
     for (std::size_t k = 0; k < shown.size(); ++k) {
       if (shown[k] != kNoGlyph) continue;
       ++free;
-      losing += Lost(glyph, k, s, pins) ? 1 : 0;
+      losing += Lost(glyph.first, glyph.second, k, pins) ? 1 : 0;
     }
     return losing > 0 && losing < free;
   };
@@ -373,26 +381,26 @@ std::vector<GlyphId> SlotPlanner::Wanted(std::size_t s, SlotGlyphs& shown, const
   return wanted;
 }
 
-std::size_t SlotPlanner::SlotFor(GlyphId glyph, std::size_t s, const SlotGlyphs& shown,
-                                 const SlotGlyphs& loaded, const Pins& pins) const {
-  const bool again = NextUse(glyph, s) != kNever;
-  std::size_t best = loaded.size();
+std::size_t SlotPlanner::SlotFor(GlyphId glyph, std::size_t next, const SlotGlyphs& shown,
+                                 const Held& held, const Pins& pins) {
+  const bool again = next != kNever;
+  std::size_t best = shown.size();
   std::tuple<int, std::size_t, bool, std::size_t> best_key;
-  for (std::size_t k = 0; k < loaded.size(); ++k) {
+  for (std::size_t k = 0; k < shown.size(); ++k) {
     if (shown[k] != kNoGlyph) continue;
-    const bool empty = loaded[k] == kNoGlyph;
+    const bool empty = held.glyph[k] == kNoGlyph;
     // Loads it costs: the glyph the slot holds is wanted again before a
     // part takes its slot; the new glyph would lose the slot to a part
     // before it is wanted again. Then a glyph wanted again keeps a slot no
     // part takes for longest, one not wanted again takes the slot a part
     // takes soonest.
-    const std::size_t held_next = empty ? kNever : NextUse(loaded[k], s);
-    const bool alive = held_next != kNever && pins.Taken(k, loaded[k]) > held_next;
+    const std::size_t held_next = empty ? kNever : held.next[k];
+    const bool alive = held_next != kNever && pins.Taken(k, held.glyph[k]) > held_next;
     const std::size_t until = pins.Taken(k, glyph);
     const std::tuple<int, std::size_t, bool, std::size_t> key{
-        int{alive} + int{Lost(glyph, k, s, pins)}, again ? kNever - until : until, !empty,
+        int{alive} + int{Lost(glyph, next, k, pins)}, again ? kNever - until : until, !empty,
         alive ? kNever - held_next : 0};
-    if (best == loaded.size() || key < best_key) {
+    if (best == shown.size() || key < best_key) {
       best = k;
       best_key = key;
     }
@@ -403,20 +411,23 @@ std::size_t SlotPlanner::SlotFor(GlyphId glyph, std::size_t s, const SlotGlyphs&
 std::size_t SlotPlanner::Loads(const std::vector<int>& offsets, std::size_t limit,
                                std::vector<SlotGlyphs>* slots) const {
   Pins pins(parts_, part_glyphs_, offsets);
-  SlotGlyphs loaded;
-  loaded.fill(kNoGlyph);
+  Held held;
+  held.glyph.fill(kNoGlyph);
+  held.next.fill(kNever);
   std::size_t loads = 0;
   for (std::size_t s = 0; s < letters_.size() && loads <= limit; ++s) {
     SlotGlyphs shown = pins.On(s);
     for (std::size_t k = 0; k < shown.size(); ++k) {
-      if (shown[k] == kNoGlyph || shown[k] == loaded[k]) continue;
-      loaded[k] = shown[k];
-      ++loads;
+      if (shown[k] == kNoGlyph) continue;
+      if (shown[k] != held.glyph[k]) ++loads;
+      held.glyph[k] = shown[k];
+      held.next[k] = NextUse(shown[k], s);
     }
-    for (const GlyphId glyph : Wanted(s, shown, loaded, pins)) {
-      const std::size_t k = SlotFor(glyph, s, shown, loaded, pins);
-      if (k == loaded.size()) break;
-      shown[k] = loaded[k] = glyph;
+    for (const auto& [glyph, next] : Wanted(s, shown, held, pins)) {
+      const std::size_t k = SlotFor(glyph, next, shown, held, pins);
+      if (k == shown.size()) break;
+      shown[k] = held.glyph[k] = glyph;
+      held.next[k] = next;
       ++loads;
     }
     if (slots != nullptr) slots->push_back(shown);
@@ -443,7 +454,7 @@ struct Chosen {
 Chosen ChoosePlacement(const std::vector<std::vector<int>>& placements,
                        const std::array<SlotPlanner, 2>& planners) {
   std::size_t best = 0, best_loads = kNever;
-  for (std::size_t i = 0; i < placements.size(); ++i) {
+  for (std::size_t i = 0; i < placements.size() && placements.size() > 1; ++i) {
     std::size_t loads = 0;
     for (const SlotPlanner& planner : planners) {
       loads += planner.Loads(placements[i], best_loads - std::min(best_loads, loads), nullptr);
