@@ -1,7 +1,7 @@
 // Big characters: pictures larger than one cell, drawn from the ROM's own
 // glyphs and at most a few shared user characters; their glyphs chosen, and
-// their tables. And the big fonts and bars of a project, placed in the
-// user characters.
+// their tables. (A project's big fonts and bars are placed in the user
+// characters by project/parts.h.)
 #pragma once
 
 #include <optional>

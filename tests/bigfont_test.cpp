@@ -1,7 +1,6 @@
 // Big characters: the fonts read, the built-in fonts exact, the user
 // characters chosen for them against the exact optimum (small fonts) and
-// against every step from the choice (larger ones); a project's big fonts
-// and bars placed in the user characters.
+// against every step from the choice (larger ones).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
