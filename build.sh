@@ -94,7 +94,7 @@ case "${1:-}" in
     ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
     ./build/default/bench/import_bench
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '^BM_|slot loads|goal '
+      grep -E '^BM_|slot loads|firmware|goal '
     ./build/default/bench/emulate_bench | grep -E '^emulate of|goal '
     ./build/default/bench/bigfont_bench
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |

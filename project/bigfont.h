@@ -1,7 +1,7 @@
 // Big characters: pictures larger than one cell, drawn from the ROM's own
 // glyphs and at most a few shared user characters; their glyphs chosen, and
-// their tables. And the big fonts and bars of a project, placed in the
-// user characters.
+// their tables. (A project's big fonts and bars are placed in the user
+// characters by project/parts.h.)
 #pragma once
 
 #include <optional>
@@ -115,28 +115,10 @@ std::vector<Table> BigFontTables(const BigFont& font, const FontFit& fit, std::s
 DisplayText BigText(const BigFont& font, const FontFit& fit, std::string_view text);
 
 struct BigFontSource;
-struct BarSource;
-struct Project;
 
 // What is wrong with a project's big font (its art, or its size); nothing
 // when it reads. And the font it reads as.
 std::optional<std::string> BigFontProblem(const BigFontSource& source);
 BigFont BigFontOf(const BigFontSource& source);
-
-// The big fonts and bars of a project, each with the user characters it
-// takes from offset on: a picture's slots never meet another's that a
-// screen shows with it.
-struct Picture {
-  std::string name;
-  int offset = 0;
-  std::vector<Glyph> glyphs;  // slot offset + j holds glyphs[j]
-  std::vector<Table> tables;
-  std::vector<Flag> flags;  // characters drawn with wrong dots
-};
-struct PicturePlan {
-  std::vector<Picture> pictures;
-  std::optional<std::string> problem;  // pictures a screen shows together that do not fit
-};
-PicturePlan PlanPictures(const Project& project, const RomGlyphs& rom);
 
 }  // namespace lcd

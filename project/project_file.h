@@ -25,8 +25,9 @@
 //   # glyph = '''…'''          # glyph; cgram writes the bank
 //
 //   size = "20x4"              # the module, for screens (16x2 when left out)
-//   fallback = true            # a screen short of user characters takes look-alikes
-//   user_codes = "08-0F"       # user characters as codes 8-15, not 0-7
+//   fallback = "look-alike"    # a screen short of user characters takes look-alikes
+//                              # (true reads the same)
+//   user_codes = 8             # user characters as codes 8-15, not 0-7 (or "08-0F")
 //
 //   [[screen]]
 //   name = "MENU"              # its tables: MENU_TEXT, MENU_CGRAM, MENU_SLOTS

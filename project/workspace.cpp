@@ -34,6 +34,7 @@ Workspace::~Workspace() = default;
 
 void Workspace::Changed() {
   reading_.reset();
+  screens_.reset();
 }
 
 void Workspace::SetSettings(const ProjectSettings& settings) {
@@ -338,6 +339,12 @@ std::vector<Flag> Workspace::PlanFlags() const {
   return flags;
 }
 
+const ScreenPlan& Workspace::Screens() const {
+  if (screens_ == nullptr)
+    screens_ = std::make_unique<ScreenPlan>(PlanScreens(project_, Reading()));
+  return *screens_;
+}
+
 std::vector<std::string> Workspace::OutputLabels() const {
   std::vector<std::string> labels;
   bool has_bank = false;
@@ -346,8 +353,9 @@ std::vector<std::string> Workspace::OutputLabels() const {
     has_bank |= table.kind == TableKind::Cgram;
   }
   if (project_.plan && !has_bank) labels.emplace_back(kCgramLabel);
-  for (const Picture& picture : PlanPictures(project_, Reading().Profile().Glyphs()).pictures) {
-    for (const Table& table : picture.tables) labels.push_back(table.label);
+  for (const PlacedPart& part : Screens().parts) {
+    if (part.loads) labels.push_back(part.loads->label);
+    for (const Table& table : part.tables) labels.push_back(table.label);
   }
   for (const ScreenSource& screen : project_.screens) {
     const auto size = ParseDisplaySize(screen.size.empty() ? project_.size : screen.size);
@@ -382,7 +390,6 @@ std::optional<std::string> Workspace::BuildProblem() const {
     }
     return problem;
   }
-  if (auto problem = PlanPictures(project_, Reading().Profile().Glyphs()).problem) return problem;
   // Screens load the user characters as each one is shown: a table whose
   // letters would need planned slots would find them reloaded under it.
   if (!project_.screens.empty() && project_.plan) {
@@ -424,19 +431,22 @@ BuildOutput Workspace::Build(std::string_view source) const {
   // The big fonts and bars, then the screens, each set up from the one
   // before it.
   const OutputFormat& screen_format = FormatFor(format, TableKind::Array);
-  for (const Picture& picture : PlanPictures(project_, Reading().Profile().Glyphs()).pictures) {
-    for (const Table& table : picture.tables) {
-      output.text.append("\n").append(WriteTable(table, screen_format, {project_.progmem}));
+  const ScreenPlan& screens = Screens();
+  for (const PlacedPart& part : screens.parts) {
+    for (const std::string& text : WritePartTables(part, format, {project_.progmem})) {
+      output.text.append("\n").append(text);
     }
-    output.flags.insert(output.flags.end(), picture.flags.begin(), picture.flags.end());
+    output.flags.insert(output.flags.end(), part.flags.begin(), part.flags.end());
   }
-  const ScreenPlan screens = PlanScreens(project_, Reading());
-  for (std::size_t s = 0; s < screens.screens.size(); ++s) {
-    const PlannedScreen& screen = screens.screens[s];
-    const std::string previous = s == 0 ? std::string() : screens.screens[s - 1].name;
-    for (const Table& table : ScreenTables(screen, previous)) {
-      output.text.append("\n").append(WriteTable(table, screen_format, {project_.progmem}));
-    }
+  // The screens' tables are most of a large build: counted first, so that
+  // the text takes their room once instead of growing by copies of itself.
+  const WriteOptions options{project_.progmem};
+  std::size_t size = 0;
+  WriteScreenTables(screens, screen_format, options,
+                    [&](std::string_view lines) { size += lines.size(); });
+  output.text.reserve(output.text.size() + size);
+  WriteScreenTables(screens, screen_format, options, sink);
+  for (const PlannedScreen& screen : screens.screens) {
     output.flags.insert(output.flags.end(), screen.flags.begin(), screen.flags.end());
     output.notes.insert(output.notes.end(), screen.notes.begin(), screen.notes.end());
   }

@@ -120,10 +120,14 @@ class Workspace {
   // The flags of one written table.
   std::vector<Flag> FlagsOf(const TableSource& table, const TableFacts& facts) const;
   std::vector<Flag> PlanFlags() const;
+  // The screens as the build plans them, with their big fonts and bars; and
+  // their problem, where they cannot show those (ScreenPlan::problem).
+  const ScreenPlan& Screens() const;
   // Why the project cannot be built: a label its format's tool refuses, two
   // labels of one output that are one (the tables', the planned TBL_CGRAM's,
-  // the screens'), or a table that needs planned user characters beside
-  // screens that load their own; the first problem, or none.
+  // the big fonts', bars' and screens'), or a table that needs planned user
+  // characters beside screens that load their own; the first problem, or
+  // none. Besides it, Screens().problem.
   std::optional<std::string> BuildProblem() const;
   // Every table of the project in its order under a header comment that
   // names source, and the planned TBL_CGRAM when the project has no cgram
@@ -147,6 +151,7 @@ class Workspace {
   std::array<TableSource, kPages.size()> start_{};  // what they start with
   std::array<bool, kPages.size()> own_changed_{};
   mutable std::unique_ptr<RomReading> reading_;  // made when first asked for after a change
+  mutable std::unique_ptr<ScreenPlan> screens_;  // the same
   std::shared_ptr<const BitmapFont> font_;
 };
 

@@ -1,7 +1,6 @@
 // Big characters: the fonts read, the built-in fonts exact, the user
 // characters chosen for them against the exact optimum (small fonts) and
-// against every step from the choice (larger ones); a project's big fonts
-// and bars placed in the user characters.
+// against every step from the choice (larger ones).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -517,27 +516,6 @@ TEST(BigFont, ABigTextShowsTheFontsDots) {
       EXPECT_EQ(shown[static_cast<std::size_t>(row)].size(), column) << name;
     }
   }
-}
-
-TEST(BigFont, AProjectsBigFontsAndBarsTakeSlotsApartOnTheirScreens) {
-  Project project;
-  project.format = "nasm";
-  const auto clock = BuiltinBigFont("2x2");
-  project.bigfonts.push_back({"CLOCK", "2x2", BigFontText(*clock), 4});
-  project.bars.push_back({"LEVEL", false, 8, 1});
-  project.screens.push_back({"BOTH", "", {}, {"Уровень"}, {"CLOCK", "LEVEL"}});
-  const PicturePlan plan = PlanPictures(project, Rom("cyrillic"));
-  ASSERT_EQ(plan.pictures.size(), 2u);
-  EXPECT_EQ(plan.pictures[0].offset, 0);
-  EXPECT_EQ(plan.pictures[1].offset, 4);  // after the clock's four
-  EXPECT_FALSE(plan.problem.has_value());
-  const BuildOutput built = Workspace(project).Build("p.toml");
-  EXPECT_THAT(built.text, HasSubstr("LEVEL_LEVELS:\n    db 0x20,"));
-  EXPECT_THAT(built.text, HasSubstr("\n    db 0x04,0x20,"));  // level 1: the bar's first slot
-  EXPECT_THAT(built.text, HasSubstr("символ пользователя 4: LEVEL"));
-  // Eight and four do not fit together.
-  project.bigfonts[0].slotLimit = 8;
-  EXPECT_THAT(Workspace(project).BuildProblem().value_or(""), HasSubstr("there are 8"));
 }
 
 }  // namespace
