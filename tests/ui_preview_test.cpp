@@ -1,0 +1,326 @@
+// The preview ("Индикатор"): what the display shows of the pages, the
+// project's screens, big fonts and bars, and the bank of user characters.
+#include "tests/ui_fixture.h"
+
+class PreviewWindowTest : public WindowTest {
+  Q_OBJECT
+
+ private slots:
+  void f2OpensThePreviewBesideTheWindow() {
+    QVERIFY(form_->Preview() == nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    PreviewWindow* preview = form_->Preview();
+    QVERIFY(preview != nullptr);
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->windowTitle(), "Индикатор");
+    QVERIFY(!preview->isModal());
+    QVERIFY(preview->isWindow());
+    // Beside the window where the screen has room, else over it: on the screen.
+    const QRect screen = preview->screen()->availableGeometry();
+    QVERIFY(screen.contains(preview->frameGeometry()));
+    if (screen.width() > form_->frameGeometry().right() + preview->frameGeometry().width() + 8) {
+      QVERIFY(preview->geometry().left() >= form_->geometry().right());
+    }
+    preview->close();
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabSheet9"));
+    Click("PreviewButton");
+    QVERIFY(preview->isVisible());
+  }
+
+  void thePreviewFollowsTheTexts() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::TwoLines);
+    QCOMPARE(preview->CurrentSize(), (lcd::DisplaySize{16, 2}));
+    const auto expected = [&](const char* first, const char* second) {
+      return lcd::RenderDisplay({lcd::TextCodes(first), lcd::TextCodes(second)}, {16, 2},
+                                lcd::ColourScheme::Green, lcd::CharacterBank{}, lcd::CyrillicRom())
+          .pixels;
+    };
+    QVERIFY(preview->Picture().pixels == expected(" ВВЕДИТЕ", " ТЕКСТ !"));
+    Find<QLineEdit>("Edit1")->setText("25°C");
+    QVERIFY(preview->Picture().pixels == expected("25°C", " ТЕКСТ !"));
+    QCOMPARE(preview->UnmappedCharacters(), "°");
+    // The array text is one write into display memory from 00: on 8 × 2 the
+    // second row shows 40-47, which 34 characters do not reach; on 20 × 4
+    // 80 characters show on rows 1, 3, 2, 4.
+    preview->SetSource(PreviewWindow::Source::Array);
+    preview->SetDisplaySize({8, 2});
+    QVERIFY(preview->Picture().pixels ==
+            lcd::RenderDisplay({lcd::TextCodes("01234567"), {}}, {8, 2}, lcd::ColourScheme::Green,
+                               lcd::CharacterBank{}, lcd::CyrillicRom())
+                .pixels);
+    const QString eighty =
+        "Row one............. row three.........."
+        "Row two............. row four..........!";
+    Find<QLineEdit>("Edit7")->setText(eighty);
+    preview->SetDisplaySize({20, 4});
+    std::vector<std::vector<lcd::LcdCode>> rows;
+    for (const int at : {0, 40, 20, 60}) {
+      rows.push_back(lcd::TextCodes(eighty.mid(at, 20).toStdString()));
+    }
+    QVERIFY(preview->Picture().pixels == lcd::RenderDisplay(rows, {20, 4}, lcd::ColourScheme::Green,
+                                                            lcd::CharacterBank{},
+                                                            lcd::CyrillicRom())
+                                             .pixels);
+    // The running line moves while it runs.
+    preview->SetSource(PreviewWindow::Source::RunningLine);
+    const std::vector<std::uint32_t> still = preview->Picture().pixels;
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewRun"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->Picture().pixels != still, 2000);
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewRun"), Qt::LeftButton);
+  }
+
+  void thePreviewFollowsThePageUnlessTheUserChose() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    auto* pages = Find<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(form_->TabSheet6);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::Array);
+    pages->setCurrentWidget(form_->TabSheet5);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::RunningLine);
+    // The running line stops while the preview is closed.
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewRun"), Qt::LeftButton);
+    preview->close();
+    QCOMPARE(preview->findChild<QPushButton*>("PreviewRun")->text(), "Пуск");
+    form_->ShowPreview();
+    // Chosen by the user, the source stays.
+    auto* source = preview->findChild<QComboBox*>("PreviewSource");
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Up);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::TwoLines);
+    pages->setCurrentWidget(form_->TabSheet6);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::TwoLines);
+  }
+
+  void thePreviewStaysOnTheScreenAndFitsItsContent() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    const QRect screen = preview->screen()->availableGeometry();
+    QVERIFY2(screen.contains(preview->frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                       .arg(preview->x())
+                                                                       .arg(preview->y())
+                                                                       .arg(preview->width())
+                                                                       .arg(preview->height())));
+    const int narrow = preview->width();
+    preview->SetDisplaySize({40, 4});
+    QApplication::processEvents();
+    QVERIFY(preview->width() > narrow);
+    preview->SetDisplaySize({16, 2});
+    QApplication::processEvents();
+    QCOMPARE(preview->width(), narrow);  // back to its content's size
+  }
+
+  void theBankStoresLoadsAndInserts() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    const auto button = [&](const QString& name) { return preview->findChild<QPushButton*>(name); };
+    RightClick(1);
+    RightClick(7);
+    const lcd::Glyph drawn = form_->TabSheet7->CellGlyph();
+    QTest::mouseClick(button("PreviewStore2"), Qt::LeftButton);
+    QCOMPARE(preview->Bank()[2], drawn);
+    Click("Button9");
+    QTest::mouseClick(button("PreviewLoad2"), Qt::LeftButton);
+    QCOMPARE(form_->TabSheet7->CellGlyph(), drawn);
+
+    QTest::mouseClick(button("PreviewCopyBank"), Qt::LeftButton);
+    const QStringList listing = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(listing[1], "TBL_CGRAM:");
+    QCOMPARE(listing[4], "   DB 16,08,00,00,00,00,00,00 ;символ пользователя 2");
+
+    // ② goes to the text field last used, and with the option on it is code 2.
+    auto* edit7 = Find<QLineEdit>("Edit7");
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabSheet6"));
+    edit7->setFocus();
+    edit7->setText("Символ ");
+    QTest::mouseClick(button("PreviewInsert2"), Qt::LeftButton);
+    QCOMPARE(edit7->text(), "Символ ②");
+    Find<QCheckBox>("UserCharactersBox")->setChecked(true);
+    Click("Button4");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo2"))[2],
+             "   DB 067,184,188,179,111,187,032,02   ;Символ ②");
+    QCOMPARE(Base(edit7), NormalBase(edit7));  // eight characters, every one with a code
+    // A full field takes no more.
+    auto* edit1 = Find<QLineEdit>("Edit1");
+    edit1->setFocus();
+    QTest::mouseClick(button("PreviewInsert0"), Qt::LeftButton);
+    QCOMPARE(edit1->text(), " ВВЕДИТЕ");
+  }
+
+  void theBankCopiesWhatThePagesWrite() {
+    form_->ShowPreview();
+    Find<QComboBox>("FormatBox")->setCurrentText("avr");
+    Find<QComboBox>("RomBox")->setCurrentText("japanese-a00");
+    Find<QCheckBox>("PlanBox")->setChecked(true);
+    QTest::mouseClick(form_->Preview()->findChild<QPushButton*>("PreviewCopyBank"), Qt::LeftButton);
+    const QStringList copied = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(copied[1], "TBL_CGRAM:");
+    // Slot 0 holds the planned Д of " ВВЕДИТЕ", as its tile shows it.
+    const lcd::GlyphRows de = lcd::CyrillicRom().Rows(224);
+    QString rows;
+    for (const auto row : de) {
+      rows += (rows.isEmpty() ? "" : ",") + QString("0b%1").arg(row, 5, 2, QChar('0'));
+    }
+    QCOMPARE(copied[2], "    .db " + rows + "    ; символ пользователя 0");
+  }
+
+  void loadingATileLoadsWhatItShows() {
+    form_->ShowPreview();
+    Find<QComboBox>("RomBox")->setCurrentText("japanese-a00");
+    Find<QCheckBox>("PlanBox")->setChecked(true);
+    const lcd::Glyph before = form_->TabSheet7->CellGlyph();
+    QTest::mouseClick(form_->Preview()->findChild<QPushButton*>("PreviewLoad1"), Qt::LeftButton);
+    QCOMPARE(lcd::RowsOf(form_->TabSheet7->CellGlyph()), lcd::CyrillicRom().Rows(165));  // И
+    // ctrl+z on the page takes it back, and every other change of the cells.
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(form_->TabSheet7);
+    RightClick(3);
+    Click("Button13");
+    Click("Button15");
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClick(Find<QPushButton>("Button5"), Qt::Key_Z, Qt::ControlModifier);
+    }
+    QCOMPARE(lcd::RowsOf(form_->TabSheet7->CellGlyph()), lcd::CyrillicRom().Rows(165));
+    QTest::keyClick(Find<QPushButton>("Button5"), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->TabSheet7->CellGlyph(), before);
+    // ctrl+z in the preview takes back the last ↓.
+    RightClick(1);
+    QTest::mouseClick(form_->Preview()->findChild<QPushButton*>("PreviewStore4"), Qt::LeftButton);
+    QCOMPARE(form_->Work().UserBank()[4], form_->TabSheet7->CellGlyph());
+    form_->Preview()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_->Preview()));
+    QTest::keyClick(form_->Preview()->findChild<QPushButton*>("PreviewStore4"), Qt::Key_Z,
+                    Qt::ControlModifier);
+    QCOMPARE(form_->Work().UserBank()[4], lcd::Glyph{});
+  }
+
+  void theBanksButtonsGiveTheFocusBack() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(form_->TabSheet6);
+    auto* edit7 = Find<QLineEdit>("Edit7");
+    edit7->setFocus();
+    edit7->setText("a");
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewInsert1"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit7);
+    QCOMPARE(edit7->text(), "a①");
+    // The option is off: the preview says so.
+    QVERIFY(preview->findChild<QLabel*>("PreviewNote")->text().contains("выключены"));
+    QTest::mouseClick(preview->findChild<QPushButton*>("PreviewCopyBank"), Qt::LeftButton);
+    QVERIFY(preview->findChild<QLabel*>("PreviewNote")->text().contains("скопирована"));
+    // Return presses the preview's buttons too.
+    auto* copy = preview->findChild<QPushButton*>("PreviewCopyBank");
+    QSignalSpy clicked(copy, &QPushButton::clicked);
+    QTest::keyClick(copy, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+  }
+
+  void aPastedTableFillsTheBank() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    auto* note = preview->findChild<QLabel*>("PreviewNote");
+    QApplication::clipboard()->setText("BOX:\n  .db $1F, 17, 17, 17, 17, 17, 31, 0 ; a box\n");
+    preview->findChild<QPushButton*>("PreviewPasteBank")->click();
+    QCOMPARE(form_->Work().UserBank()[0], lcd::GlyphFromRows({31, 17, 17, 17, 17, 17, 31, 0}));
+    QVERIFY(note->text().contains("Вставлено символов пользователя: 1"));
+    // Ctrl+Z takes it back; a table with an error changes nothing and says why.
+    QTest::keyClick(preview, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->Work().UserBank()[0], lcd::Glyph{});
+    QApplication::clipboard()->setText("DB 1,2,3");
+    preview->findChild<QPushButton*>("PreviewPasteBank")->click();
+    QVERIFY(note->text().contains("the last glyph has 3 of its 8 rows"));
+    QCOMPARE(form_->Work().UserBank()[0], lcd::Glyph{});
+  }
+
+  void thePreviewShowsAndEditsTheProjectsScreens() {
+    QTemporaryDir dir;
+    const QString path = WriteProject(dir, "s.toml", R"(rom = "japanese-a00"
+[[screen]]
+name = "MAIN"
+rows = ["Пуск", "ok"]   # the first screen
+[[screen]]
+name = "STOP"
+size = "8x2"
+rows = ["Стоп"]
+)");
+    QVERIFY(form_->OpenProject(path));
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    auto* source = preview->findChild<QComboBox*>("PreviewSource");
+    QCOMPARE(source->itemText(4), "Экран STOP");
+    QCOMPARE(source->itemText(5), "Большие символы 2x2 (встроенный)");
+    preview->SetScreen(1);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::Screen);
+    const auto picture = [&] {
+      const lcd::Workspace& work = form_->Work();
+      const lcd::ScreenPlan plan = lcd::PlanScreens(work.Current(), work.Reading());
+      const lcd::PlannedScreen& screen = plan.screens[1];
+      return lcd::RenderDisplay(screen.Shown(), screen.size, lcd::ColourScheme::Green,
+                                lcd::ControllerBanks{screen.Bank(0), screen.Bank(1)},
+                                work.Reading().Profile().Glyphs())
+          .pixels;
+    };
+    QVERIFY(preview->Picture().pixels == picture());
+    QCOMPARE(preview->Picture().width, lcd::RenderDisplay({}, {8, 2}, lcd::ColourScheme::Green,
+                                                          lcd::CharacterBank{}, lcd::CyrillicRom())
+                                           .width);
+    // Its rows are edited here, as many characters as the module has.
+    auto* row2 = preview->findChild<QLineEdit*>("PreviewRow2");
+    QVERIFY(!row2->isHidden());
+    QVERIFY(preview->findChild<QLineEdit*>("PreviewRow3")->isHidden());
+    row2->setFocus();
+    for (const QChar c : QString("Пауза!!!!")) {
+      QTest::sendKeyEvent(QTest::Click, row2, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QCOMPARE(row2->text(), "Пауза!!!");
+    QCOMPARE(form_->Work().Current().screens[1].rows,
+             (std::vector<std::string>{"Стоп", "Пауза!!!"}));
+    QVERIFY(preview->Picture().pixels == picture());
+    QVERIFY(form_->isWindowModified());
+    QVERIFY(form_->SaveProject(path));
+    QVERIFY(Read(path).contains("rows = [\"Пуск\", \"ok\"]   # the first screen"));
+    QVERIFY(Read(path).contains("rows = [\"Стоп\", \"Пауза!!!\"]"));
+  }
+
+  void thePreviewShowsBigFontsAndBars() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    preview->SetDisplaySize({20, 4});
+    const lcd::RomGlyphs& rom = lcd::CyrillicRom();
+    // The built-in 2 x 4 digits, showing the text typed under the display.
+    preview->SetPicture(PreviewWindow::Source::BigFont, 2);
+    QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::BigFont);
+    auto* text = preview->findChild<QLineEdit*>("PreviewBigText");
+    QVERIFY(!text->isHidden());
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClicks(text, "-5.");
+    const lcd::BigFont font = *lcd::BuiltinBigFont("2x4");
+    const lcd::FontFit fit = lcd::FitBigFont(font, rom, 8);
+    lcd::CharacterBank bank{};
+    std::copy(fit.glyphs.begin(), fit.glyphs.end(), bank.begin());
+    QVERIFY(preview->Picture().pixels == lcd::RenderDisplay(lcd::BigText(font, fit, "-5."), {20, 4},
+                                                            lcd::ColourScheme::Green, bank, rom)
+                                             .pixels);
+    QVERIFY(preview->TilesBank() == bank);
+    // A bar as wide as the display, at the level chosen.
+    preview->SetPicture(PreviewWindow::Source::Bar, 0);
+    auto* level = preview->findChild<QSpinBox*>("PreviewLevel");
+    QVERIFY(text->isHidden() && !level->isHidden());
+    QCOMPARE(level->maximum(), 100);
+    level->setValue(37);
+    const lcd::BarDesign bar = lcd::DesignBar(lcd::BarKind::Horizontal, 20, 1, rom);
+    lcd::CharacterBank bar_bank{};
+    std::copy(bar.glyphs.begin(), bar.glyphs.end(), bar_bank.begin());
+    QVERIFY(preview->Picture().pixels ==
+            lcd::RenderDisplay(lcd::BarAt(bar, lcd::BarKind::Horizontal, 37), {20, 4},
+                               lcd::ColourScheme::Green, bar_bank, rom)
+                .pixels);
+    // Showing them changes nothing of the work.
+    QVERIFY(!form_->isWindowModified());
+  }
+};
+
+LCDTABLES_UI_TEST(PreviewWindowTest);
+
+#include "ui_preview_test.moc"
