@@ -24,6 +24,21 @@ class ProjectFileTest : public WindowTest {
     return listings;
   }
 
+  // The tables of a build, each without the line break that ends it.
+  static QStringList BuiltTables(const lcd::BuildOutput& built) {
+    QStringList tables = QString::fromStdString(built.text).split("\n\n");
+    tables.removeFirst();  // the header
+    for (QString& table : tables) table = WithoutLastLineBreak(table);
+    return tables;
+  }
+
+  // The text areas show a listing without its last line break; the
+  // clipboard has it.
+  static QString WithoutLastLineBreak(QString text) {
+    if (text.endsWith('\n')) text.chop(1);
+    return text;
+  }
+
  private slots:
   void aProjectRoundTrips() {
     QTemporaryDir dir;
@@ -142,10 +157,14 @@ kind = "cgram"
     QVERIFY(form_->OpenProject(WriteProject(dir, "p.toml", text.toUtf8())));
     const auto parsed = lcd::ParseProject(text.toStdString());
     const lcd::BuildOutput built = lcd::Workspace(std::get<lcd::Project>(parsed)).Build("p.toml");
-    const QString expected = QString::fromStdString(built.text);
-    for (const QString& listing : WindowListings()) {
-      QVERIFY2(expected.contains("\n" + listing.trimmed() + "\n"),
-               qPrintable(listing + "\n--- not in ---\n" + expected));
+    // The build writes a header, then each table after a blank line, in the
+    // project's order: the order of WindowListings.
+    const QStringList tables = BuiltTables(built);
+    const QStringList listings = WindowListings();
+    QCOMPARE(tables.size(), listings.size());
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+      QVERIFY2(!listings[i].isEmpty(), qPrintable(tables[i]));
+      QCOMPARE(WithoutLastLineBreak(listings[i]), tables[i]);
     }
   }
 
