@@ -194,7 +194,7 @@ void GeneratorPage::Button12Click() {
   ShiftGlyph(lcd::ShiftRight);
 }
 void GeneratorPage::Button15Click() {
-  LoadCellGlyph(lcd::RandomFill(TrackBar1->value()));
+  LoadCellGlyph(lcd::RandomFill(TrackBar1->value(), lcd::ClockSeededDraw(seed_clock_)));
 }
 
 void GeneratorPage::Button5Click() {
