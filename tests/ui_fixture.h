@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "display/preview.h"
@@ -64,6 +65,74 @@ inline QColor NormalBase(const QWidget* field) {
 
 inline QStringList Lines(const QPlainTextEdit* memo) {
   return memo->toPlainText().split('\n');
+}
+
+// The codes of an ASCII text, which every module's ROM has at its own
+// codes from 0x20 to 0x7D (the data sheet's tables).
+inline std::vector<lcd::LcdCode> Ascii(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+// The glyphs a display row shows for codes on rom, the blank after them to
+// columns.
+inline std::vector<lcd::GlyphRows> RowOf(const lcd::RomGlyphs& rom,
+                                         const std::vector<lcd::LcdCode>& codes, int columns) {
+  std::vector<lcd::GlyphRows> row;
+  for (int column = 0; column < columns; ++column) {
+    const auto at = static_cast<std::size_t>(column);
+    row.push_back(rom.Rows(at < codes.size() ? codes[at] : lcd::LcdCode{0x20}));
+  }
+  return row;
+}
+
+// Glyph rows as text: a line a dot row, "#" a dot on and "." off, a blank
+// between characters and an empty line between rows of the display.
+inline QStringList Art(const std::vector<std::vector<lcd::GlyphRows>>& display) {
+  QStringList lines;
+  for (const auto& row : display) {
+    if (!lines.isEmpty()) lines << "";
+    for (int y = 0; y < lcd::kGlyphRows; ++y) {
+      QStringList cells;
+      for (const lcd::GlyphRows& glyph : row) {
+        QString cell;
+        for (int x = 0; x < lcd::kGlyphColumns; ++x) {
+          cell += (glyph[static_cast<std::size_t>(y)] >> (4 - x)) & 1 ? '#' : '.';
+        }
+        cells << cell;
+      }
+      lines << cells.join(' ');
+    }
+  }
+  return lines;
+}
+
+// What the preview's picture shows, read back from its pixels: 4 pixels a
+// dot, a margin of 2 dots, each character 5 × 8 dots with a dot's gap
+// after it and under it, a dot on in the yellow-green scheme's dark
+// green 1E2A0A.
+inline std::vector<std::vector<lcd::GlyphRows>> ShownCells(const lcd::Bitmap& picture) {
+  constexpr int kPitch = 4, kMargin = 2;
+  constexpr std::uint32_t kOn = 0x1E2A0A;
+  const int columns = (picture.width / kPitch - 2 * kMargin + 1) / 6;
+  const int rows = (picture.height / kPitch - 2 * kMargin + 1) / 9;
+  std::vector<std::vector<lcd::GlyphRows>> display(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      lcd::GlyphRows glyph{};
+      for (int y = 0; y < lcd::kGlyphRows; ++y) {
+        for (int x = 0; x < lcd::kGlyphColumns; ++x) {
+          const bool on = picture.At((kMargin + column * 6 + x) * kPitch,
+                                     (kMargin + row * 9 + y) * kPitch) == kOn;
+          if (on) glyph[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x10 >> x);
+        }
+      }
+      display[static_cast<std::size_t>(row)].push_back(glyph);
+    }
+  }
+  return display;
+}
+inline QStringList ShownArt(const lcd::Bitmap& picture) {
+  return Art(ShownCells(picture));
 }
 
 // The window's dialogs as the test answers them: files and answers given

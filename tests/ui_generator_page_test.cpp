@@ -34,15 +34,25 @@ class GeneratorPageTest : public WindowTest {
     const lcd::Glyph drawn = form_->TabSheet7->CellGlyph();
     for (int i = 0; i < 5; ++i) Click("Button13");
     QCOMPARE(form_->TabSheet7->CellGlyph(), drawn);
-    const std::pair<const char*, lcd::Glyph (*)(lcd::Glyph, bool)> shifts[] = {
-        {"Button11", lcd::ShiftUp},
-        {"Button14", lcd::ShiftDown},
-        {"Button13", lcd::ShiftLeft},
-        {"Button12", lcd::ShiftRight}};
-    for (const auto& [button, shift] : shifts) {
+    // Cell n is row (n - 1) / 5, column (n - 1) % 5: cell 1 is the top left,
+    // 22 row 4, column 1. With the loop, each shift moves both black cells
+    // one step, the one at the edge coming in on the other side.
+    const struct {
+      const char* button;
+      QSet<int> black;
+    } shifts[] = {{"Button11", {36, 17}},  // up
+                  {"Button14", {6, 27}},   // down
+                  {"Button13", {5, 21}},   // left
+                  {"Button12", {2, 23}}};  // right
+    for (const auto& [button, black] : shifts) {
       form_->TabSheet7->SetCellGlyph(drawn);
       Click(button);
-      QVERIFY2(form_->TabSheet7->CellGlyph() == shift(drawn, true), button);
+      QSet<int> shown;
+      const lcd::Glyph glyph = form_->TabSheet7->CellGlyph();
+      for (int n = 1; n <= lcd::kGlyphCells; ++n) {
+        if (glyph.Cell(n) == lcd::CellColour::Black) shown.insert(n);
+      }
+      QVERIFY2(shown == black, button);
     }
     Find<QCheckBox>("BtnLoop")->setChecked(false);
     form_->TabSheet7->SetCellGlyph(drawn);
@@ -93,7 +103,9 @@ class GeneratorPageTest : public WindowTest {
     QCOMPARE(form_->TabSheet7->CellGlyph(), lcd::Glyph{});  // no display code: nothing
     Find<QCheckBox>("RomSymbolsBox")->setChecked(true);
     list->setCurrentIndex(list->findText("Є (170)"));
-    QCOMPARE(form_->TabSheet7->CellGlyph(), *lcd::DrawnLetter(U'Є'));
+    // As the program's drawn letters have it (cyrillic-letters-5x8.txt).
+    QCOMPARE(lcd::RowsOf(form_->TabSheet7->CellGlyph()),
+             (lcd::GlyphRows{0x0E, 0x11, 0x10, 0x1E, 0x10, 0x11, 0x0E, 0x00}));
   }
 
   void theListIsReadable() {

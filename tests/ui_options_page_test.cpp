@@ -44,17 +44,14 @@ class OptionsPageTest : public WindowTest {
     QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[2],
              "   DB 032,066,066,069,00,01,084,069   ; ВВЕДИТЕ");
     QCOMPARE(Base(Find<QLineEdit>("Edit2")), NormalBase(Find<QLineEdit>("Edit2")));
-    // The preview draws with the Japanese ROM and the planned characters.
-    lcd::CharacterBank planned;
-    planned[0] = lcd::GlyphFromRows(lcd::CyrillicRom().Rows(224));  // Д
-    planned[1] = lcd::GlyphFromRows(lcd::CyrillicRom().Rows(165));  // И
-    const lcd::RomProfile& a00 = *lcd::FindRomProfile("japanese-a00");
-    const std::vector<lcd::LcdCode> first = {32, 66, 66, 69, 0, 1, 84, 69};
-    const std::vector<lcd::LcdCode> second = {32, 84, 69, 75, 67, 84, 32, 33};
-    QVERIFY(form_->Preview()->Picture().pixels == lcd::RenderDisplay({first, second}, {16, 2},
-                                                                     lcd::ColourScheme::Green,
-                                                                     planned, a00.Glyphs())
-                                                      .pixels);
+    // The preview draws with the Japanese ROM, and the planned characters
+    // as the Cyrillic ROM draws Д (E0) and И (A5).
+    const lcd::RomGlyphs& a00 = lcd::FindRomProfile("japanese-a00")->Glyphs();
+    std::vector<lcd::GlyphRows> first = RowOf(a00, Ascii(" BBE  TE"), 16);
+    first[4] = lcd::CyrillicRom().Rows(0xE0);
+    first[5] = lcd::CyrillicRom().Rows(0xA5);
+    QCOMPARE(ShownArt(form_->Preview()->Picture()),
+             Art({first, RowOf(a00, Ascii(" TEKCT !"), 16)}));
     // A slot the user draws is the user's: the plan moves on.
     RightClick(1);
     QTest::mouseClick(form_->Preview()->findChild<QPushButton*>("PreviewStore0"), Qt::LeftButton);

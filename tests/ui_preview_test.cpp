@@ -5,6 +5,21 @@
 class PreviewWindowTest : public WindowTest {
   Q_OBJECT
 
+  // Every character the display shows that no glyph of the ROM draws is
+  // one of the tiles': the user characters the picture uses.
+  static bool TilesDrawWhatTheRomLacks(const PreviewWindow& preview, const lcd::RomGlyphs& rom) {
+    std::vector<lcd::GlyphRows> known;
+    for (int code = 16; code < 256; ++code)
+      known.push_back(rom.Rows(static_cast<lcd::LcdCode>(code)));
+    for (const lcd::Glyph& tile : preview.TilesBank()) known.push_back(lcd::RowsOf(tile));
+    for (const auto& row : ShownCells(preview.Picture())) {
+      for (const lcd::GlyphRows& cell : row) {
+        if (std::find(known.begin(), known.end(), cell) == known.end()) return false;
+      }
+    }
+    return true;
+  }
+
  private slots:
   void f2OpensThePreviewBesideTheWindow() {
     QVERIFY(form_->Preview() == nullptr);
@@ -32,37 +47,33 @@ class PreviewWindowTest : public WindowTest {
     PreviewWindow* preview = form_->Preview();
     QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::TwoLines);
     QCOMPARE(preview->CurrentSize(), (lcd::DisplaySize{16, 2}));
-    const auto expected = [&](const char* first, const char* second) {
-      return lcd::RenderDisplay({lcd::TextCodes(first), lcd::TextCodes(second)}, {16, 2},
-                                lcd::ColourScheme::Green, lcd::CharacterBank{}, lcd::CyrillicRom())
-          .pixels;
-    };
-    QVERIFY(preview->Picture().pixels == expected(" ВВЕДИТЕ", " ТЕКСТ !"));
+    const lcd::RomGlyphs& rom = lcd::CyrillicRom();
+    // " ВВЕДИТЕ" and " ТЕКСТ !" on the Cyrillic ROM (its data sheet's codes).
+    QCOMPARE(ShownArt(preview->Picture()),
+             Art({RowOf(rom, {0x20, 0x42, 0x42, 0x45, 0xE0, 0xA5, 0x54, 0x45}, 16),
+                  RowOf(rom, {0x20, 0x54, 0x45, 0x4B, 0x43, 0x54, 0x20, 0x21}, 16)}));
     Find<QLineEdit>("Edit1")->setText("25°C");
-    QVERIFY(preview->Picture().pixels == expected("25°C", " ТЕКСТ !"));
+    // ° has no code: the ROM's full block, FF.
+    QCOMPARE(ShownArt(preview->Picture()),
+             Art({RowOf(rom, {0x32, 0x35, 0xFF, 0x43}, 16),
+                  RowOf(rom, {0x20, 0x54, 0x45, 0x4B, 0x43, 0x54, 0x20, 0x21}, 16)}));
     QCOMPARE(preview->UnmappedCharacters(), "°");
     // The array text is one write into display memory from 00: on 8 × 2 the
     // second row shows 40-47, which 34 characters do not reach; on 20 × 4
     // 80 characters show on rows 1, 3, 2, 4.
     preview->SetSource(PreviewWindow::Source::Array);
     preview->SetDisplaySize({8, 2});
-    QVERIFY(preview->Picture().pixels ==
-            lcd::RenderDisplay({lcd::TextCodes("01234567"), {}}, {8, 2}, lcd::ColourScheme::Green,
-                               lcd::CharacterBank{}, lcd::CyrillicRom())
-                .pixels);
-    const QString eighty =
+    QCOMPARE(ShownArt(preview->Picture()),
+             Art({RowOf(rom, Ascii("01234567"), 8), RowOf(rom, {}, 8)}));
+    const std::string eighty =
         "Row one............. row three.........."
         "Row two............. row four..........!";
-    Find<QLineEdit>("Edit7")->setText(eighty);
+    Find<QLineEdit>("Edit7")->setText(QString::fromStdString(eighty));
     preview->SetDisplaySize({20, 4});
-    std::vector<std::vector<lcd::LcdCode>> rows;
-    for (const int at : {0, 40, 20, 60}) {
-      rows.push_back(lcd::TextCodes(eighty.mid(at, 20).toStdString()));
-    }
-    QVERIFY(preview->Picture().pixels == lcd::RenderDisplay(rows, {20, 4}, lcd::ColourScheme::Green,
-                                                            lcd::CharacterBank{},
-                                                            lcd::CyrillicRom())
-                                             .pixels);
+    std::vector<std::vector<lcd::GlyphRows>> rows;
+    for (const std::size_t at : {0, 40, 20, 60})
+      rows.push_back(RowOf(rom, Ascii(eighty.substr(at, 20)), 20));
+    QCOMPARE(ShownArt(preview->Picture()), Art(rows));
     // The running line moves while it runs.
     preview->SetSource(PreviewWindow::Source::RunningLine);
     const std::vector<std::uint32_t> still = preview->Picture().pixels;
@@ -251,19 +262,16 @@ rows = ["Стоп"]
     QCOMPARE(source->itemText(5), "Большие символы 2x2 (встроенный)");
     preview->SetScreen(1);
     QCOMPARE(preview->CurrentSource(), PreviewWindow::Source::Screen);
-    const auto picture = [&] {
-      const lcd::Workspace& work = form_->Work();
-      const lcd::ScreenPlan plan = lcd::PlanScreens(work.Current(), work.Reading());
-      const lcd::PlannedScreen& screen = plan.screens[1];
-      return lcd::RenderDisplay(screen.Shown(), screen.size, lcd::ColourScheme::Green,
-                                lcd::ControllerBanks{screen.Bank(0), screen.Bank(1)},
-                                work.Reading().Profile().Glyphs())
-          .pixels;
-    };
-    QVERIFY(preview->Picture().pixels == picture());
-    QCOMPARE(preview->Picture().width, lcd::RenderDisplay({}, {8, 2}, lcd::ColourScheme::Green,
-                                                          lcd::CharacterBank{}, lcd::CyrillicRom())
-                                           .width);
+    // The Japanese ROM has C and o; т and п are user characters, drawn as
+    // the Cyrillic ROM draws them (BF, BE). On 8 × 2, 204 × 84 pixels.
+    const lcd::RomGlyphs& a00 = lcd::FindRomProfile("japanese-a00")->Glyphs();
+    const lcd::RomGlyphs& cyrillic = lcd::CyrillicRom();
+    std::vector<lcd::GlyphRows> stop = RowOf(a00, Ascii("C o"), 8);
+    stop[1] = cyrillic.Rows(0xBF);
+    stop[3] = cyrillic.Rows(0xBE);
+    QCOMPARE(ShownArt(preview->Picture()), Art({stop, RowOf(a00, {}, 8)}));
+    QCOMPARE(preview->Picture().width, 204);
+    QCOMPARE(preview->Picture().height, 84);
     // Its rows are edited here, as many characters as the module has.
     auto* row2 = preview->findChild<QLineEdit*>("PreviewRow2");
     QVERIFY(!row2->isHidden());
@@ -275,7 +283,11 @@ rows = ["Стоп"]
     QCOMPARE(row2->text(), "Пауза!!!");
     QCOMPARE(form_->Work().Current().screens[1].rows,
              (std::vector<std::string>{"Стоп", "Пауза!!!"}));
-    QVERIFY(preview->Picture().pixels == picture());
+    // П (A8) and з (B7) are user characters too; а, у and ! the ROM's.
+    std::vector<lcd::GlyphRows> pause = RowOf(a00, Ascii(" ay a!!!"), 8);
+    pause[0] = cyrillic.Rows(0xA8);
+    pause[3] = cyrillic.Rows(0xB7);
+    QCOMPARE(ShownArt(preview->Picture()), Art({stop, pause}));
     QVERIFY(form_->isWindowModified());
     QVERIFY(form_->SaveProject(path));
     QVERIFY(Read(path).contains("rows = [\"Пуск\", \"ok\"]   # the first screen"));
@@ -295,27 +307,39 @@ rows = ["Стоп"]
     text->setFocus();
     text->selectAll();
     QTest::keyClicks(text, "-5.");
+    // Each character as the font's own art draws it (the built-in fonts
+    // are drawn exactly on every ROM), one after another from the top left.
     const lcd::BigFont font = *lcd::BuiltinBigFont("2x4");
-    const lcd::FontFit fit = lcd::FitBigFont(font, rom, 8);
-    lcd::CharacterBank bank{};
-    std::copy(fit.glyphs.begin(), fit.glyphs.end(), bank.begin());
-    QVERIFY(preview->Picture().pixels == lcd::RenderDisplay(lcd::BigText(font, fit, "-5."), {20, 4},
-                                                            lcd::ColourScheme::Green, bank, rom)
-                                             .pixels);
-    QVERIFY(preview->TilesBank() == bank);
-    // A bar as wide as the display, at the level chosen.
+    std::vector<std::vector<lcd::GlyphRows>> big(4, std::vector<lcd::GlyphRows>(20));
+    int left = 0;
+    for (const std::string name : {"-", "5", "."}) {
+      const auto character = std::find_if(font.chars.begin(), font.chars.end(),
+                                          [&](const lcd::BigChar& c) { return c.name == name; });
+      QVERIFY(character != font.chars.end());
+      for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < character->width; ++column) {
+          big[static_cast<std::size_t>(row)][static_cast<std::size_t>(left + column)] = lcd::RowsOf(
+              character->cells[static_cast<std::size_t>(row * character->width + column)]);
+        }
+      }
+      left += character->width;
+    }
+    QCOMPARE(ShownArt(preview->Picture()), Art(big));
+    QVERIFY(TilesDrawWhatTheRomLacks(*preview, rom));
+    // A bar as wide as the display, at the level chosen: 37 of its 100 dot
+    // columns from the left.
     preview->SetPicture(PreviewWindow::Source::Bar, 0);
     auto* level = preview->findChild<QSpinBox*>("PreviewLevel");
     QVERIFY(text->isHidden() && !level->isHidden());
     QCOMPARE(level->maximum(), 100);
     level->setValue(37);
-    const lcd::BarDesign bar = lcd::DesignBar(lcd::BarKind::Horizontal, 20, 1, rom);
-    lcd::CharacterBank bar_bank{};
-    std::copy(bar.glyphs.begin(), bar.glyphs.end(), bar_bank.begin());
-    QVERIFY(preview->Picture().pixels ==
-            lcd::RenderDisplay(lcd::BarAt(bar, lcd::BarKind::Horizontal, 37), {20, 4},
-                               lcd::ColourScheme::Green, bar_bank, rom)
-                .pixels);
+    const lcd::GlyphRows full = {0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F};
+    const lcd::GlyphRows two = {0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18};
+    std::vector<std::vector<lcd::GlyphRows>> bar(4, std::vector<lcd::GlyphRows>(20));
+    std::fill_n(bar[0].begin(), 7, full);
+    bar[0][7] = two;
+    QCOMPARE(ShownArt(preview->Picture()), Art(bar));
+    QVERIFY(TilesDrawWhatTheRomLacks(*preview, rom));
     // Showing them changes nothing of the work.
     QVERIFY(!form_->isWindowModified());
   }
