@@ -71,7 +71,7 @@ class PreviewWindowTest : public WindowTest {
     Find<QLineEdit>("Edit7")->setText(QString::fromStdString(eighty));
     preview->SetDisplaySize({20, 4});
     std::vector<std::vector<lcd::GlyphRows>> rows;
-    for (const std::size_t at : {0, 40, 20, 60})
+    for (const std::size_t at : {0u, 40u, 20u, 60u})
       rows.push_back(RowOf(rom, Ascii(eighty.substr(at, 20)), 20));
     QCOMPARE(ShownArt(preview->Picture()), Art(rows));
     // The running line moves while it runs.
