@@ -133,6 +133,9 @@ class Workspace {
  private:
   // The project's table that a page shows, or nothing.
   std::optional<std::size_t> PageTableIndex(TableKind kind) const;
+  // Whether saving adds the page's table to the project: its kind is not
+  // the project's, and the user changed it. The plan reads it then too.
+  bool AddedPage(std::size_t page) const;
   TableSource& PageSource(TableKind kind);
   void Changed();  // texts, the bank or the settings changed: read anew
   TableSettings SettingsFor(TableKind kind) const;

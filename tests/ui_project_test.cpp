@@ -168,6 +168,47 @@ kind = "cgram"
     }
   }
 
+  // A project of one table: the pages it lacks are no part of it until the
+  // user changes one, and the plan reads only what the project holds. The
+  // bank copied and every listing are the build's of the saved file.
+  void thePlanHoldsOnlyWhatTheProjectHolds() {
+    QTemporaryDir dir;
+    const QString path = WriteProject(dir, "p.toml", R"(format = "avr"
+rom = "european-a02"
+plan = true
+[[table]]
+kind = "two-line"
+texts = ["Привет !", "Пока !!!"]
+)");
+    QVERIFY(form_->OpenProject(path));
+    const auto built = [&] {
+      const auto parsed = lcd::ParseProject(Read(path).toStdString());
+      return BuiltTables(lcd::Workspace(std::get<lcd::Project>(parsed)).Build("p.toml"));
+    };
+    const auto copied = [&] {
+      form_->ShowPreview();
+      form_->Preview()->findChild<QPushButton*>("PreviewCopyBank")->click();
+      return WithoutLastLineBreak(QApplication::clipboard()->text());
+    };
+    Click("Button1");
+    QCOMPARE(dialogs_.messages, QStringList());  // no letter without a slot
+    QCOMPARE(built(), (QStringList{Find<QPlainTextEdit>("Memo3")->toPlainText(), copied()}));
+    // и, в, т, к take slots 0-3; the running line's start text takes none.
+    const QStringList bank = copied().split('\n');
+    for (int slot = 4; slot < 8; ++slot) {
+      QCOMPARE(bank[2 + slot], QString("    .db 0b00000,0b00000,0b00000,0b00000,0b00000,0b00000,"
+                                       "0b00000,0b00000    ; символ пользователя %1")
+                                   .arg(slot));
+    }
+    // Changed, the running line joins the project and its plan.
+    Find<QLineEdit>("Edit5")->setText("Ёжик");
+    QVERIFY(form_->SaveProject(path));
+    Click("Button1");
+    Click("Button2");
+    QCOMPARE(built(), (QStringList{Find<QPlainTextEdit>("Memo3")->toPlainText(),
+                                   Find<QPlainTextEdit>("Memo1")->toPlainText(), copied()}));
+  }
+
   void theWindowPlansAsTheBuildDoes() {
     // The array comes first in the file: it plans first, in the window too.
     QTemporaryDir dir;
