@@ -209,6 +209,37 @@ texts = ["Привет !", "Пока !!!"]
                                    Find<QPlainTextEdit>("Memo1")->toPlainText(), copied()}));
   }
 
+  // Opening shows what the build writes of the project opened: the
+  // listings and code lists of its tables, and none for the pages it lacks.
+  void openingShowsTheProjectsTables() {
+    Find<QLineEdit>("Edit1")->setText("short");
+    for (const char* button : {"Button1", "Button2", "Button4", "Button5"}) Click(button);
+    QCOMPARE(Base(Find<QLineEdit>("Edit2")), kYellow);
+    QTemporaryDir dir;
+    QVERIFY(form_->OpenProject(WriteProject(dir, "a.toml", R"([[table]]
+name = "GREETING"
+kind = "two-line"
+texts = ["Жук !!!!", "Привет!!"]
+)")));
+    // The Cyrillic ROM's codes, as its data sheet has them.
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3")),
+             (QStringList{";Таблица для LCD-индикатора",
+                          "GREETING:", "   DB 163,121,186,032,033,033,033,033   ;Жук !!!!",
+                          "   DB 168,112,184,179,101,191,033,033   ;Привет!!"}));
+    QCOMPARE(Find<QLineEdit>("Edit2")->text(), "163,121,186,32,33,33,33,33,");
+    QCOMPARE(Find<QLineEdit>("Edit4")->text(), "168,112,184,179,101,191,33,33,");
+    QCOMPARE(Base(Find<QLineEdit>("Edit2")), NormalBase(Find<QLineEdit>("Edit2")));
+    for (const char* memo : {"Memo1", "Memo2", "Memo4"}) {
+      QVERIFY2(Find<QPlainTextEdit>(memo)->toPlainText().isEmpty(), memo);
+    }
+    // Another project, without a two-line table: the page's listing goes.
+    QVERIFY(form_->OpenProject(
+        WriteProject(dir, "b.toml", "[[table]]\nkind = \"array\"\ntext = \"b\"\n")));
+    QVERIFY(Find<QPlainTextEdit>("Memo3")->toPlainText().isEmpty());
+    QCOMPARE(Find<QLineEdit>("Edit2")->text(), " ");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo2"))[2], "   DB 098,032,032,032,032,032,032,032   ;b");
+  }
+
   void theWindowPlansAsTheBuildDoes() {
     // The array comes first in the file: it plans first, in the window too.
     QTemporaryDir dir;

@@ -126,6 +126,38 @@ class MainWindowTest : public WindowTest {
     QCOMPARE(clicked.count(), 2);
   }
 
+  // Return in a page's text field converts, as the page's button does.
+  void returnInATextFieldConverts_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Edit1") << "Edit1"
+                           << "Memo3"
+                           << "TBL_STR2:";
+    QTest::newRow("Edit3") << "Edit3"
+                           << "Memo3"
+                           << "TBL_STR2:";
+    QTest::newRow("Edit5") << "Edit5"
+                           << "Memo1"
+                           << "TBL_RUNSTR:";
+    QTest::newRow("Edit6") << "Edit6"
+                           << "Memo1"
+                           << "TBL_RUNSTR:";
+    QTest::newRow("Edit7") << "Edit7"
+                           << "Memo2"
+                           << "TBL_RUNSTR:";
+  }
+  void returnInATextFieldConverts() {
+    QFETCH(QString, field);
+    QFETCH(QString, memo);
+    QFETCH(QString, label);
+    auto* edit = Find<QLineEdit>(field.toLatin1().constData());
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(edit->parentWidget());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(Lines(Find<QPlainTextEdit>(memo.toLatin1().constData())).value(1), label);
+  }
+
   void inputFieldsTakeTheirNumberOfCharacters_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("limit");

@@ -72,6 +72,9 @@ TwoLinePage::TwoLinePage(QWidget* parent) : QWidget(parent) {
   connect(Button3, &QPushButton::clicked, this, &TwoLinePage::Button3Click);
   connect(Edit1, &QLineEdit::textChanged, this, &TwoLinePage::AnnounceTexts);
   connect(Edit3, &QLineEdit::textChanged, this, &TwoLinePage::AnnounceTexts);
+  // Return in a text field converts, as >> does.
+  connect(Edit1, &QLineEdit::returnPressed, this, &TwoLinePage::Button1Click);
+  connect(Edit3, &QLineEdit::returnPressed, this, &TwoLinePage::Button1Click);
 }
 
 std::vector<std::string> TwoLinePage::Texts() const {
@@ -110,6 +113,11 @@ void TwoLinePage::ClearListing() {
 // final colour once.
 
 void TwoLinePage::Button1Click() {
+  ShowTable();
+  emit TableWritten();
+}
+
+void TwoLinePage::ShowTable() {
   Edit2->clear();
   Edit4->clear();
   const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::TwoLine);
@@ -118,7 +126,13 @@ void TwoLinePage::Button1Click() {
   Edit4->setText(QString::fromStdString(listing.codeLists[1]));
   SetFieldStatus(Edit2, listing.statuses[0]);
   SetFieldStatus(Edit4, listing.statuses[1]);
-  emit TableWritten();
+}
+
+void TwoLinePage::ClearTable() {
+  ClearListing();
+  BlankCodeFields();
+  SetFieldStatus(Edit2, lcd::FieldStatus::Normal);
+  SetFieldStatus(Edit4, lcd::FieldStatus::Normal);
 }
 
 void TwoLinePage::Button3Click() {
@@ -148,6 +162,8 @@ RunningLinePage::RunningLinePage(QWidget* parent) : QWidget(parent) {
   connect(Button2, &QPushButton::clicked, this, &RunningLinePage::Button2Click);
   connect(Edit5, &QLineEdit::textChanged, this, &RunningLinePage::AnnounceTexts);
   connect(Edit6, &QLineEdit::textChanged, this, &RunningLinePage::AnnounceTexts);
+  connect(Edit5, &QLineEdit::returnPressed, this, &RunningLinePage::Button2Click);
+  connect(Edit6, &QLineEdit::returnPressed, this, &RunningLinePage::Button2Click);
 }
 
 std::vector<std::string> RunningLinePage::Texts() const {
@@ -190,11 +206,21 @@ void RunningLinePage::Edit6Change() {
 }
 
 void RunningLinePage::Button2Click() {
+  ShowTable();
+  emit TableWritten();
+}
+
+void RunningLinePage::ShowTable() {
   const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::RunningLine);
   ShowListing(Memo1, listing.text, WrapsListings(*workspace_));
   SetFieldStatus(Edit5, listing.statuses[0]);
   SetFieldStatus(Edit6, listing.statuses[1]);
-  emit TableWritten();
+}
+
+void RunningLinePage::ClearTable() {
+  ClearListing();
+  SetFieldStatus(Edit5, lcd::FieldStatus::Normal);
+  SetFieldStatus(Edit6, lcd::FieldStatus::Normal);
 }
 
 ArrayPage::ArrayPage(QWidget* parent) : QWidget(parent) {
@@ -208,6 +234,7 @@ ArrayPage::ArrayPage(QWidget* parent) : QWidget(parent) {
   connect(Edit7, &QLineEdit::textChanged, this, &ArrayPage::Edit7Change);
   connect(Button4, &QPushButton::clicked, this, &ArrayPage::Button4Click);
   connect(Edit7, &QLineEdit::textChanged, this, &ArrayPage::AnnounceText);
+  connect(Edit7, &QLineEdit::returnPressed, this, &ArrayPage::Button4Click);
 }
 
 std::string ArrayPage::Text() const {
@@ -239,8 +266,17 @@ void ArrayPage::Edit7Change() {
 }
 
 void ArrayPage::Button4Click() {
+  ShowTable();
+  emit TableWritten();
+}
+
+void ArrayPage::ShowTable() {
   const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::Array);
   ShowListing(Memo2, listing.text, WrapsListings(*workspace_));
   SetFieldStatus(Edit7, listing.statuses[0]);
-  emit TableWritten();
+}
+
+void ArrayPage::ClearTable() {
+  ClearListing();
+  SetFieldStatus(Edit7, lcd::FieldStatus::Normal);
 }

@@ -80,9 +80,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(&SystemDialogs()) {
   connect(TabSheet7, &GeneratorPage::GlyphChanged, this,
           [this] { PageEdited(lcd::TableKind::Glyph); });
   connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::FollowPage);
-  connect(TabSheet1, &TwoLinePage::TableWritten, this, &TForm1::TellPlan);
-  connect(TabSheet5, &RunningLinePage::TableWritten, this, &TForm1::TellPlan);
-  connect(TabSheet6, &ArrayPage::TableWritten, this, &TForm1::TellPlan);
+  connect(TabSheet1, &TwoLinePage::TableWritten, this, [this] { TellPlan(); });
+  connect(TabSheet5, &RunningLinePage::TableWritten, this, [this] { TellPlan(); });
+  connect(TabSheet6, &ArrayPage::TableWritten, this, [this] { TellPlan(); });
   connect(TabSheet9, &OptionsPage::OpenRequested, this, &TForm1::OpenProjectDialog);
   connect(TabSheet9, &OptionsPage::SaveRequested, this, &TForm1::SaveProjectDialog);
   connect(TabSheet9, &OptionsPage::SaveAsRequested, this, &TForm1::SaveProjectAsDialog);
@@ -188,7 +188,26 @@ void TForm1::ShowWorkspace() {
   Changed();
 }
 
-void TForm1::TellPlan() {
+void TForm1::ShowTables() {
+  const auto show = [this](lcd::TableKind kind, auto* page) {
+    if (workspace_.PageInProject(kind)) {
+      page->ShowTable();
+    } else {
+      page->ClearTable();
+    }
+  };
+  show(lcd::TableKind::TwoLine, TabSheet1);
+  show(lcd::TableKind::RunningLine, TabSheet5);
+  show(lcd::TableKind::Array, TabSheet6);
+  if (workspace_.PageInProject(lcd::TableKind::Glyph)) {
+    TabSheet7->Button5Click();
+  } else {
+    TabSheet7->ClearListing();
+  }
+  TellPlan(false);
+}
+
+void TForm1::TellPlan(bool tell) {
   const lcd::UserCharacterPlan* plan = workspace_.Reading().Plan();
   QString note;
   if (plan != nullptr && !plan->unplaced.empty()) {
@@ -213,7 +232,7 @@ void TForm1::TellPlan() {
   TabSheet1->ShowPlanNote(note);
   TabSheet5->ShowPlanNote(note);
   TabSheet6->ShowPlanNote(note);
-  if (!note.isEmpty()) {
+  if (tell && !note.isEmpty()) {
     dialogs_->Tell(this, QMessageBox::Warning, "Символы пользователя", note);
   }
 }
@@ -340,12 +359,14 @@ bool TForm1::OpenProject(const QString& path) {
     return false;
   }
   workspace_.Open(std::get<lcd::Project>(std::move(parsed)));
-  LoadProjectFont(path);
   project_path_ = path;
   disk_text_ = bytes;
   stored_.clear();
-  ShowWorkspace();
   TabSheet9->ShowProjectStatus("Открыт проект " + path, false);
+  LoadProjectFont(path);  // an error in it is said on the status line
+  ShowWorkspace();
+  ShowTables();
+  if (preview_ != nullptr) preview_->Note({});  // of the project before
   // A text longer than its field shows cut; the project keeps it whole
   // until that field is edited.
   QStringList cut;

@@ -82,8 +82,12 @@ class TForm1 : public QWidget {
   void PageEdited(lcd::TableKind kind);
   // Fills the pages and the options from the workspace, as the program.
   void ShowWorkspace();
-  // Tells of letters the plan found no slot for, after a page wrote its table.
-  void TellPlan();
+  // Tells of letters the plan found no slot for, after a page wrote its
+  // table: in the text fields' tooltips, and in a message box when tell.
+  void TellPlan(bool tell = true);
+  // Every page's listing and code lists as the build writes the project's
+  // tables: a page the project lacks shows none, as at start-up.
+  void ShowTables();
   void StoreSlot(int slot);
   // Glyphs into the slots from 0, as one step Ctrl+Z takes back; asks before
   // drawn slots are overwritten.
