@@ -294,6 +294,74 @@ rows = ["Стоп"]
     QVERIFY(Read(path).contains("rows = [\"Стоп\", \"Пауза!!!\"]"));
   }
 
+  // The size box shows the size drawn: the project's at the start, a
+  // screen's own while it is drawn; what does not fit is said under the
+  // display.
+  void theSizeBoxShowsTheSizeDrawn() {
+    QTemporaryDir dir;
+    QVERIFY(form_->OpenProject(WriteProject(dir, "p.toml", R"(size = "40x4"
+[[screen]]
+name = "SMALL"
+size = "20x4"
+rows = ["ok"]
+[[bar]]
+name = "WIDE"
+width = 20
+)")));
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    auto* size = preview->findChild<QComboBox*>("PreviewSize");
+    auto* note = preview->findChild<QLabel*>("PreviewUnmapped");
+    // 40 characters of 6 dots, less the last gap, and 2 dots each side, at
+    // 4 pixels a dot: 972 pixels.
+    QCOMPARE(size->currentText(), "40x4");
+    QCOMPARE(preview->Picture().width, 972);
+    preview->SetScreen(0);
+    QCOMPARE(size->currentText(), "20x4");
+    QVERIFY(!size->isEnabled());
+    QCOMPARE(preview->Picture().width, 492);
+    preview->SetSource(PreviewWindow::Source::TwoLines);
+    QCOMPARE(size->currentText(), "40x4");
+    QVERIFY(size->isEnabled());
+    // The project's bar of 20 cells on a 16 × 2.
+    size->setCurrentText("16x2");
+    preview->SetPicture(PreviewWindow::Source::Bar, 0);
+    QCOMPARE(note->text(),
+             "Не помещается на индикатор 16x2: нужно 20 × 1 знакомест, показано 16 × 1");
+    preview->SetPicture(PreviewWindow::Source::Bar, 1);  // as wide as the display
+    QCOMPARE(note->text(), "");
+    // Another project starts at its own size, 16 × 2 when it has none.
+    QVERIFY(form_->OpenProject(WriteProject(dir, "q.toml", "size = \"20x2\"\n")));
+    QCOMPARE(size->currentText(), "20x2");
+  }
+
+  // A big font's text shows the characters the font has; the others are
+  // named under the display.
+  void charactersABigFontLacksAreNamed() {
+    QTemporaryDir dir;
+    QVERIFY(form_->OpenProject(WriteProject(dir, "f.toml", R"([[bigfont]]
+name = "ONE"
+size = "1x1"
+chars = '''
+= 1
+..#..
+.##..
+..#..
+..#..
+..#..
+..#..
+.###.
+.....
+'''
+)")));
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    preview->SetPicture(PreviewWindow::Source::BigFont, 0);
+    QCOMPARE(preview->findChild<QLineEdit*>("PreviewBigText")->text(), "12:34");
+    QCOMPARE(preview->findChild<QLabel*>("PreviewUnmapped")->text(),
+             "Нет в шрифте, не показаны: «2», «:», «3», «4»");
+  }
+
   void thePreviewShowsBigFontsAndBars() {
     form_->ShowPreview();
     PreviewWindow* preview = form_->Preview();

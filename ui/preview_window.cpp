@@ -208,6 +208,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   // A text chosen here stays; else it follows the page being edited.
   connect(source_, &QComboBox::activated, this, [this] { source_chosen_ = true; });
   connect(size_, &QComboBox::currentIndexChanged, this, [this] {
+    page_size_ = CurrentSize();
     Render();
     KeepOnScreen();
   });
@@ -271,7 +272,19 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
 
 void PreviewWindow::SetWorkspace(const lcd::Workspace* workspace) {
   workspace_ = workspace;
+  StartFromProject();
+}
+
+void PreviewWindow::StartFromProject() {
+  page_size_ = lcd::ParseDisplaySize(workspace_->Settings().size).value_or(lcd::DisplaySize{});
+  Note({});
   Refresh();
+  KeepOnScreen();
+}
+
+void PreviewWindow::ShowSize(lcd::DisplaySize size) {
+  const QSignalBlocker blocker(size_);
+  size_->setCurrentText(QString::fromStdString(lcd::DisplaySizeName(size)));
 }
 
 void PreviewWindow::Refresh() {
@@ -378,6 +391,10 @@ PreviewWindow::Source PreviewWindow::CurrentSource() const {
 }
 
 void PreviewWindow::SetDisplaySize(lcd::DisplaySize size) {
+  if (CurrentScreen() >= 0) {
+    page_size_ = size;  // for when the screen is left
+    return;
+  }
   size_->setCurrentText(QString::fromStdString(lcd::DisplaySizeName(size)));
 }
 
@@ -401,6 +418,7 @@ void PreviewWindow::Render() {
     const lcd::ScreenPlan plan = lcd::PlanScreens(workspace_->Current(), workspace_->Reading());
     const lcd::PlannedScreen& planned = plan.screens[static_cast<std::size_t>(screen)];
     const lcd::ControllerBanks banks = {planned.Bank(0), planned.Bank(1)};
+    ShowSize(planned.size);
     picture_ = lcd::RenderDisplay(planned.Shown(), planned.size, scheme, banks, rom);
     tiles_bank_ = banks[0];
     QStringList problems;
@@ -409,13 +427,20 @@ void PreviewWindow::Render() {
     unmapped_characters_.clear();
     unmapped_->setText(problems.join("\n"));
   } else if (const Entry* entry = CurrentEntry()) {
+    ShowSize(page_size_);
     lcd::CharacterBank bank{};
     const lcd::DisplayText text = PictureText(*entry, bank);
-    picture_ = lcd::RenderDisplay(text, CurrentSize(), scheme, bank, rom);
+    picture_ = lcd::RenderDisplay(text, page_size_, scheme, bank, rom);
     tiles_bank_ = bank;
     unmapped_characters_.clear();
+    QStringList notes;
+    for (const QString& note : {unmapped_->text(), PictureNote(*entry, text)}) {
+      if (!note.isEmpty()) notes << note;
+    }
+    unmapped_->setText(notes.join("\n"));
   } else {
-    const lcd::DisplaySize size = CurrentSize();
+    ShowSize(page_size_);
+    const lcd::DisplaySize size = page_size_;
     static constexpr lcd::TableKind kPages[] = {lcd::TableKind::TwoLine,
                                                 lcd::TableKind::RunningLine, lcd::TableKind::Array};
     const lcd::Workspace::Shown shown =
@@ -472,6 +497,42 @@ lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBa
   }
   unmapped_->setText(problem);
   return text;
+}
+
+QString PreviewWindow::PictureNote(const Entry& entry, const lcd::DisplayText& text) const {
+  QStringList notes;
+  if (entry.source == Source::BigFont) {
+    const lcd::BigFont font =
+        entry.index >= 0
+            ? lcd::BigFontOf(workspace_->Current().bigfonts[static_cast<std::size_t>(entry.index)])
+            : *lcd::BuiltinBigFont(entry.builtin);
+    QStringList missing;
+    for (const char32_t c : big_text_->text().normalized(QString::NormalizationForm_C).toUcs4()) {
+      const QString character = QString::fromUcs4(&c, 1);
+      const std::string name = character.toStdString();
+      const bool drawn = std::any_of(font.chars.begin(), font.chars.end(),
+                                     [&](const lcd::BigChar& big) { return big.name == name; });
+      const QString shown = c == U' ' ? QString("пробел") : "«" + character + "»";
+      if (!drawn && !missing.contains(shown)) missing << shown;
+    }
+    if (!missing.isEmpty()) {
+      notes << "Нет в шрифте, не показаны: " + missing.join(", ");
+    }
+  }
+  int columns = 0;
+  for (const std::vector<lcd::LcdCode>& row : text) {
+    columns = std::max(columns, static_cast<int>(row.size()));
+  }
+  const int rows = static_cast<int>(text.size());
+  if (columns > page_size_.columns || rows > page_size_.rows) {
+    notes << QString("Не помещается на индикатор %1: нужно %2 × %3 знакомест, показано %4 × %5")
+                 .arg(QString::fromStdString(lcd::DisplaySizeName(page_size_)))
+                 .arg(columns)
+                 .arg(rows)
+                 .arg(std::min(columns, page_size_.columns))
+                 .arg(std::min(rows, page_size_.rows));
+  }
+  return notes.join("\n");
 }
 
 void PreviewWindow::StartStop() {

@@ -34,6 +34,9 @@ class PreviewWindow : public QWidget {
   // texts, the ROM, the bank and the plan. Refresh draws it anew.
   void SetWorkspace(const lcd::Workspace* workspace);
   void Refresh();
+  // A project was opened: the display starts at its size, and the note of
+  // the last one goes.
+  void StartFromProject();
 
   // The user's eight characters (not the planned ones), and what the tiles
   // show: the plan's, or the chosen screen's.
@@ -54,8 +57,11 @@ class PreviewWindow : public QWidget {
   int CurrentScreen() const;  // -1 for a page's texts
   // The nth big font or bar of the list (the project's first).
   void SetPicture(Source source, int n);
+  // The size the pages, fonts and bars are drawn at: the project's at the
+  // start, then the one chosen. A screen is drawn at its own, which the
+  // size box shows while it is drawn.
   void SetDisplaySize(lcd::DisplaySize size);
-  lcd::DisplaySize CurrentSize() const;
+  lcd::DisplaySize CurrentSize() const;  // the size drawn
 
   // The page being edited, whose text the display shows unless the user
   // chose one here.
@@ -102,6 +108,10 @@ class PreviewWindow : public QWidget {
   void ShowScreenRows();
   // A big font's text or a bar's level, on the display, and its user characters.
   lcd::DisplayText PictureText(const Entry& entry, lcd::CharacterBank& bank);
+  // What of a big font's text or a bar the display cannot show: the
+  // characters the font lacks, and what runs past the display's edges.
+  QString PictureNote(const Entry& entry, const lcd::DisplayText& text) const;
+  void ShowSize(lcd::DisplaySize size);  // in the size box, as the program
 
   QComboBox* source_;
   QComboBox* size_;
@@ -122,6 +132,7 @@ class PreviewWindow : public QWidget {
   const lcd::Workspace* workspace_ = nullptr;
   int offset_ = 0;
   bool source_chosen_ = false;
+  lcd::DisplaySize page_size_;  // what pages, fonts and bars are drawn at
   lcd::Bitmap picture_;
   QStringList unmapped_characters_;
 };

@@ -72,8 +72,8 @@ class RunningLinePage : public QWidget {
   void Button2Click();  // the TBL_RUNSTR listing; colours both input fields
   void ShowTable();
   void ClearTable();
-  void Edit5Change();   // counter Label2
-  void Edit6Change();   // counter Label4
+  void Edit5Change();  // counter Label2
+  void Edit6Change();  // counter Label4
 
   void BlankCounters();   // "Символов: " without a number
   void ShowStartTexts();  // the forty-character start text in both fields
@@ -109,7 +109,7 @@ class ArrayPage : public QWidget {
   void Button4Click();  // the array listing; colours Edit7
   void ShowTable();
   void ClearTable();
-  void Edit7Change();   // counter Label5
+  void Edit7Change();  // counter Label5
 
   void ShowStartText();
   void ClearListing();

@@ -366,7 +366,7 @@ bool TForm1::OpenProject(const QString& path) {
   LoadProjectFont(path);  // an error in it is said on the status line
   ShowWorkspace();
   ShowTables();
-  if (preview_ != nullptr) preview_->Note({});  // of the project before
+  if (preview_ != nullptr) preview_->StartFromProject();
   // A text longer than its field shows cut; the project keeps it whole
   // until that field is edited.
   QStringList cut;
