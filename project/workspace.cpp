@@ -305,15 +305,20 @@ Workspace::Shown Workspace::Preview(TableKind page, DisplaySize size, int offset
 // --- writing
 
 WrittenTable Workspace::WriteBank() const {
+  return WriteBank(ShownBank(), "");
+}
+
+WrittenTable Workspace::WriteBank(const CharacterBank& glyphs, std::string_view suffix) const {
   TableSource bank;
   bank.kind = TableKind::Cgram;
-  bank.bank = ShownBank();
+  bank.bank = glyphs;
   for (const TableSource& table : project_.tables) {
     if (table.kind == TableKind::Cgram) {
       bank.label = table.label;
       break;
     }
   }
+  if (!suffix.empty()) bank.label = LabelOf(bank) + std::string(suffix);
   return MakeTable(bank, SettingsFor(TableKind::Cgram));
 }
 

@@ -113,8 +113,10 @@ class Workspace {
 
   // --- writing
   // The shown bank as a TBL_CGRAM table in the chosen format, under the
-  // project's cgram table's label when it has one.
+  // project's cgram table's label when it has one; or another bank, under
+  // that label with suffix.
   WrittenTable WriteBank() const;
+  WrittenTable WriteBank(const CharacterBank& bank, std::string_view suffix) const;
   // The index-th table of the project, as it is made.
   TableFacts WriteProjectTable(std::size_t index, const ListingSink& sink) const;
   // The flags of one written table.

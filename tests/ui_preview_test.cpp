@@ -1,5 +1,6 @@
 // The preview ("Индикатор"): what the display shows of the pages, the
 // project's screens, big fonts and bars, and the bank of user characters.
+#include "display/art.h"
 #include "tests/ui_fixture.h"
 
 class PreviewWindowTest : public WindowTest {
@@ -333,6 +334,64 @@ width = 20
     // Another project starts at its own size, 16 × 2 when it has none.
     QVERIFY(form_->OpenProject(WriteProject(dir, "q.toml", "size = \"20x2\"\n")));
     QCOMPARE(size->currentText(), "20x2");
+  }
+
+  // A 40 × 4 has two controllers, each with its own user characters: a
+  // second row of tiles shows E2's, and the copy has E1's table, then E2's.
+  void aFortyByFourShowsAndCopiesBothBanks() {
+    QTemporaryDir dir;
+    QVERIFY(form_->OpenProject(WriteProject(dir, "p.toml", R"(rom = "japanese-a00"
+size = "40x4"
+[[screen]]
+name = "BIG"
+rows = ["Пуск", "", "Стоп", ""]
+)")));
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    const auto second = [&] {
+      return !preview->findChild<QLabel*>("PreviewE2")->isHidden() &&
+             !preview->findChild<QLabel*>("PreviewE2Tile0")->isHidden();
+    };
+    QVERIFY(second());  // the pages too, at the project's 40 × 4
+    preview->SetScreen(0);
+    QVERIFY(second());
+    // The Japanese ROM lacks П and к (rows 1 and 2, E1), т and п (rows 3 and
+    // 4, E2): each controller's user characters draw them as the Cyrillic
+    // ROM does.
+    const auto rows = [](std::initializer_list<lcd::LcdCode> codes) {
+      QSet<QString> set;
+      for (const lcd::LcdCode code : codes) set << Art({{lcd::CyrillicRom().Rows(code)}}).join('/');
+      return set;
+    };
+    const auto drawn = [](const std::vector<lcd::Glyph>& glyphs) {
+      QSet<QString> set;
+      for (const lcd::Glyph& glyph : glyphs) {
+        if (glyph != lcd::Glyph{}) set << Art({{lcd::RowsOf(glyph)}}).join('/');
+      }
+      return set;
+    };
+    const lcd::ControllerBanks& banks = preview->TilesBanks();
+    QCOMPARE(drawn({banks[0].begin(), banks[0].end()}), rows({0xA8, 0xBA}));
+    QCOMPARE(drawn({banks[1].begin(), banks[1].end()}), rows({0xBF, 0xBE}));
+    // Copied: both tables, labelled so, each reading back as its bank.
+    preview->findChild<QPushButton*>("PreviewCopyBank")->click();
+    const QStringList tables = QApplication::clipboard()->text().split("\n\n");
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(tables[0].split('\n').value(1), "TBL_CGRAM_E1:");
+    QCOMPARE(tables[1].split('\n').value(1), "TBL_CGRAM_E2:");
+    for (int controller = 0; controller < 2; ++controller) {
+      const auto glyphs = lcd::ImportGlyphs(tables[controller].toStdString());
+      QVERIFY(std::holds_alternative<std::vector<lcd::Glyph>>(glyphs));
+      QCOMPARE(drawn(std::get<std::vector<lcd::Glyph>>(glyphs)),
+               controller == 0 ? rows({0xA8, 0xBA}) : rows({0xBF, 0xBE}));
+    }
+    QVERIFY(preview->findChild<QLabel*>("PreviewNote")->text().contains("E1 и E2"));
+    // One controller, one row of tiles and one table.
+    preview->SetSource(PreviewWindow::Source::TwoLines);
+    preview->SetDisplaySize({20, 4});
+    QVERIFY(!second());
+    preview->findChild<QPushButton*>("PreviewCopyBank")->click();
+    QCOMPARE(QApplication::clipboard()->text().split('\n').value(1), "TBL_CGRAM:");
   }
 
   // A big font's text shows the characters the font has; the others are

@@ -124,11 +124,24 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         });
       }
     }
-    bank->addLayout(row, 0, slot);
-    tiles_[static_cast<std::size_t>(slot)] = new QLabel(this);
-    tiles_[static_cast<std::size_t>(slot)]->setObjectName(QString("PreviewTile%1").arg(slot));
-    tiles_[static_cast<std::size_t>(slot)]->setAlignment(Qt::AlignCenter);
-    bank->addWidget(tiles_[static_cast<std::size_t>(slot)], 1, slot);
+    bank->addLayout(row, 0, slot + 1);
+    // A tile a controller: a 40 × 4's lower rows have a bank of their own.
+    for (std::size_t controller = 0; controller < tiles_.size(); ++controller) {
+      auto* tile = new QLabel(this);
+      tile->setObjectName(controller == 0 ? QString("PreviewTile%1").arg(slot)
+                                          : QString("PreviewE2Tile%1").arg(slot));
+      tile->setAlignment(Qt::AlignCenter);
+      bank->addWidget(tile, 1 + static_cast<int>(controller), slot + 1);
+      tiles_[controller][static_cast<std::size_t>(slot)] = tile;
+    }
+  }
+  for (std::size_t controller = 0; controller < controllers_.size(); ++controller) {
+    controllers_[controller] = new QLabel(controller == 0 ? "E1" : "E2", this);
+    controllers_[controller]->setObjectName(controller == 0 ? "PreviewE1" : "PreviewE2");
+    controllers_[controller]->setToolTip(
+        controller == 0 ? "Символы пользователя контроллера E1 (строки 1 и 2)"
+                        : "Символы пользователя контроллера E2 (строки 3 и 4)");
+    bank->addWidget(controllers_[controller], 1 + static_cast<int>(controller), 0);
   }
   auto* copy = new TButton(this);
   copy->setText("Копировать TBL_CGRAM");
@@ -192,7 +205,11 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(level_, 0, Qt::AlignLeft);
   layout->addWidget(unmapped_);
   layout->addWidget(new QLabel("Символы пользователя (коды 0–7):", this));
-  layout->addLayout(bank);
+  // The tiles keep their places on a wide display.
+  auto* tiles = new QHBoxLayout;
+  tiles->addLayout(bank);
+  tiles->addStretch();
+  layout->addLayout(tiles);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(copy);
   bottom->addWidget(paste);
@@ -420,7 +437,7 @@ void PreviewWindow::Render() {
     const lcd::ControllerBanks banks = {planned.Bank(0), planned.Bank(1)};
     ShowSize(planned.size);
     picture_ = lcd::RenderDisplay(planned.Shown(), planned.size, scheme, banks, rom);
-    tiles_bank_ = banks[0];
+    tiles_banks_ = banks;
     QStringList problems;
     for (const lcd::Flag& flag : planned.flags) problems << QString::fromStdString(flag.reason);
     for (const std::string& note : planned.notes) problems << QString::fromStdString(note);
@@ -431,7 +448,7 @@ void PreviewWindow::Render() {
     lcd::CharacterBank bank{};
     const lcd::DisplayText text = PictureText(*entry, bank);
     picture_ = lcd::RenderDisplay(text, page_size_, scheme, bank, rom);
-    tiles_bank_ = bank;
+    tiles_banks_ = {bank, bank};  // loaded into both controllers of a 40 × 4
     unmapped_characters_.clear();
     QStringList notes;
     for (const QString& note : {unmapped_->text(), PictureNote(*entry, text)}) {
@@ -446,7 +463,7 @@ void PreviewWindow::Render() {
     const lcd::Workspace::Shown shown =
         workspace_->Preview(kPages[static_cast<int>(CurrentSource())], size, offset_);
     picture_ = lcd::RenderDisplay(shown.text, size, scheme, workspace_->ShownBank(), rom);
-    tiles_bank_ = workspace_->ShownBank();
+    tiles_banks_ = {workspace_->ShownBank(), workspace_->ShownBank()};
     QStringList unmapped;
     for (const char32_t c : shown.unmapped) {
       unmapped << (lcd::BreaksListing(c)
@@ -459,7 +476,24 @@ void PreviewWindow::Render() {
                            : "Нет кода у символов (показаны кодом 255): " + unmapped.join(' '));
   }
   display_->setPixmap(QPixmap::fromImage(ToImage(picture_)));
-  for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
+  const bool two = TwoControllers();
+  for (std::size_t controller = 0; controller < tiles_.size(); ++controller) {
+    const bool shown = controller == 0 || two;
+    controllers_[controller]->setVisible(two);
+    for (int slot = 0; slot < lcd::kUserCharacters; ++slot) {
+      tiles_[controller][static_cast<std::size_t>(slot)]->setVisible(shown);
+      if (shown) ShowSlot(static_cast<int>(controller), slot);
+    }
+  }
+}
+
+bool PreviewWindow::TwoControllers() const {
+  for (const std::vector<lcd::RowRun>& row : lcd::RowRuns(CurrentSize())) {
+    for (const lcd::RowRun& run : row) {
+      if (run.controller > 0) return true;
+    }
+  }
+  return false;
 }
 
 lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBank& bank) {
@@ -546,10 +580,19 @@ void PreviewWindow::StartStop() {
 }
 
 void PreviewWindow::CopyBankListing() {
-  QApplication::clipboard()->setText(QString::fromStdString(workspace_->WriteBank().text));
   const std::string_view format = lcd::FormatFor(workspace_->Format(), lcd::TableKind::Cgram).name;
-  Note("Таблица символов пользователя скопирована (формат " +
-       QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())) + ")");
+  const QString named =
+      " (формат " + QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())) + ")";
+  if (!TwoControllers()) {
+    QApplication::clipboard()->setText(
+        QString::fromStdString(workspace_->WriteBank(tiles_banks_[0], "").text));
+    Note("Таблица символов пользователя скопирована" + named);
+    return;
+  }
+  const std::string both = workspace_->WriteBank(tiles_banks_[0], "_E1").text + "\n" +
+                           workspace_->WriteBank(tiles_banks_[1], "_E2").text;
+  QApplication::clipboard()->setText(QString::fromStdString(both));
+  Note("Таблицы символов пользователя контроллеров E1 и E2 скопированы" + named);
 }
 
 void PreviewWindow::PasteBankTable() {
@@ -570,12 +613,13 @@ void PreviewWindow::PasteBankTable() {
              : QString("Таблица не вставлена"));
 }
 
-void PreviewWindow::ShowSlot(int slot) {
+void PreviewWindow::ShowSlot(int controller, int slot) {
   // The glyph alone, on a one-character display.
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
+  const auto c = static_cast<std::size_t>(controller);
   const lcd::Bitmap tile =
-      lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, scheme, tiles_bank_,
+      lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, scheme, tiles_banks_[c],
                          lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
-  tiles_[static_cast<std::size_t>(slot)]->setPixmap(QPixmap::fromImage(ToImage(tile)));
+  tiles_[c][static_cast<std::size_t>(slot)]->setPixmap(QPixmap::fromImage(ToImage(tile)));
 }

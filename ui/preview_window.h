@@ -39,9 +39,11 @@ class PreviewWindow : public QWidget {
   void StartFromProject();
 
   // The user's eight characters (not the planned ones), and what the tiles
-  // show: the plan's, or the chosen screen's.
+  // show: the plan's, or the chosen screen's; on a 40 × 4 a second row of
+  // tiles shows the lower rows' controller's (E2), and the copy is of both.
   const lcd::CharacterBank& Bank() const;
-  const lcd::CharacterBank& TilesBank() const { return tiles_bank_; }
+  const lcd::CharacterBank& TilesBank() const { return tiles_banks_[0]; }
+  const lcd::ControllerBanks& TilesBanks() const { return tiles_banks_; }
 
   // The texts the display shows.
   // A page's texts; after the pages in the list, one of the project's
@@ -94,7 +96,8 @@ class PreviewWindow : public QWidget {
   void StartStop();
   void CopyBankListing();
   void PasteBankTable();
-  void ShowSlot(int slot);
+  void ShowSlot(int controller, int slot);
+  bool TwoControllers() const;  // the size drawn has E1 and E2
   void KeepOnScreen();
   // An entry of the list after the pages: the project's screen, font or
   // bar index, or, for a built-in one, its name.
@@ -125,8 +128,9 @@ class PreviewWindow : public QWidget {
   TEdit* big_text_;
   QSpinBox* level_;
   std::vector<Entry> entries_;
-  lcd::CharacterBank tiles_bank_{};  // what the tiles show
-  std::array<QLabel*, lcd::kUserCharacters> tiles_{};
+  lcd::ControllerBanks tiles_banks_{};  // what the tiles show
+  std::array<std::array<QLabel*, lcd::kUserCharacters>, 2> tiles_{};
+  std::array<QLabel*, 2> controllers_{};  // "E1", "E2"
   QTimer* timer_;
 
   const lcd::Workspace* workspace_ = nullptr;
