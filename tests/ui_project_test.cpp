@@ -419,6 +419,71 @@ text = "news!!!!"
     QCOMPARE(form_->CurrentProject().tables.size(), 2u);  // EXTRA is the project's now
   }
 
+  // A file the changes cannot be written into where they stand (tables as
+  // an inline array, which the in-place edit cannot add a key before; a
+  // file broken on disk since it was opened): the user is asked before the
+  // project is written whole, and no file is written that does not read.
+  void aFileThatCannotBeEditedInPlaceIsAskedAbout_data() {
+    QTest::addColumn<QByteArray>("opened");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::newRow("inline tables")
+        << QByteArray("table = [{kind = \"array\", text = \"x\"}]\n") << QByteArray();
+    QTest::newRow("broken on disk") << QByteArray("[[table]]\nkind = \"array\"\ntext = \"x\"\n")
+                                    << QByteArray("[[table]\nkind = \"array\"\n");
+  }
+  void aFileThatCannotBeEditedInPlaceIsAskedAbout() {
+    QFETCH(QByteArray, opened);
+    QFETCH(QByteArray, onDisk);
+    QTemporaryDir dir;
+    const QString path = WriteProject(dir, "p.toml", opened);
+    QVERIFY(form_->OpenProject(path));
+    Find<QLineEdit>("Edit7")->setText("yy");
+    RightClick(1);
+    form_->ShowPreview();
+    form_->Preview()->findChild<QPushButton*>("PreviewStore0")->click();  // a key to add
+    if (!onDisk.isEmpty()) WriteProject(dir, "p.toml", onDisk);
+    const QByteArray before = Read(path);
+    const auto answers = [&](QMessageBox::StandardButton last) {
+      QList<QMessageBox::StandardButton> list;
+      if (!onDisk.isEmpty()) list << QMessageBox::Yes;  // "изменён на диске": write over it
+      return list << last;
+    };
+    dialogs_.answers = answers(QMessageBox::Cancel);
+    QVERIFY(!form_->SaveProject(path));
+    QVERIFY2(dialogs_.questions.last().contains("не удаётся записать на место"),
+             qPrintable(dialogs_.questions.join("\n")));
+    QCOMPARE(Read(path), before);
+    QVERIFY(form_->isWindowModified());
+    dialogs_.answers = answers(QMessageBox::Apply);
+    QVERIFY(form_->SaveProject(path));
+    const auto saved = lcd::ParseProject(Read(path).toStdString());
+    QVERIFY(std::holds_alternative<lcd::Project>(saved));
+    QCOMPARE(std::get<lcd::Project>(saved).tables.at(0).texts, std::vector<std::string>{"yy"});
+    QVERIFY(!form_->isWindowModified());
+  }
+
+  // Slots are positional: saving keeps the empty ones before a drawn one and
+  // leaves out those after the last.
+  void theBankIsSavedUpToItsLastDrawnSlot() {
+    QTemporaryDir dir;
+    const QString path = WriteProject(dir, "p.toml", "format = \"db\"\n");
+    QVERIFY(form_->OpenProject(path));
+    RightClick(1);
+    form_->ShowPreview();
+    form_->Preview()->findChild<QPushButton*>("PreviewStore1")->click();
+    QVERIFY(form_->SaveProject(path));
+    const QString empty = "'''\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n'''";
+    const QString drawn = "'''\n#....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n'''";
+    // (Drawing the glyph added the generator page's table after it.)
+    QVERIFY2(QString::fromUtf8(Read(path))
+                 .startsWith("format = \"db\"\nbank = [\n" + empty + ",\n" + drawn + ",\n]\n\n"),
+             Read(path).constData());
+    Click("Button9");  // clear the cells
+    form_->Preview()->findChild<QPushButton*>("PreviewStore1")->click();
+    QVERIFY(form_->SaveProject(path));
+    QVERIFY2(Read(path).startsWith("format = \"db\"\nbank = []\n\n"), Read(path).constData());
+  }
+
   void pagesTheProjectLacksAreAddedOnlyWhenChanged() {
     QTemporaryDir dir;
     Find<QLineEdit>("Edit5")->setText("a running line of another project");

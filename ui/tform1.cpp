@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QTabWidget>
+#include <optional>
 
 #include "codes/text_encoding.h"
 #include "project/project_edit.h"
@@ -28,6 +29,24 @@ const QString kProjectFilter = "Проекты lcdtables (*.toml);;Все фай
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Where a project file is wrong, and why.
+QString Where(const lcd::ProjectError& error) {
+  return QString("Строка %1, столбец %2: %3")
+      .arg(error.line)
+      .arg(error.column)
+      .arg(FromUtf8(error.message));
+}
+
+// The project a text reads as, or nothing and why.
+std::optional<lcd::Project> ReadBack(const std::string& text, QString& why) {
+  auto parsed = lcd::ParseProject(text);
+  if (auto* error = std::get_if<lcd::ProjectError>(&parsed)) {
+    why = Where(*error);
+    return std::nullopt;
+  }
+  return std::get<lcd::Project>(std::move(parsed));
 }
 
 }  // namespace
@@ -351,11 +370,7 @@ bool TForm1::OpenProject(const QString& path) {
   auto parsed = lcd::ParseProject(
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (auto* error = std::get_if<lcd::ProjectError>(&parsed)) {
-    TellError("Не удалось открыть проект " + name + "; ничего не изменено",
-              QString("Строка %1, столбец %2: %3")
-                  .arg(error->line)
-                  .arg(error->column)
-                  .arg(FromUtf8(error->message)));
+    TellError("Не удалось открыть проект " + name + "; ничего не изменено", Where(*error));
     return false;
   }
   workspace_.Open(std::get<lcd::Project>(std::move(parsed)));
@@ -440,12 +455,44 @@ bool TForm1::SaveProject(const QString& path) {
       }
     }
   }
-  std::string text = lcd::ProjectToml(project);
+  // What the file is to hold: the changes written into it where they
+  // stand, or, when that cannot be done, the whole project once the user
+  // agrees. Either is read back first: a file that does not read never
+  // replaces one that does.
+  std::string text;
+  std::optional<lcd::Project> read;
   if (workspace_.HasProject() && !base.isEmpty()) {
     auto updated = lcd::UpdateProjectText(
         std::string_view(base.constData(), static_cast<std::size_t>(base.size())),
         workspace_.Opened(), project);
-    if (auto* written = std::get_if<std::string>(&updated)) text = std::move(*written);
+    QString why;
+    if (auto* error = std::get_if<lcd::ProjectError>(&updated)) {
+      why = Where(*error);
+    } else {
+      text = std::move(std::get<std::string>(updated));
+      read = ReadBack(text, why);
+    }
+    if (!read) {
+      const auto answer = dialogs_->Ask(
+          this, "Проект",
+          "Изменения не удаётся записать на место в файле " + name + ":\n" + why +
+              "\n\nЗаписать проект в файл целиком? Значения и таблицы проекта сохранятся, "
+              "комментарии и порядок строк файла пропадут.",
+          QMessageBox::Apply | QMessageBox::Cancel, QMessageBox::Cancel);
+      if (answer != QMessageBox::Apply) {
+        TabSheet9->ShowProjectStatus("Проект не сохранён", true);
+        return false;
+      }
+    }
+  }
+  if (!read) {
+    text = lcd::ProjectToml(project);
+    QString why;
+    read = ReadBack(text, why);
+    if (!read) {
+      TellError("Проект не записан: записанный, он не читается", why);
+      return false;
+    }
   }
   // QSaveFile writes a temporary file and renames it over the old one only
   // when all of it was written.
@@ -471,7 +518,7 @@ bool TForm1::SaveProject(const QString& path) {
   // What the file holds now is the project: tables added to it since
   // opening are the build's too.
   disk_text_ = QByteArray::fromStdString(text);
-  workspace_.Open(std::get<lcd::Project>(lcd::ParseProject(text)));
+  workspace_.Open(std::move(*read));
   project_path_ = path;
   ShowWorkspace();
   TabSheet9->ShowProjectStatus("Сохранён проект " + path, false);
