@@ -36,7 +36,10 @@ class BigFontWindowTest : public WindowTest {
     const lcd::CharacterBank drawn = form_->Work().UserBank();
     window->findChild<QPushButton*>("BigToBank")->click();
     QCOMPARE(dialogs_.questions.size(), 1);
-    QVERIFY(dialogs_.questions[0].contains("Символы пользователя 0 уже нарисованы"));
+    QVERIFY2(dialogs_.questions[0].startsWith(
+                 "Символ пользователя 0 уже нарисован. Перезаписать? (Ctrl+Z в этом окне или в "
+                 "окне «Индикатор» вернёт его)"),
+             qPrintable(dialogs_.questions[0]));
     QVERIFY(form_->Work().UserBank() == drawn);
     dialogs_.answers << QMessageBox::Yes;
     window->findChild<QPushButton*>("BigToBank")->click();

@@ -227,6 +227,28 @@ class PreviewWindowTest : public WindowTest {
     QCOMPARE(clicked.count(), 1);
   }
 
+  // A table pasted over drawn slots asks first, naming them.
+  void aPasteOverDrawnSlotsNamesThem() {
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    RightClick(1);
+    preview->findChild<QPushButton*>("PreviewStore0")->click();
+    preview->findChild<QPushButton*>("PreviewStore1")->click();
+    QApplication::clipboard()->setText("DB 1,2,3,4,5,6,7,8\nDB 8,7,6,5,4,3,2,1\n");
+    preview->findChild<QPushButton*>("PreviewPasteBank")->click();
+    QCOMPARE(dialogs_.questions.size(), 1);
+    QVERIFY2(dialogs_.questions[0].startsWith("Символы пользователя 0, 1 уже нарисованы. "
+                                              "Перезаписать? (Ctrl+Z в этом окне или в окне "
+                                              "«Индикатор» вернёт их)"),
+             qPrintable(dialogs_.questions[0]));
+    QCOMPARE(preview->findChild<QLabel*>("PreviewNote")->text(), "Таблица не вставлена");
+    // Nine glyphs are one too many.
+    QApplication::clipboard()->setText(QString("DB 0,0,0,0,0,0,0,0\n").repeated(9));
+    preview->findChild<QPushButton*>("PreviewPasteBank")->click();
+    QCOMPARE(preview->findChild<QLabel*>("PreviewNote")->text(),
+             "Таблица не вставлена: в ней 9 символов, а символов пользователя восемь");
+  }
+
   void aPastedTableFillsTheBank() {
     form_->ShowPreview();
     PreviewWindow* preview = form_->Preview();

@@ -240,6 +240,24 @@ texts = ["Жук !!!!", "Привет!!"]
     QCOMPARE(Lines(Find<QPlainTextEdit>("Memo2"))[2], "   DB 098,032,032,032,032,032,032,032   ;b");
   }
 
+  // What the window said of the work before (the plan's note in the
+  // fields' tooltips, the preview's note) goes when another project opens.
+  void openingForgetsTheNotesOfTheWorkBefore() {
+    Find<QComboBox>("RomBox")->setCurrentText("japanese-a00");
+    Find<QCheckBox>("PlanBox")->setChecked(true);
+    Click("Button2");  // the start text lacks more than eight letters
+    QVERIFY(!Find<QLineEdit>("Edit5")->toolTip().isEmpty());
+    form_->ShowPreview();
+    form_->Preview()->findChild<QPushButton*>("PreviewCopyBank")->click();
+    auto* note = form_->Preview()->findChild<QLabel*>("PreviewNote");
+    QVERIFY(!note->text().isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(form_->OpenProject(WriteProject(dir, "p.toml", "format = \"db\"\n")));
+    QCOMPARE(Find<QLineEdit>("Edit5")->toolTip(), "");
+    QCOMPARE(note->text(), "");
+    QCOMPARE(Find<QLabel>("ProjectStatus")->toolTip(), "Открыт проект " + dir.filePath("p.toml"));
+  }
+
   void theWindowPlansAsTheBuildDoes() {
     // The array comes first in the file: it plans first, in the window too.
     QTemporaryDir dir;

@@ -35,9 +35,9 @@ class TwoLinePageTest : public WindowTest {
 
   void returnOnButton1Converts() {
     Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabSheet1"));
-    auto* edit2 = Find<QLineEdit>("Edit2");
-    edit2->setFocus();
-    QTest::keyClick(edit2, Qt::Key_Tab);
+    auto* edit3 = Find<QLineEdit>("Edit3");
+    edit3->setFocus();
+    QTest::keyClick(edit3, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), "Button1");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3")).size(), 4);

@@ -194,6 +194,23 @@ class MainWindowTest : public WindowTest {
     QCOMPARE(Find<QLabel>("Label5")->text(), "Всего символов: 2");
   }
 
+  // A count in the form Russian gives the word after it.
+  void countsTakeTheirRussianForms_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("counted");
+    const std::pair<int, const char*> rows[] = {
+        {0, "0 символов"},     {1, "1 символ"},       {2, "2 символа"},    {4, "4 символа"},
+        {5, "5 символов"},     {11, "11 символов"},   {12, "12 символов"}, {14, "14 символов"},
+        {21, "21 символ"},     {22, "22 символа"},    {25, "25 символов"}, {101, "101 символ"},
+        {111, "111 символов"}, {112, "112 символов"}, {123, "123 символа"}};
+    for (const auto& [n, counted] : rows) QTest::addRow("%d", n) << n << QString(counted);
+  }
+  void countsTakeTheirRussianForms() {
+    QFETCH(int, n);
+    QFETCH(QString, counted);
+    QCOMPARE(Counted(n, "символ", "символа", "символов"), counted);
+  }
+
   void theToolkitSpeaksRussian() {
     QVERIFY(InstallToolkitTranslation());
     auto* edit1 = Find<QLineEdit>("Edit1");
@@ -206,8 +223,8 @@ class MainWindowTest : public WindowTest {
 
   void focusOrder_data() {
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("two lines") << QStringList{"Edit1", "Edit2", "Button1", "Button3",
-                                              "Edit3", "Edit4", "Memo3"};
+    QTest::newRow("two lines") << QStringList{"Edit1", "Edit3", "Button1", "Button3",
+                                              "Edit2", "Edit4", "Memo3"};
     QTest::newRow("running line") << QStringList{"Edit5", "Edit6", "Button2", "Memo1"};
     QTest::newRow("array") << QStringList{"Edit7", "Memo2", "Button4"};
     QTest::newRow("character generator")

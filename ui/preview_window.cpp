@@ -603,7 +603,9 @@ void PreviewWindow::PasteBankTable() {
   }
   const auto& glyphs = std::get<std::vector<lcd::Glyph>>(imported);
   if (glyphs.size() > lcd::kUserCharacters) {
-    Note(QString("Таблица не вставлена: %1 символов, а их восемь").arg(glyphs.size()));
+    Note("Таблица не вставлена: в ней " +
+         Counted(static_cast<long long>(glyphs.size()), "символ", "символа", "символов") +
+         ", а символов пользователя восемь");
     return;
   }
   emit BankPasted(glyphs);

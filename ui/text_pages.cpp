@@ -66,7 +66,8 @@ TwoLinePage::TwoLinePage(QWidget* parent) : QWidget(parent) {
     code_field->setPalette(palette);
   }
   Memo3 = MakeMemo(this, "Memo3", {13, 117, 592, 131}, CourierNew(16), false);
-  SetTabOrder({Edit1, Edit2, Button1, Button3, Edit3, Edit4, Memo3});
+  // The texts first, then the buttons, then the code lists.
+  SetTabOrder({Edit1, Edit3, Button1, Button3, Edit2, Edit4, Memo3});
 
   connect(Button1, &QPushButton::clicked, this, &TwoLinePage::Button1Click);
   connect(Button3, &QPushButton::clicked, this, &TwoLinePage::Button3Click);

@@ -232,12 +232,14 @@ void TForm1::TellPlan(bool tell) {
   if (plan != nullptr && !plan->unplaced.empty()) {
     QStringList letters;
     for (const char32_t c : plan->unplaced) letters << "«" + QString::fromUcs4(&c, 1) + "»";
+    const bool one = letters.size() == 1;
     note = QString(
-               "Буквам %1 не хватило свободных символов пользователя (нужно %2, свободно %3); "
-               "они записаны кодом 255.")
-               .arg(letters.join(", "))
+               "%1 %2 не хватило свободных символов пользователя (нужно %3, свободно %4); "
+               "%5 кодом 255.")
+               .arg(one ? "Букве" : "Буквам", letters.join(", "))
                .arg(plan->needed)
-               .arg(plan->free);
+               .arg(plan->free)
+               .arg(one ? "она записана" : "они записаны");
   }
   if (plan != nullptr && !plan->cut.empty()) {
     // Glyphs of the project's font larger than the cell.
@@ -269,11 +271,13 @@ void TForm1::StoreGlyphs(const std::vector<lcd::Glyph>& glyphs) {
     const lcd::Glyph& held = workspace_.UserBank()[slot];
     if (held != lcd::Glyph{} && held != glyphs[slot]) drawn << QString::number(slot);
   }
+  const bool one = drawn.size() == 1;
   if (!drawn.isEmpty() &&
       dialogs_->Ask(this, "Символы пользователя",
-                    "Символы пользователя " + drawn.join(", ") +
-                        " уже нарисованы. Перезаписать? (Ctrl+Z в этом окне или в окне "
-                        "«Индикатор» вернёт их)",
+                    QString("%1 %2 уже %3. Перезаписать? (Ctrl+Z в этом окне или в окне "
+                            "«Индикатор» вернёт %4)")
+                        .arg(one ? "Символ пользователя" : "Символы пользователя", drawn.join(", "),
+                             one ? "нарисован" : "нарисованы", one ? "его" : "их"),
                     QMessageBox::Yes | QMessageBox::Cancel,
                     QMessageBox::Cancel) != QMessageBox::Yes) {
     return;
@@ -391,10 +395,9 @@ bool TForm1::OpenProject(const QString& path) {
     for (std::size_t i = 0; i < table.texts.size(); ++i) {
       const std::size_t length = lcd::CharacterCount(table.texts[i]);
       if (length <= lcd::Kind(kind).longest) continue;
-      cut << QString("%1, %2: %3 символов, в поле %4")
-                 .arg(FromUtf8(table.label))
-                 .arg(i == 0 ? "первая строка" : "вторая строка")
-                 .arg(length)
+      cut << QString("%1, %2: %3, в поле %4")
+                 .arg(FromUtf8(table.label), i == 0 ? "первая строка" : "вторая строка",
+                      Counted(static_cast<long long>(length), "символ", "символа", "символов"))
                  .arg(lcd::Kind(kind).longest);
     }
   }

@@ -372,6 +372,14 @@ void SetFieldStatus(QLineEdit* field, lcd::FieldStatus status) {
   field->setPalette(palette);
 }
 
+QString Counted(long long n, const QString& one, const QString& few, const QString& many) {
+  const long long units = n % 10, tens = n % 100;
+  const QString& word = units == 1 && tens != 11                               ? one
+                        : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few
+                                                                               : many;
+  return QString::number(n) + " " + word;
+}
+
 void ShowCharacterCount(QLabel* counter, const QString& prefix, const QString& text) {
   counter->setText(prefix + QString::number(CharacterCount(text)));
   counter->adjustSize();

@@ -198,6 +198,10 @@ bool WrapsListings(const lcd::Workspace& workspace);
 // The field background of a status: the style's own base colour, yellow or red.
 void SetFieldStatus(QLineEdit* field, lcd::FieldStatus status);
 
+// A number and the word it counts, in the form Russian gives it after that
+// number: 1 символ, 2 символа, 5 символов, 21 символ.
+QString Counted(long long n, const QString& one, const QString& few, const QString& many);
+
 // A counter label: prefix and the number of characters of text.
 void ShowCharacterCount(QLabel* counter, const QString& prefix, const QString& text);
 
