@@ -2,12 +2,12 @@
 // or every class in turn without one. The exit status is the number of
 // test functions that failed, as Qt Test gives it; 2 for a class it does
 // not know.
-#include <QApplication>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
 
 #include "tests/ui_fixture.h"
+#include "ui/application.h"
 
 std::vector<UiTestClass>& UiTestClasses() {
   static std::vector<UiTestClass> classes;
@@ -15,7 +15,7 @@ std::vector<UiTestClass>& UiTestClasses() {
 }
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  Application application(argc, argv);  // the window's, which catches what slots throw
   QApplication::setAttribute(Qt::AA_Use96Dpi, true);
   QTEST_SET_MAIN_SOURCE_PATH
   if (argc > 1 && argv[1][0] != '-') {

@@ -211,6 +211,41 @@ class MainWindowTest : public WindowTest {
     QCOMPARE(Counted(n, "символ", "символа", "символов"), counted);
   }
 
+  // What a slot throws is caught: the window tells it, offers to save the
+  // work into a new file, and goes on.
+  void aSlotThatThrowsIsToldAndTheWorkSaved_data() {
+    QTest::addColumn<int>("thrown");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("exception") << 0 << "Внутренняя ошибка программы: vector::_M_range_check";
+    QTest::newRow("no memory") << 1 << "Внутренняя ошибка программы: не хватило памяти";
+    QTest::newRow("anything else") << 2 << "Внутренняя ошибка программы: неизвестная ошибка";
+  }
+  void aSlotThatThrowsIsToldAndTheWorkSaved() {
+    QFETCH(int, thrown);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString path = WriteProject(dir, "p.toml", "[[table]]\nkind = \"array\"\ntext = \"x\"\n");
+    QVERIFY(form_->OpenProject(path));
+    Find<QLineEdit>("Edit7")->setText("не потеряно");
+    // A slot made to throw, on a button of the window.
+    connect(Find<QPushButton>("Button4"), &QPushButton::clicked, form_.get(), [thrown] {
+      if (thrown == 0) (void)std::vector<int>().at(1);
+      if (thrown == 1) throw std::bad_alloc();
+      throw 42;
+    });
+    dialogs_.answers = {QMessageBox::SaveAll};
+    dialogs_.files = {dir.filePath("p-копия.toml")};
+    Click("Button4");
+    QCOMPARE(dialogs_.questions.size(), 1);
+    QVERIFY2(dialogs_.questions[0].startsWith(told), qPrintable(dialogs_.questions[0]));
+    QVERIFY(dialogs_.questions[0].endsWith("Сохранить работу в новый файл?"));
+    QVERIFY(Read(dir.filePath("p-копия.toml")).contains("text = \"не потеряно\""));
+    QVERIFY(Read(path).contains("text = \"x\""));  // the project's own file as it was
+    // The window goes on.
+    Click("Button1");
+    QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3")).value(1), "TBL_STR2:");
+  }
+
   void theToolkitSpeaksRussian() {
     QVERIFY(InstallToolkitTranslation());
     auto* edit1 = Find<QLineEdit>("Edit1");

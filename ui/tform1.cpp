@@ -560,6 +560,26 @@ void TForm1::SaveProjectAsDialog() {
   if (!path.isEmpty()) SaveProject(path);
 }
 
+void TForm1::TellFault(const QString& what) {
+  if (telling_fault_) return;
+  telling_fault_ = true;
+  const auto answer = dialogs_->Ask(
+      this, "Ошибка программы",
+      "Внутренняя ошибка программы: " + what +
+          ".\n\nПоследнее действие могло не завершиться. Сохранить работу в новый файл?",
+      QMessageBox::SaveAll | QMessageBox::Cancel, QMessageBox::SaveAll);
+  if (answer == QMessageBox::SaveAll) {
+    // Beside the project, under another name: the project's own file stays
+    // as it was.
+    const QFileInfo project(project_path_.isEmpty() ? "lcdtables.toml" : project_path_);
+    const QString suggested = project.dir().filePath(project.completeBaseName() + "-копия.toml");
+    const QString path =
+        dialogs_->SaveFileName(this, "Сохранить работу в новый файл", suggested, kProjectFilter);
+    if (!path.isEmpty()) SaveProject(path);
+  }
+  telling_fault_ = false;
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   if (!MayLoseChanges()) {
     event->ignore();

@@ -58,6 +58,11 @@ class TForm1 : public QWidget {
   void SaveProjectAsDialog();
   QString ProjectPath() const { return project_path_; }
 
+  // A fault of the program (what an event handler threw): told in a
+  // message box, which offers to save the work into a new file. A fault
+  // while one is told is only written to standard error.
+  void TellFault(const QString& what);
+
   QTabWidget* PageControl1;
   TwoLinePage* TabSheet1;
   RunningLinePage* TabSheet5;
@@ -112,6 +117,7 @@ class TForm1 : public QWidget {
   Dialogs* dialogs_;
   bool activated_ = false;
   bool filling_ = false;  // the program fills the fields: they are no edits
+  bool telling_fault_ = false;
   PreviewWindow* preview_ = nullptr;
   BigFontWindow* bigfonts_ = nullptr;
   QPointer<TEdit> last_text_field_;
