@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/first_paint.h"
 #include "ui/application.h"
 #include "ui/tform1.h"
 #include "ui/widgets.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   // is thrown before the window runs.
   try {
     TForm1 form;
+    FirstPaint::Watch(form);
     form.show();
     return application.exec();
   } catch (const std::exception& error) {

@@ -54,7 +54,9 @@ class MainWindowTest : public WindowTest {
     QCOMPARE(grid->Cell(0, 0), "DEC");
     QCOMPARE(grid->Cell(0, 1), "0");
     QCOMPARE(grid->Cell(0, 256), "255");
+    Find<QTabWidget>("PageControl1")->setCurrentWidget(form_->TabSheet9);  // its view fills then
     QCOMPARE(Find<QTableView>("StringGrid1")->model()->rowCount(), 256);
+    QCOMPARE(Find<QTableView>("StringGrid1")->model()->headerData(255, Qt::Vertical), "255");
     QCOMPARE(Find<QLabel>("StringGrid1Corner")->text(), "DEC");
 
     // Start-up runs once: showing the window again keeps what the user did.

@@ -88,7 +88,7 @@ GeneratorPage::GeneratorPage(QWidget* parent) : QWidget(parent) {
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
   ComboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
-  ComboBox1->setFont(PixelFont("Courier New", 13, QFont::TypeWriter));
+  ComboBox1->setFont(CourierNew(13));
   ComboBox1->setItemDelegate(new ItemHeight(ComboBox1));
   ComboBox1->setGeometry(192, 160, 73, 24);
   ComboBox1->setEditText("выбор");

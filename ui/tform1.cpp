@@ -54,11 +54,8 @@ std::optional<lcd::Project> ReadBack(const std::string& text, QString& why) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(&SystemDialogs()) {
   setObjectName("Form1");
   setWindowTitle("Прога для создания кодовых таблиц индикатора");
-  QFont font("MS Sans Serif");
-  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans"});
-  font.setPixelSize(11);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  setFont(PixelFont({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans"}, 11,
+                    QFont::SansSerif));
   // The window is 641 × 335 with its frame; the tab control fills the
   // client area but for a margin of 8 pixels.
   move(307, 132);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -89,7 +90,17 @@ QVariant StringGrid::headerData(int section, Qt::Orientation orientation, int ro
   return orientation == Qt::Horizontal ? Cell(section + 1, 0) : Cell(0, section + 1);
 }
 
-QFont PixelFont(const QString& family, int pixels, QFont::StyleHint hint) {
+QFont PixelFont(const QStringList& families, int pixels, QFont::StyleHint hint) {
+  // The first family the system has, asked for alone: a family it lacks
+  // would send the toolkit through the system's fallbacks for each size.
+  static const QStringList installed = QFontDatabase::families();
+  QString family = families.front();
+  for (const QString& candidate : families) {
+    if (installed.contains(candidate, Qt::CaseInsensitive)) {
+      family = candidate;
+      break;
+    }
+  }
   QFont font(family);
   font.setPixelSize(pixels);
   font.setStyleHint(hint);
@@ -97,7 +108,7 @@ QFont PixelFont(const QString& family, int pixels, QFont::StyleHint hint) {
 }
 
 QFont CourierNew(int pixels) {
-  return PixelFont("Courier New", pixels, QFont::TypeWriter);
+  return PixelFont({"Courier New", "Liberation Mono", "Cousine"}, pixels, QFont::TypeWriter);
 }
 
 void PlaceLabel(QLabel* label, int left, int top, int design_width, int design_height) {

@@ -153,10 +153,11 @@ class TComboBox : public QComboBox {
   void wheelEvent(QWheelEvent* event) override;
 };
 
-// A font asked for by family and pixel size, with a style hint so that the
-// system substitutes a good match where the family is missing.
-QFont PixelFont(const QString& family, int pixels, QFont::StyleHint hint);
-QFont CourierNew(int pixels);
+// A font asked for by pixel size and the first of families the system has
+// (metric twins after the design's own), with a style hint so that the
+// system substitutes a good match where it has none of them.
+QFont PixelFont(const QStringList& families, int pixels, QFont::StyleHint hint);
+QFont CourierNew(int pixels);  // or Liberation Mono, the same widths
 
 // Puts a label at left, top at the size of its text; a right-aligned label
 // keeps its right edge instead.
