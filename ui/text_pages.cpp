@@ -50,16 +50,16 @@ TwoLinePage::TwoLinePage(QWidget* parent) : QWidget(parent) {
                      375, 13, Qt::AlignHCenter);
   Label3 = MakeLabel(this, "Label3", "последовательность кодов (dec)", 174, 33, 166, 13,
                      Qt::AlignHCenter);
-  Edit1 = MakeEdit(this, "Edit1", "XXXXXXXX", {14, 49, 89, 26}, CourierNew(16));
-  Edit3 = MakeEdit(this, "Edit3", "XXXXXXXX", {14, 80, 89, 26}, CourierNew(16));
+  Edit1 = MakeEdit(this, "Edit1", {14, 49, 89, 26}, CourierNew(16));
+  Edit3 = MakeEdit(this, "Edit3", {14, 80, 89, 26}, CourierNew(16));
   Edit1->SetCharacterLimit(kTwoLineLength);
   Edit3->SetCharacterLimit(kTwoLineLength);
   Button3 = MakeButton(this, "Button3", "<<", {110, 49, 25, 57});
   Button1 = MakeButton(this, "Button1", ">>", {142, 49, 25, 57});
   Button3->setCursor(Qt::PointingHandCursor);
   Button1->setCursor(Qt::PointingHandCursor);
-  Edit2 = MakeEdit(this, "Edit2", "Edit2", {174, 49, 433, 26}, CourierNew(16));
-  Edit4 = MakeEdit(this, "Edit4", "Edit2", {174, 80, 433, 26}, CourierNew(16));
+  Edit2 = MakeEdit(this, "Edit2", {174, 49, 433, 26}, CourierNew(16));
+  Edit4 = MakeEdit(this, "Edit4", {174, 80, 433, 26}, CourierNew(16));
   for (QLineEdit* code_field : {Edit2, Edit4}) {
     QPalette palette = code_field->palette();
     palette.setColor(QPalette::Text, Qt::black);
@@ -148,8 +148,8 @@ void TwoLinePage::Button3Click() {
 
 RunningLinePage::RunningLinePage(QWidget* parent) : QWidget(parent) {
   setObjectName("TabSheet5");
-  Edit5 = MakeEdit(this, "Edit5", "Edit5", {20, 12, 450, 26}, CourierNew(16));
-  Edit6 = MakeEdit(this, "Edit6", "Edit6", {20, 44, 450, 26}, CourierNew(16));
+  Edit5 = MakeEdit(this, "Edit5", {20, 12, 450, 26}, CourierNew(16));
+  Edit6 = MakeEdit(this, "Edit6", {20, 44, 450, 26}, CourierNew(16));
   Edit5->SetCharacterLimit(kRunningLineLength);
   Edit6->SetCharacterLimit(kRunningLineLength);
   Label2 = MakeLabel(this, "Label2", "Символов: 40", 484, 12, 32, 13);
@@ -226,7 +226,7 @@ void RunningLinePage::ClearTable() {
 
 ArrayPage::ArrayPage(QWidget* parent) : QWidget(parent) {
   setObjectName("TabSheet6");
-  Edit7 = MakeEdit(this, "Edit7", "Edit7", {13, 13, 579, 25}, CourierNew(15));  // no limit
+  Edit7 = MakeEdit(this, "Edit7", {13, 13, 579, 25}, CourierNew(15));  // no limit
   Button4 = MakeButton(this, "Button4", "\\/ Конвертировать", {182, 46, 137, 26});
   Label5 = MakeLabel(this, "Label5", "Всего символов: 26", 338, 52, 101, 13);
   Memo2 = MakeMemo(this, "Memo2", {13, 85, 579, 163}, CourierNew(15), true);

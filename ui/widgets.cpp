@@ -329,12 +329,10 @@ TButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRec
   return button;
 }
 
-TEdit* MakeEdit(QWidget* parent, const char* name, const QString& design_text, QRect geometry,
-                const QFont& font) {
+TEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
   auto* edit = Make<TEdit>(parent, name);
   edit->setFont(font);
   edit->setGeometry(geometry);
-  edit->setText(design_text);
   return edit;
 }
 
@@ -343,7 +341,6 @@ TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry, const QFont& 
   auto* memo = Make<TMemo>(parent, name);
   memo->setFont(font);
   memo->setGeometry(geometry);
-  memo->setPlainText(QString::fromLatin1(name));
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   memo->setVerticalScrollBarPolicy(vertical_scroll_bar ? Qt::ScrollBarAlwaysOn

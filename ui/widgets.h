@@ -181,8 +181,8 @@ W* Make(QWidget* parent, const char* name) {
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height, Qt::Alignment alignment = Qt::AlignLeft);
 TButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
-TEdit* MakeEdit(QWidget* parent, const char* name, const QString& design_text, QRect geometry,
-                const QFont& font);
+// Fields and text areas start empty: start-up gives them their texts.
+TEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const QFont& font);
 TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry, const QFont& font,
                 bool vertical_scroll_bar);
 
