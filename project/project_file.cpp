@@ -535,8 +535,13 @@ std::string TomlGlyph(const Glyph& glyph) {
 }
 
 std::string TomlBank(const CharacterBank& bank) {
+  // Slots are positional: the empty ones before a drawn one stay, those
+  // after the last drawn one are left out.
+  std::size_t drawn = bank.size();
+  while (drawn > 0 && bank[drawn - 1] == Glyph{}) --drawn;
+  if (drawn == 0) return "[]";
   std::string out = "[\n";
-  for (const Glyph& glyph : bank) out += TomlGlyph(glyph) + ",\n";
+  for (std::size_t slot = 0; slot < drawn; ++slot) out += TomlGlyph(bank[slot]) + ",\n";
   return out + "]";
 }
 

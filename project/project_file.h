@@ -138,8 +138,8 @@ std::string ProjectToml(const Project& project);
 
 // The values of a project file as it writes them: a basic string, true or
 // false, glyph art as a multi-line literal string, the bank as an array of
-// them, a table's content (its texts, text or glyph; empty for cgram), and a
-// whole [[table]].
+// them up to its last drawn slot, a table's content (its texts, text or
+// glyph; empty for cgram), and a whole [[table]].
 std::string TomlString(std::string_view text);
 inline std::string TomlBool(bool on) {
   return on ? "true" : "false";

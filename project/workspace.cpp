@@ -61,15 +61,16 @@ const RomReading& Workspace::Reading() const {
   if (reading_ != nullptr) return *reading_;
   const RomProfile* rom = FindRomProfile(project_.rom);
   if (rom == nullptr) rom = FindRomProfile(kDefaultRom);
-  // A plan reads the project's tables in the file's order, then the pages
-  // whose kind the project lacks, in page order.
+  // A plan reads what saving writes: the project's tables in the file's
+  // order, then the pages it adds, in page order. Before any project the
+  // pages are all the work there is.
   std::vector<std::string_view> texts;
   if (project_.plan) {
     for (const TableSource& table : project_.tables) {
       texts.insert(texts.end(), table.texts.begin(), table.texts.end());
     }
     for (std::size_t page = 0; pages_ && page < kPages.size(); ++page) {
-      if (PageTableIndex(kPages[page])) continue;
+      if (has_project_ && !AddedPage(page)) continue;
       texts.insert(texts.end(), own_[page].texts.begin(), own_[page].texts.end());
     }
   }
@@ -106,10 +107,14 @@ std::string Workspace::FreeLabel(const Project& project, TableKind kind) const {
   return label;
 }
 
+bool Workspace::AddedPage(std::size_t page) const {
+  return !PageTableIndex(kPages[page]) && own_changed_[page];
+}
+
 Project Workspace::ToSave() const {
   Project project = project_;
   for (std::size_t page = 0; pages_ && page < kPages.size(); ++page) {
-    if (PageTableIndex(kPages[page]) || !own_changed_[page]) continue;
+    if (!AddedPage(page)) continue;
     TableSource table = own_[page];
     table.label = FreeLabel(project, table.kind);
     project.tables.push_back(std::move(table));
@@ -301,15 +306,20 @@ Workspace::Shown Workspace::Preview(TableKind page, DisplaySize size, int offset
 // --- writing
 
 WrittenTable Workspace::WriteBank() const {
+  return WriteBank(ShownBank(), "");
+}
+
+WrittenTable Workspace::WriteBank(const CharacterBank& glyphs, std::string_view suffix) const {
   TableSource bank;
   bank.kind = TableKind::Cgram;
-  bank.bank = ShownBank();
+  bank.bank = glyphs;
   for (const TableSource& table : project_.tables) {
     if (table.kind == TableKind::Cgram) {
       bank.label = table.label;
       break;
     }
   }
+  if (!suffix.empty()) bank.label = LabelOf(bank) + std::string(suffix);
   return MakeTable(bank, SettingsFor(TableKind::Cgram));
 }
 

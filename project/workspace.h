@@ -113,8 +113,10 @@ class Workspace {
 
   // --- writing
   // The shown bank as a TBL_CGRAM table in the chosen format, under the
-  // project's cgram table's label when it has one.
+  // project's cgram table's label when it has one; or another bank, under
+  // that label with suffix.
   WrittenTable WriteBank() const;
+  WrittenTable WriteBank(const CharacterBank& bank, std::string_view suffix) const;
   // The index-th table of the project, as it is made.
   TableFacts WriteProjectTable(std::size_t index, const ListingSink& sink) const;
   // The flags of one written table.
@@ -137,6 +139,9 @@ class Workspace {
  private:
   // The project's table that a page shows, or nothing.
   std::optional<std::size_t> PageTableIndex(TableKind kind) const;
+  // Whether saving adds the page's table to the project: its kind is not
+  // the project's, and the user changed it. The plan reads it then too.
+  bool AddedPage(std::size_t page) const;
   TableSource& PageSource(TableKind kind);
   void Changed();  // texts, the bank or the settings changed: read anew
   TableSettings SettingsFor(TableKind kind) const;
