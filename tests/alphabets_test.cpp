@@ -316,18 +316,18 @@ TEST(Import, HandWrittenTablesAndTheirErrors) {
   EXPECT_EQ(rows("heart2"), (std::vector<unsigned>{4, 31, 31, 17, 31, 0, 1, 2}));
   const struct {
     const char* text;
-    const char* message;
+    Message message;
   } errors[] = {
-      {"DB 1,2,3,4,5,6,7,8\nDB 1,2", "line 2: the last glyph has 2 of its 8 rows"},
-      {"DB 1,2,3,\n 40,5,6,7,8", "line 2: 40 is more than a glyph row (0 to 31)"},
-      {"DB 1,2,3,4\n\nDB 1F,6,7,8", "line 3: '1F' is not a number"},
-      {"DB 300", "line 1: 300 is more than a byte"},
-      {"; nothing here\n", "no values: a table of glyph rows expected"},
+      {"DB 1,2,3,4,5,6,7,8\nDB 1,2", Say(MessageKind::ImportPartOfAGlyph, 2, 2)},
+      {"DB 1,2,3,\n 40,5,6,7,8", Say(MessageKind::ImportMoreThanAGlyphRow, 2, 40)},
+      {"DB 1,2,3,4\n\nDB 1F,6,7,8", Say(MessageKind::ImportNotANumber, 3, "1F")},
+      {"DB 300", Say(MessageKind::ImportMoreThanAByte, 1, "300")},
+      {"; nothing here\n", Say(MessageKind::ImportNoValues)},
   };
   for (const auto& e : errors) {
     const auto result = ImportGlyphs(e.text);
-    ASSERT_TRUE(std::holds_alternative<InputError>(result)) << e.text;
-    EXPECT_EQ(std::get<InputError>(result).message, e.message);
+    ASSERT_TRUE(std::holds_alternative<ImportFailure>(result)) << e.text;
+    EXPECT_EQ(MessageOf(std::get<ImportFailure>(result)), e.message) << e.text;
   }
 }
 

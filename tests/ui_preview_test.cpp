@@ -262,7 +262,7 @@ class PreviewWindowTest : public WindowTest {
     QCOMPARE(form_->Work().UserBank()[0], lcd::Glyph{});
     QApplication::clipboard()->setText("DB 1,2,3");
     preview->findChild<QPushButton*>("PreviewPasteBank")->click();
-    QVERIFY(note->text().contains("the last glyph has 3 of its 8 rows"));
+    QCOMPARE(note->text(), "Таблица не вставлена: строка 1: у последнего глифа 3 из 8 строк");
     QCOMPARE(form_->Work().UserBank()[0], lcd::Glyph{});
   }
 

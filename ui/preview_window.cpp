@@ -25,6 +25,7 @@
 #include "project/preview.h"
 #include "project/screens.h"
 #include "project/workspace.h"
+#include "ui/messages.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -580,8 +581,8 @@ void PreviewWindow::CopyBankListing() {
 
 void PreviewWindow::PasteBankTable() {
   auto imported = lcd::ImportGlyphs(QApplication::clipboard()->text().toStdString());
-  if (auto* error = std::get_if<lcd::InputError>(&imported)) {
-    Note("Таблица не вставлена: " + QString::fromStdString(error->message));
+  if (auto* failure = std::get_if<lcd::ImportFailure>(&imported)) {
+    Note("Таблица не вставлена: " + Words(lcd::MessageOf(*failure)));
     return;
   }
   const auto& glyphs = std::get<std::vector<lcd::Glyph>>(imported);

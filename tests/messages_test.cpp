@@ -1,0 +1,105 @@
+// Every kind of the catalogue worded by both front ends: the command line in
+// English, the window in Russian; each value of a kind changes what both
+// say, and the Russian words hold no Latin letter but the names they quote
+// (keys, formats, pins, units).
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "cli/messages.h"
+#include "ui/messages.h"
+
+namespace lcd {
+namespace {
+
+// The names that Russian words may hold as they are.
+const std::set<std::string> kNames = {
+    "NAME",  // --label NAME
+};
+
+// Two samples of each type, told apart; no Latin letter in them, so that
+// the Latin letters of the words are the words' own.
+MessageValue Sample(char type, int which) {
+  switch (type) {
+    case 's':
+      return std::string(which == 0 ? "ж1" : "ю2");
+    case 'n':
+      return std::int64_t{which == 0 ? 3 : 7};
+    case 't':
+      return std::int64_t{which == 0 ? 3'000'000'000 : 7'000'000'000};  // 3 ms, 7 ms
+    default:
+      return which == 0 ? std::vector<std::string>{"ж1", "ю2"} : std::vector<std::string>{"я3"};
+  }
+}
+
+Message Inner(int which) {
+  return which == 0 ? Say(MessageKind::ImportNoValues) : Say(MessageKind::ImportNoGlyphs, 5);
+}
+
+// The kind's message with every value its first sample but value i (of
+// values, then of the messages within) its second.
+Message Sampled(const MessageInfo& info, std::size_t changed) {
+  Message message{info.kind, {}, {}};
+  for (std::size_t i = 0; i < info.values.size(); ++i) {
+    const char type = info.values[i];
+    const int which = i == changed ? 1 : 0;
+    if (type == 'm') {
+      message.within.push_back(Inner(which));
+    } else if (type == '*') {
+      message.within.push_back(Inner(which));
+      if (which == 0) message.within.push_back(Inner(1));
+    } else {
+      message.values.push_back(Sample(type, which));
+    }
+  }
+  return message;
+}
+
+std::string Russian(const Message& message) {
+  return Words(message).toStdString();
+}
+
+TEST(Messages, EveryKindIsWordedByBothFrontEnds) {
+  std::set<MessageKind> seen;
+  for (const MessageInfo& info : MessageCatalogue()) {
+    SCOPED_TRACE(std::string(info.name));
+    EXPECT_TRUE(seen.insert(info.kind).second);
+    EXPECT_EQ(info.values.find_first_not_of("sntlm*"), std::string_view::npos);
+    const Message base = Sampled(info, info.values.size());
+    const std::string english = cli::Words(base);
+    const std::string russian = Russian(base);
+    EXPECT_FALSE(english.empty());
+    EXPECT_FALSE(russian.empty());
+    for (std::size_t i = 0; i < info.values.size(); ++i) {
+      const Message other = Sampled(info, i);
+      EXPECT_NE(cli::Words(other), english) << "value " << i << " is not in the English words";
+      EXPECT_NE(Russian(other), russian) << "value " << i << " is not in the Russian words";
+    }
+    // The samples and the messages within taken out, the English has no
+    // Cyrillic letter and the Russian no Latin word but the names.
+    std::string own_english = english, own_russian = russian;
+    for (const std::string_view sample : {"ж1", "ю2", "я3"}) {
+      for (std::string* text : {&own_english, &own_russian}) {
+        for (std::size_t at; (at = text->find(sample)) != std::string::npos;) {
+          text->erase(at, sample.size());
+        }
+      }
+    }
+    const QString cyrillic = QString::fromStdString(own_english);
+    for (const QChar c : cyrillic) {
+      EXPECT_FALSE(c.script() == QChar::Script_Cyrillic) << english;
+    }
+    const std::regex latin("[A-Za-z]+");
+    for (std::sregex_iterator word(own_russian.begin(), own_russian.end(), latin), end; word != end;
+         ++word) {
+      EXPECT_TRUE(kNames.contains(word->str())) << word->str() << " in: " << russian;
+    }
+  }
+  EXPECT_EQ(seen.size(), MessageCatalogue().size());
+}
+
+}  // namespace
+}  // namespace lcd

@@ -1,0 +1,9 @@
+// The library's messages in Russian, as the window says them.
+#pragma once
+
+#include <QString>
+
+#include "codes/message.h"
+
+// What message says; a message it wraps is worded where it stands.
+QString Words(const lcd::Message& message);
