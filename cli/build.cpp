@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "cli/command.h"
+#include "cli/messages.h"
 #include "cli/output_file.h"
 #include "codes/listing.h"
 
@@ -41,14 +42,13 @@ void RunBuild(Session& session, const Invocation& call) {
   Workspace workspace(ReadProject(path));
   LoadFont(workspace);
   const std::string& font = workspace.Current().font;
-  if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + *problem};
+  if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + Words(*problem)};
   if (const auto& problem = workspace.Screens().problem) {
     throw Failure{path + ": " + PartsProblemText(*problem)};
   }
   // The header names the project as comments name texts: a line break in a
   // file's name must not end the comment.
-  BuildOutput built =
-      workspace.Build(CommentEcho(std::filesystem::path(path).filename().string()));
+  BuildOutput built = workspace.Build(CommentEcho(std::filesystem::path(path).filename().string()));
   if (!check) {
     if (output == nullptr || *output == "-") {
       session.Write(built.text);

@@ -14,6 +14,7 @@
 
 #include "cli/command.h"
 #include "cli/fd_input.h"
+#include "cli/messages.h"
 #include "codes/text_encoding.h"
 #include "display/art.h"
 #include "project/project_font.h"
@@ -26,7 +27,7 @@ std::optional<InputError> DecodeInPlace(std::string& bytes, Encoding encoding) {
     return std::nullopt;
   }
   if (const auto offset = FindInvalidUtf8(bytes)) {
-    return InputError{"invalid UTF-8 at byte offset " + std::to_string(*offset)};
+    return InputError{Say(MessageKind::InvalidUtf8At, *offset)};
   }
   return std::nullopt;
 }
@@ -39,7 +40,7 @@ std::variant<std::string, InputError> DecodeInput(std::string_view bytes, Encodi
 
 void Session::Decode(std::string& bytes, std::string_view what) const {
   if (auto error = DecodeInPlace(bytes, encoding)) {
-    throw Failure{std::string(what) + ": " + error->message};
+    throw Failure{std::string(what) + ": " + Words(error->message)};
   }
 }
 
@@ -159,7 +160,7 @@ Project ReadProject(const std::string& path) {
   auto parsed = ParseProject(ReadFile(path));
   if (auto* error = std::get_if<ProjectError>(&parsed)) {
     throw Failure{path + ":" + std::to_string(error->line) + ":" + std::to_string(error->column) +
-                  ": " + error->message};
+                  ": " + Words(error->message)};
   }
   Project project = std::get<Project>(std::move(parsed));
   project.font = ProjectFontPath(path, project.font);
@@ -184,7 +185,7 @@ CharacterBank ReadBank(Session& session, const std::string& path) {
   auto parsed = ParseBankArt(ReadArt(session, path));
   if (auto* error = std::get_if<InputError>(&parsed)) {
     throw Failure{"bank " + (path == "-" ? std::string("input") : "'" + path + "'") + ": " +
-                  error->message};
+                  Words(error->message)};
   }
   return std::get<CharacterBank>(parsed);
 }

@@ -9,6 +9,33 @@ std::string Quoted(std::string_view text) {
   return quoted.append("'").append(text).append("'");
 }
 
+// "a, b and c" with word "and".
+std::string Names(const std::vector<std::string>& names, std::string_view word) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0 && i + 1 == names.size()) {
+      text.append(" ").append(word).append(" ");
+    } else if (i > 0) {
+      text.append(", ");
+    }
+    text.append(names[i]);
+  }
+  return text;
+}
+
+// "a, b, c"
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text.append(text.empty() ? "" : ", ").append(name);
+  return text;
+}
+
+// 0x4F
+std::string Hex(std::int64_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[(value >> 4) & 0xF] + kDigits[value & 0xF];
+}
+
 // "N thing" or "N things".
 std::string Counted(std::int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -21,6 +48,10 @@ class Wording {
 
   const std::string& Text(std::size_t i) const { return m_.Text(i); }
   std::string Number(std::size_t i) const { return std::to_string(m_.Number(i)); }
+  std::string Hex(std::size_t i) const { return cli::Hex(m_.Number(i)); }
+  const std::vector<std::string>& List(std::size_t i) const { return m_.List(i); }
+  // "line 3: character 'X': ", as a big font's errors begin
+  std::string Character() const { return Line() + "character " + Quoted(Text(1)) + ": "; }
   std::string Inner(std::size_t i = 0) const { return Words(m_.within.at(i)); }
   // "line 3: "
   std::string Line(std::size_t i = 0) const { return "line " + Number(i) + ": "; }
@@ -34,6 +65,13 @@ class Wording {
   std::string Say() const;
 
  private:
+  // What an item of the array under key is called: "a text", "a row".
+  static std::string Item(const std::string& key) {
+    if (key == "texts") return "a text";
+    if (key == "rows") return "a row";
+    return key;
+  }
+
   const Message& m_;
 };
 
@@ -72,6 +110,178 @@ std::string Wording::Say() const {
     case K::ImportTable:
       return (Text(0).empty() ? std::string("(no label)") : Text(0)) + ": line " + Number(1) +
              ", " + Counted(m_.Number(2), "glyph", "glyphs");
+
+    // --- a text read as input
+    case K::InvalidUtf8At:
+      return "invalid UTF-8 at byte offset " + Number(0);
+
+    // --- labels
+    case K::LabelTooLong:
+      return Quoted(Text(0) + "…") + " has " + Number(1) + " characters: a label has at most " +
+             Number(2);
+    case K::NotALabel:
+      return Quoted(Text(0)) + " is no label (a letter or _, then letters, digits and _)";
+    case K::ReservedWord:
+      return Quoted(Text(0)) + " is a word that " + Text(1) +
+             " reserves: it cannot label a table in the format " + Quoted(Text(2));
+    case K::LabelTwice:
+      return "the label " + Quoted(Text(0)) + " is given twice";
+    case K::LabelsFoldedOne:
+      return Quoted(Text(0)) + " and " + Quoted(Text(1)) + " are one label for " + Text(2) +
+             ", which reads labels without regard to case";
+    case K::PlannedBankLabel:
+      return Inner() + " (TBL_CGRAM is the planned bank's label)";
+    case K::PlanBesideScreens:
+      return "a table needs a user character for " + Quoted(Text(0)) +
+             ", but the screens load the user characters: write it in a screen, or without plan";
+
+    // --- glyph art
+    case K::ArtLineTooMany:
+      return "line " + Number(0) + " is one too many (8 lines expected)";
+    case K::ArtLineMissing:
+      return "line " + Number(0) + " is missing (8 lines expected)";
+    case K::ArtNotACell:
+      return Line() + "column " + Number(1) + " is neither '#' nor '.'";
+    case K::ArtCellCount:
+      return Line() + Number(1) + " cells, 5 expected";
+    case K::BankGlyphCount:
+      return Number(0) + " glyphs, 8 expected (separated by blank lines)";
+    case K::BankArtGlyph:
+      return "glyph " + Number(0) + ": " + Inner();
+
+    // --- the project file
+    case K::TomlSyntax:
+      return Text(0);
+    case K::SecondByteOrderMark:
+      return "a second byte-order mark: a project file starts with at most one";
+    case K::ProjectNotUtf8:
+      return "invalid UTF-8: a project file is UTF-8 text";
+    case K::KeyNotString:
+      return Text(0) + " must be a string";
+    case K::ItemNotString:
+      return Item(Text(0)) + " must be a string";
+    case K::BankGlyphNotString:
+      return "bank glyph " + Number(0) + " must be a string";
+    case K::KeyNotBoolean:
+      return Text(0) + " must be true or false";
+    case K::FallbackValue:
+      return "fallback must be \"look-alike\", true or false";
+    case K::UserCodesValue:
+      return "user_codes must be 0 or 8, the code of the first user character";
+    case K::TableGlyphArt:
+      return "glyph: " + Inner();
+    case K::ProjectBankGlyph:
+      return "bank glyph " + Number(0) + ": " + Inner();
+    case K::UnknownKey:
+      return "unknown key " + Quoted(Text(0)) + (Text(1).empty() ? "" : " in a " + Text(1));
+    case K::TableNeedsKind:
+      return "a table needs a kind (" + Names(List(0), "or") + ")";
+    case K::UnknownTableKind:
+      return "unknown kind " + Quoted(Text(0)) + " (" + Names(List(1), "or") + ")";
+    case K::KeyNotInKind:
+      return "a " + Text(0) + " table has no " + Text(1);
+    case K::TableNeedsTexts:
+      return "a " + Text(0) + " table needs texts = [\"…\", \"…\"]";
+    case K::TextsNotTwo:
+      return "texts must be two strings";
+    case K::ArrayNeedsText:
+      return "an array table needs text = \"…\"";
+    case K::GlyphNeedsGlyph:
+      return "a glyph table needs glyph = '''…''' (8 lines of 5 cells)";
+    case K::NotArrayOfTables:
+      return Text(0) + " must be written [[" + Text(0) + "]]";
+    case K::UnknownSize:
+      return "unknown size " + Quoted(Text(0)) + " (" + Joined(List(1)) + ")";
+    case K::NotStringArray:
+      return Item(Text(0)) + " must be an array of strings";
+    case K::LineAddressCount:
+      return "line_addresses must be " + Number(0) +
+             " addresses, one for each row (16x1: for each half)";
+    case K::LineAddressValue:
+      return "a line address is a display memory address, 0x00-0x27 or 0x40-0x67";
+    case K::LineAddressPastLine:
+      return "screen " + Text(0) + ", " + Inner() + ": " + Number(1) + " characters from " +
+             Hex(2) + " run past the line of display memory, which ends at " + Hex(3);
+    case K::LineAddressOverlap:
+      return "screen " + Text(0) + ", " + Inner(0) + ": " + Hex(1) + "-" + Hex(2) + " overlaps " +
+             Inner(1) + " at " + Hex(3) + "-" + Hex(4);
+    case K::ScreenRow:
+      return "row " + Number(0);
+    case K::ScreenRowPart:
+      return "row " + Number(0) + ", columns " + Number(1) + "-" + Number(2);
+    case K::ScreenNeedsName:
+      return "a screen needs a name (its tables are NAME_TEXT …)";
+    case K::ScreenNameNotLabel:
+      return Quoted(Text(0)) +
+             " is no name for a screen's tables (a letter or _, then letters, digits and _)";
+    case K::ScreenNeedsRows:
+      return "a screen needs rows = [\"…\", …]";
+    case K::ScreenTooManyRows:
+      return "screen " + Text(0) + ": " + Number(1) + " rows, the " + Text(2) + " module has " +
+             Number(3);
+    case K::ScreenRowTooLong:
+      return "screen " + Text(0) + ", row " + Number(1) + ": " + Number(2) + " characters, " +
+             Number(3) + " fit";
+    case K::UnknownFormat:
+      return "unknown format " + Quoted(Text(0)) + " (" + Joined(List(1)) + ")";
+    case K::UnknownRom:
+      return "unknown ROM " + Quoted(Text(0)) + " (" + Joined(List(1)) + ")";
+    case K::FontNeedsFile:
+      return "font must name a font file";
+    case K::BankNotArray:
+      return "bank must be an array of glyph art: bank = ['''…''', …]";
+    case K::BankTooManyGlyphs:
+      return "bank has " + Number(0) + " glyphs: the display has eight user characters";
+    case K::SecondTable:
+      return "a second table named " + Quoted(Text(0));
+    case K::TablesFoldedOne:
+      return "the tables " + Quoted(Text(0)) + " and " + Quoted(Text(1)) + " are one label for " +
+             Text(2) + ", which reads labels without regard to case";
+    case K::SecondScreen:
+      return "a second screen named " + Quoted(Text(0));
+    case K::PartNeedsName:
+      return "a " + Text(0) + " needs a name";
+    case K::PartNameNotLabel:
+      return Quoted(Text(0)) + " is no name for tables";
+    case K::SecondPart:
+      return "a second big font or bar named " + Quoted(Text(0));
+    case K::NumberOutOfRange:
+      return Text(0) + " must be a number from " + Number(1) + " to " + Number(2);
+    case K::BigFontNeedsChars:
+      return "a bigfont needs chars = '''…''' (a line '= X' before each)";
+    case K::BarKindValue:
+      return "a bar's kind is horizontal or vertical";
+    case K::ScreenUsesUnknown:
+      return "screen " + Text(0) + " uses " + Quoted(Text(1)) + ", no big font or bar";
+    case K::BigFontSizeHeight:
+      return "size " + Text(0) + ": its characters are " + Number(1) + " cells high";
+
+    // --- big fonts' text
+    case K::BigFontNoCharacter:
+      return "no character: each begins with a line '= X'";
+    case K::BigFontArtBeforeCharacter:
+      return Line() + "a character begins with a line '= X'";
+    case K::BigFontNameless:
+      return Line() + "'=' names no character: '= X' names one";
+    case K::BigFontNotOneCharacter:
+      return Line() + "'= " + Text(1) + "' names " + Number(2) + " characters: '= X' names one";
+    case K::BigFontSecondCharacter:
+      return Line() + "a second character " + Quoted(Text(1)) + " (the first at line " + Number(2) +
+             ")";
+    case K::BigFontRowCount:
+      return Character() + Number(2) + " rows, a multiple of 8 expected";
+    case K::BigFontColumnCount:
+      return Character() + Number(2) + " columns, a multiple of 5 expected";
+    case K::BigFontRowWidth:
+      return Character() + Number(2) + " columns, the first row " + Number(3);
+    case K::BigFontNotADot:
+      return Character() + "column " + Number(2) + " is neither '#' nor '.'";
+    case K::BigFontTooWide:
+      return Character() + Number(2) + " cells wide, at most " + Number(3);
+    case K::BigFontTooHigh:
+      return Character() + Number(2) + " cells high, at most " + Number(3);
+    case K::BigFontOtherHeight:
+      return Character() + Number(2) + " cells high, the font's are " + Number(3);
   }
   return {};
 }

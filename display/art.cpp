@@ -31,30 +31,22 @@ std::string_view TrimTrailingBlanks(std::string_view line) {
 std::variant<Glyph, InputError> ParseGlyphArt(std::string_view text) {
   const std::vector<std::string_view> lines = SplitLines(text);
   constexpr auto kRows = static_cast<std::size_t>(kGlyphRows);
-  const std::string rows = std::to_string(kRows);
-  if (lines.size() > kRows) {
-    return InputError{"line " + std::to_string(kRows + 1) + " is one too many (" + rows +
-                      " lines expected)"};
-  }
+  if (lines.size() > kRows) return InputError{Say(MessageKind::ArtLineTooMany, kRows + 1)};
   if (lines.size() < kRows) {
-    return InputError{"line " + std::to_string(lines.size() + 1) + " is missing (" + rows +
-                      " lines expected)"};
+    return InputError{Say(MessageKind::ArtLineMissing, lines.size() + 1)};
   }
   Glyph glyph;
   for (int row = 0; row < kGlyphRows; ++row) {
     const std::string_view line = TrimTrailingBlanks(lines[static_cast<std::size_t>(row)]);
-    const std::string where = "line " + std::to_string(row + 1) + ": ";
     for (std::size_t column = 0; column < line.size() && column < kGlyphColumns; ++column) {
       const char cell = line[column];
       if (cell != '#' && cell != '.') {
-        return InputError{where + "column " + std::to_string(column + 1) +
-                          " is neither '#' nor '.'"};
+        return InputError{Say(MessageKind::ArtNotACell, row + 1, column + 1)};
       }
       glyph.Set(row, static_cast<int>(column), cell == '#' ? CellColour::Black : CellColour::White);
     }
     if (line.size() != kGlyphColumns) {
-      return InputError{where + std::to_string(line.size()) + " cells, " +
-                        std::to_string(kGlyphColumns) + " expected"};
+      return InputError{Say(MessageKind::ArtCellCount, row + 1, line.size())};
     }
   }
   return glyph;
@@ -74,14 +66,13 @@ std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text) {
     blocks.back().append(line).push_back('\n');
   }
   if (blocks.size() != kUserCharacters) {
-    return InputError{std::to_string(blocks.size()) + " glyphs, " +
-                      std::to_string(kUserCharacters) + " expected (separated by blank lines)"};
+    return InputError{Say(MessageKind::BankGlyphCount, blocks.size())};
   }
   CharacterBank bank;
   for (std::size_t slot = 0; slot < bank.size(); ++slot) {
     auto glyph = ParseGlyphArt(blocks[slot]);
     if (auto* error = std::get_if<InputError>(&glyph)) {
-      return InputError{"glyph " + std::to_string(slot) + ": " + error->message};
+      return InputError{Say(MessageKind::BankArtGlyph, slot).With(std::move(error->message))};
     }
     bank[slot] = std::get<Glyph>(glyph);
   }

@@ -94,15 +94,6 @@ std::optional<TableKind> ParseTableKind(std::string_view name) {
   return std::nullopt;
 }
 
-std::string TableKindNames() {
-  std::string names;
-  for (std::size_t i = 0; i < kKinds.size(); ++i) {
-    if (i > 0) names += i + 1 == kKinds.size() ? " or " : ", ";
-    names += kKinds[i].name;
-  }
-  return names;
-}
-
 std::string_view DefaultLabel(TableKind kind) {
   return Kind(kind).label;
 }

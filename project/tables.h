@@ -37,8 +37,6 @@ const KindInfo& Kind(TableKind kind);
 // "two-line", "running-line", "array", "glyph", "cgram" and back.
 std::string_view TableKindName(TableKind kind);
 std::optional<TableKind> ParseTableKind(std::string_view name);
-// "two-line, running-line, array, glyph or cgram"
-std::string TableKindNames();
 
 // The label a kind's table has when none is given.
 std::string_view DefaultLabel(TableKind kind);

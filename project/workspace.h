@@ -75,7 +75,7 @@ class Workspace {
   const Project& Opened() const { return saved_; }
   // Why the project cannot be written as it stands (a label the chosen
   // format refuses, two labels that are one); empty when it can.
-  std::vector<std::string> SaveProblems() const;
+  std::vector<Message> SaveProblems() const;
 
   // --- the pages
   // The content a page starts with; not a change of the work.
@@ -130,7 +130,7 @@ class Workspace {
   // the big fonts', bars' and screens'), or a table that needs planned user
   // characters beside screens that load their own; the first problem, or
   // none. Besides it, Screens().problem.
-  std::optional<std::string> BuildProblem() const;
+  std::optional<Message> BuildProblem() const;
   // Every table of the project in its order under a header comment that
   // names source, and the planned TBL_CGRAM when the project has no cgram
   // table of its own.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/messages.h"
 #include "display/art.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
@@ -916,7 +917,8 @@ TEST_F(CliTest, PreviewRefusesWhatDoesNothing) {
       {{"--text", "--level", "3", "ab"}, "preview --level: a bar's, with --bar W"},
       {{"--text", "--kind", "vertical", "ab"}, "preview --kind: a bar's, with --bar W"},
       {{"--text", "--height", "2", "ab"}, "preview --height: a bar's, with --bar W"},
-      {{"--text", "--bar", "4", "--height", "2"}, "preview --height: a horizontal bar is one cell high"},
+      {{"--text", "--bar", "4", "--height", "2"},
+       "preview --height: a horizontal bar is one cell high"},
       {{"--text", "-o", png, "ab"}, "--text writes text art to standard output"},
       {{"--text", "--scheme", "blue", "ab"}, "--scheme colours the PNG picture"},
       {{"--text", "--bank", (dir_ / "bank.txt").string(), "--big", "2x2", "12"},
@@ -1162,7 +1164,8 @@ TEST_F(CliTest, LongInputIsWrittenInFull) {
 TEST(GlyphArt, AcceptsTrailingBlanksAndCarriageReturns) {
   const auto parsed =
       ParseGlyphArt("..#..\r\n.#.#. \r\n#...#\t\n#...#\n#####\n#...#\n#...#\n.....");
-  ASSERT_TRUE(std::holds_alternative<Glyph>(parsed)) << std::get<InputError>(parsed).message;
+  ASSERT_TRUE(std::holds_alternative<Glyph>(parsed))
+      << cli::Words(std::get<InputError>(parsed).message);
   EXPECT_EQ(std::string(MakeGlyphTable(std::get<Glyph>(parsed)).Lines()[2]),
             "   DB 04,10,17,17,31,17,17,00 ;символ пользователя");
 }
@@ -1178,7 +1181,7 @@ TEST(GlyphArt, AWrongNumberOfLinesNamesTheLine) {
   for (const auto& [art, message] : cases) {
     const auto parsed = ParseGlyphArt(art);
     ASSERT_TRUE(std::holds_alternative<InputError>(parsed)) << art;
-    EXPECT_EQ(std::get<InputError>(parsed).message, message) << art;
+    EXPECT_EQ(cli::Words(std::get<InputError>(parsed).message), message) << art;
   }
 }
 

@@ -17,7 +17,35 @@ namespace {
 
 // The names that Russian words may hold as they are.
 const std::set<std::string> kNames = {
-    "NAME",  // --label NAME
+    // keys and values of the project file
+    "bank",
+    "bigfont",
+    "chars",
+    "false",
+    "fallback",
+    "glyph",
+    "kind",
+    "line_addresses",
+    "name",
+    "plan",
+    "rows",
+    "size",
+    "text",
+    "texts",
+    "true",
+    "user_codes",
+    "array",
+    "font",
+    "horizontal",
+    "vertical",
+    "look",
+    "alike",
+    // labels, formats and notations
+    "TBL_CGRAM",
+    "NAME_TEXT",
+    "X",
+    "TOML",
+    "UTF",
 };
 
 // Two samples of each type, told apart; no Latin letter in them, so that
@@ -92,7 +120,9 @@ TEST(Messages, EveryKindIsWordedByBothFrontEnds) {
     for (const QChar c : cyrillic) {
       EXPECT_FALSE(c.script() == QChar::Script_Cyrillic) << english;
     }
-    const std::regex latin("[A-Za-z]+");
+    // Numbers in hexadecimal and sizes (0x27, 16x1) are no words.
+    own_russian = std::regex_replace(own_russian, std::regex("0x[0-9A-F]+|[0-9]+x[0-9]+"), "");
+    const std::regex latin("_*[A-Za-z][A-Za-z0-9_]*");
     for (std::sregex_iterator word(own_russian.begin(), own_russian.end(), latin), end; word != end;
          ++word) {
       EXPECT_TRUE(kNames.contains(word->str())) << word->str() << " in: " << russian;

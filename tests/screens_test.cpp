@@ -19,6 +19,7 @@
 #include "project/workspace.h"
 #include "tests/data_files.h"
 #include "tests/lru_reference.h"
+#include "tests/message_print.h"
 #include "tests/screen_sequences.h"
 
 namespace lcd {
@@ -238,14 +239,13 @@ TEST(Screens, PlannedTablesBesideScreensAreRefused) {
   table.label = "NEWS";
   table.texts = {"Привет"};
   project.tables.push_back(table);
-  EXPECT_THAT(Workspace(project).BuildProblem().value_or(""),
-              HasSubstr("the screens load the user characters"));
+  EXPECT_EQ(Workspace(project).BuildProblem(), Say(MessageKind::PlanBesideScreens, "П"));
   project.screens[0].name = "NEWS_TEXT_";  // labels: NEWS_TEXT__TEXT …: no clash
   project.plan = false;
   EXPECT_EQ(Workspace(project).BuildProblem(), std::nullopt);
   project.screens[0].name = "NEWS";  // NEWS_TEXT is a screen's; NEWS the table's
   project.tables[0].label = "NEWS_TEXT";
-  EXPECT_THAT(Workspace(project).BuildProblem().value_or(""), HasSubstr("given twice"));
+  EXPECT_EQ(Workspace(project).BuildProblem(), Say(MessageKind::LabelTwice, "NEWS_TEXT"));
 }
 
 TEST(Screens, ThePlanLoadsNoMoreThanARunTimeAllocatorAndIsNeverWrong) {

@@ -322,9 +322,20 @@ text = "news!!!!"
     QCOMPARE(Find<QComboBox>("FormatBox")->currentText(), "db");
     // Said where the user looks: the message box, and the options page.
     QCOMPARE(dialogs_.messages.size(), 1);
-    QVERIFY2(dialogs_.messages[0].contains("Строка 3, столбец 8: unknown kind 'two-lines'"),
-             qPrintable(dialogs_.messages[0]));
-    QVERIFY(Find<QLabel>("ProjectStatus")->toolTip().contains("Строка 3, столбец 8"));
+    QCOMPARE(dialogs_.messages[0],
+             "Не удалось открыть проект broken.toml; ничего не изменено.\n\n"
+             "Файл broken.toml, строка 3, столбец 8: неизвестный вид таблицы «two-lines» (бывают "
+             "two-line, running-line, array, glyph или cgram)");
+    QVERIFY(Find<QLabel>("ProjectStatus")->toolTip().contains("строка 3, столбец 8"));
+    // TOML's own description, which is English, under a line that says where.
+    WriteProject(dir, "broken.toml", "format = \"avr\"\n[[table]\n");
+    QVERIFY(!form_->OpenProject(path));
+    const QStringList lines = dialogs_.messages[1].split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[2],
+             "Файл broken.toml, строка 2, столбец 9: файл не читается как TOML. Разбор TOML "
+             "сообщает:");
+    QVERIFY2(lines[3].contains("expected ']'"), qPrintable(lines[3]));
     // A save that fails offers another file; the old file is left as it was.
     dialogs_.answers = {QMessageBox::Cancel};
     QVERIFY(!form_->SaveProject(dir.filePath("no/such/folder/x.toml")));

@@ -15,6 +15,21 @@ QString Quoted(std::string_view text) {
   return "«" + FromUtf8(text) + "»";
 }
 
+// "a, b или c" with word "или".
+QString Names(const std::vector<std::string>& names, const QString& word) {
+  QString text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " " + word + " " : QString(", ");
+    text += FromUtf8(names[i]);
+  }
+  return text;
+}
+
+// 0x4F
+QString Hex(std::int64_t value) {
+  return "0x" + QString::number(value & 0xFF, 16).toUpper().rightJustified(2, '0');
+}
+
 // The words of one message, its values read by index.
 class Wording {
  public:
@@ -26,6 +41,11 @@ class Wording {
     return Counted(m_.Number(i), one, few, many);
   }
   QString Inner(std::size_t i = 0) const { return Words(m_.within.at(i)); }
+  QString Hex(std::size_t i) const { return ::Hex(m_.Number(i)); }
+  QString Quote(std::size_t i) const { return Quoted(m_.Text(i)); }
+  QString List(std::size_t i, const QString& word = "или") const { return Names(m_.List(i), word); }
+  // "строка 3: символ «Ж»: ", as a big font's errors begin
+  QString Character() const { return Line() + "символ " + Quote(1) + ": "; }
   // "строка 3: "
   QString Line(std::size_t i = 0) const { return "строка " + Number(i) + ": "; }
   // The messages it lists, joined.
@@ -76,6 +96,187 @@ QString Wording::Say() const {
     case K::ImportTable:
       return (m_.Text(0).empty() ? QString("(без метки)") : Text(0)) + ", строка " + Number(1) +
              ", " + Count(2, "глиф", "глифа", "глифов");
+
+    // --- a text read as input
+    case K::InvalidUtf8At:
+      return "текст не в UTF-8: байт со смещением " + Number(0);
+
+    // --- labels
+    case K::LabelTooLong:
+      return "«" + Text(0) + "…»: " + Count(1, "символ", "символа", "символов") +
+             ", а в метке их не больше " + Number(2);
+    case K::NotALabel:
+      return Quote(0) + " — не метка (буква или _, затем буквы, цифры и _)";
+    case K::ReservedWord:
+      return Text(1) + " резервирует слово " + Quote(0) + ": в формате " + Text(2) +
+             " оно не может быть меткой таблицы";
+    case K::LabelsFoldedOne:
+      return Quote(0) + " и " + Quote(1) + " для " + Text(2) +
+             " — одна метка: регистр букв в метках он не различает";
+    case K::LabelTwice:
+      return "метка " + Quote(0) + " дана дважды";
+    case K::PlannedBankLabel:
+      return Inner() + " (TBL_CGRAM — метка таблицы символов пользователя по плану)";
+    case K::PlanBesideScreens:
+      return "таблице нужен символ пользователя для " + Quote(0) +
+             ", но символы пользователя загружают экраны: напишите этот символ на экране или "
+             "уберите план (plan)";
+
+    // --- glyph art
+    case K::ArtLineTooMany:
+      return "строка " + Number(0) + " лишняя (нужно 8 строк)";
+    case K::ArtLineMissing:
+      return "нет строки " + Number(0) + " (нужно 8 строк)";
+    case K::ArtNotACell:
+      return Line() + "в столбце " + Number(1) + " не «#» и не «.»";
+    case K::ArtCellCount:
+      return Line() + Count(1, "клетка", "клетки", "клеток") + ", а нужно 5";
+    case K::BankGlyphCount:
+      return Count(0, "глиф", "глифа", "глифов") + ", а нужно 8 (через пустую строку)";
+    case K::BankArtGlyph:
+      return "глиф " + Number(0) + ": " + Inner();
+
+    // --- the project file
+    case K::TomlSyntax:
+      return "файл не читается как TOML: " + Text(0);
+    case K::SecondByteOrderMark:
+      return "второй знак порядка байтов: в начале файла проекта он бывает только один";
+    case K::ProjectNotUtf8:
+      return "байты не в UTF-8: файл проекта — текст в UTF-8";
+    case K::KeyNotString:
+      return "значение " + Text(0) + " должно быть строкой";
+    case K::ItemNotString:
+      return "каждый элемент " + Text(0) + " должен быть строкой";
+    case K::BankGlyphNotString:
+      return "глиф " + Number(0) + " в bank должен быть строкой";
+    case K::KeyNotBoolean:
+      return "значение " + Text(0) + " должно быть true или false";
+    case K::FallbackValue:
+      return "fallback может быть \"look-alike\", true или false";
+    case K::UserCodesValue:
+      return "user_codes может быть 0 или 8 — код первого символа пользователя";
+    case K::TableGlyphArt:
+      return "glyph: " + Inner();
+    case K::ProjectBankGlyph:
+      return "глиф " + Number(0) + " в bank: " + Inner();
+    case K::UnknownKey:
+      return "неизвестный ключ " + Quote(0) +
+             (m_.Text(1).empty() ? QString() : " в [[" + Text(1) + "]]");
+    case K::TableNeedsKind:
+      return "у таблицы нет вида (kind): " + List(0);
+    case K::UnknownTableKind:
+      return "неизвестный вид таблицы " + Quote(0) + " (бывают " + List(1) + ")";
+    case K::KeyNotInKind:
+      return "в таблице вида " + Text(0) + " не бывает " + Text(1);
+    case K::TableNeedsTexts:
+      return "таблице вида " + Text(0) + " нужно texts = [\"…\", \"…\"]";
+    case K::TextsNotTwo:
+      return "texts — это две строки";
+    case K::ArrayNeedsText:
+      return "таблице вида array нужно text = \"…\"";
+    case K::GlyphNeedsGlyph:
+      return "таблице вида glyph нужно glyph = '''…''' (8 строк по 5 клеток)";
+    case K::NotArrayOfTables:
+      return Text(0) + " пишется как [[" + Text(0) + "]]";
+    case K::UnknownSize:
+      return "неизвестный размер " + Quote(0) + " (бывают " + List(1, "и") + ")";
+    case K::NotStringArray:
+      return "значение " + Text(0) + " должно быть массивом строк";
+    case K::LineAddressCount:
+      return "в line_addresses нужно " + Count(0, "адрес", "адреса", "адресов") +
+             ", по одному на строку (у 16x1 — на каждую половину)";
+    case K::LineAddressValue:
+      return "адрес строки — адрес памяти дисплея, 0x00-0x27 или 0x40-0x67";
+    case K::LineAddressPastLine:
+      return "экран " + Text(0) + ", " + Inner() + ": " +
+             Count(1, "символ", "символа", "символов") + " с адреса " + Hex(2) +
+             " выходят за строку памяти дисплея, она кончается на " + Hex(3);
+    case K::LineAddressOverlap:
+      return "экран " + Text(0) + ", " + Inner(0) + ": " + Hex(1) + "-" + Hex(2) + " заходит на " +
+             Inner(1) + " (" + Hex(3) + "-" + Hex(4) + ")";
+    case K::ScreenRow:
+      return "строка " + Number(0);
+    case K::ScreenRowPart:
+      return "строка " + Number(0) + ", столбцы " + Number(1) + "-" + Number(2);
+    case K::ScreenNeedsName:
+      return "у экрана нет имени (name; его таблицы — NAME_TEXT …)";
+    case K::ScreenNameNotLabel:
+      return Quote(0) + " не годится в имя таблиц экрана (буква или _, затем буквы, цифры и _)";
+    case K::ScreenNeedsRows:
+      return "у экрана нет строк: rows = [\"…\", …]";
+    case K::ScreenTooManyRows:
+      return "экран " + Text(0) + ": " + Count(1, "строка", "строки", "строк") + ", а у модуля " +
+             Text(2) + " их " + Number(3);
+    case K::ScreenRowTooLong:
+      return "экран " + Text(0) + ", строка " + Number(1) + ": " +
+             Count(2, "символ", "символа", "символов") + ", а помещается " + Number(3);
+    case K::UnknownFormat:
+      return "неизвестный формат " + Quote(0) + " (бывают " + List(1) + ")";
+    case K::UnknownRom:
+      return "неизвестное ПЗУ " + Quote(0) + " (бывают " + List(1) + ")";
+    case K::FontNeedsFile:
+      return "в font нужно имя файла шрифта";
+    case K::BankNotArray:
+      return "bank — это массив глифов: bank = ['''…''', …]";
+    case K::BankTooManyGlyphs:
+      return "в bank " + Count(0, "глиф", "глифа", "глифов") +
+             ", а символов пользователя у дисплея восемь";
+    case K::SecondTable:
+      return "вторая таблица с именем " + Quote(0);
+    case K::TablesFoldedOne:
+      return "таблицы " + Quote(0) + " и " + Quote(1) + " для " + Text(2) +
+             " — одна метка: регистр букв в метках он не различает";
+    case K::SecondScreen:
+      return "второй экран с именем " + Quote(0);
+    case K::PartNeedsName:
+      return "у [[" + Text(0) + "]] нет имени (name)";
+    case K::PartNameNotLabel:
+      return Quote(0) + " не годится в имя таблиц";
+    case K::SecondPart:
+      return "второй большой шрифт или шкала с именем " + Quote(0);
+    case K::NumberOutOfRange:
+      return "значение " + Text(0) + " — число от " + Number(1) + " до " + Number(2);
+    case K::BigFontNeedsChars:
+      return "у большого шрифта нет символов: chars = '''…''' (перед каждым строка «= X»)";
+    case K::BarKindValue:
+      return "вид шкалы (kind) — horizontal или vertical";
+    case K::ScreenUsesUnknown:
+      return "экран " + Text(0) + " показывает " + Quote(1) +
+             ", а такого большого шрифта или шкалы нет";
+    case K::BigFontSizeHeight:
+      return "size " + Text(0) + ", а высота символов — " +
+             Count(1, "знакоместо", "знакоместа", "знакомест");
+
+    // --- big fonts' text
+    case K::BigFontNoCharacter:
+      return "нет ни одного символа: каждый начинается строкой «= X»";
+    case K::BigFontArtBeforeCharacter:
+      return Line() + "символ начинается строкой «= X»";
+    case K::BigFontNameless:
+      return Line() + "«=» не называет символа, а «= X» называет один";
+    case K::BigFontNotOneCharacter:
+      return Line() + "«= " + Text(1) + "» называет " + Count(2, "символ", "символа", "символов") +
+             ", а «= X» называет один";
+    case K::BigFontSecondCharacter:
+      return Line() + "второй символ " + Quote(1) + " (первый — в строке " + Number(2) + ")";
+    case K::BigFontRowCount:
+      return Character() + Count(2, "строка", "строки", "строк") + ", а нужно кратное 8";
+    case K::BigFontColumnCount:
+      return Character() + Count(2, "столбец", "столбца", "столбцов") + ", а нужно кратное 5";
+    case K::BigFontRowWidth:
+      return Character() + Count(2, "столбец", "столбца", "столбцов") + ", а в первой строке " +
+             Number(3);
+    case K::BigFontNotADot:
+      return Character() + "в столбце " + Number(2) + " не «#» и не «.»";
+    case K::BigFontTooWide:
+      return Character() + "ширина " + Count(2, "знакоместо", "знакоместа", "знакомест") +
+             ", а можно не больше " + Number(3);
+    case K::BigFontTooHigh:
+      return Character() + "высота " + Count(2, "знакоместо", "знакоместа", "знакомест") +
+             ", а можно не больше " + Number(3);
+    case K::BigFontOtherHeight:
+      return Character() + "высота " + Count(2, "знакоместо", "знакоместа", "знакомест") +
+             ", а у символов шрифта — " + Number(3);
   }
   return {};
 }
@@ -84,4 +285,9 @@ QString Wording::Say() const {
 
 QString Words(const lcd::Message& message) {
   return Wording(message).Say();
+}
+
+QString Sentence(QString words) {
+  if (!words.isEmpty()) words[0] = words[0].toUpper();
+  return words;
 }

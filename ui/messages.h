@@ -5,5 +5,9 @@
 
 #include "codes/message.h"
 
-// What message says; a message it wraps is worded where it stands.
+// What message says, from a small letter; a message it wraps is worded
+// where it stands.
 QString Words(const lcd::Message& message);
+
+// Words as a sentence of their own: from a capital letter.
+QString Sentence(QString words);

@@ -1,0 +1,149 @@
+// The library's messages as the command line words them: each kind's
+// English, to the byte, as scripts and the manual have it.
+#include <gtest/gtest.h>
+
+#include "cli/messages.h"
+
+namespace lcd::cli {
+namespace {
+
+using K = MessageKind;
+
+struct Worded {
+  Message message;
+  const char* english;
+};
+
+void PrintTo(const Worded& worded, std::ostream* out) {
+  *out << worded.english;
+}
+
+class CliWords : public ::testing::TestWithParam<Worded> {};
+
+TEST_P(CliWords, AreTheCommandLines) {
+  EXPECT_EQ(Words(GetParam().message), GetParam().english);
+}
+
+const std::vector<std::string> kFormats = {"db", "nasm", "avr", "gas", "pic", "c", "arduino"};
+const std::vector<std::string> kKinds = {"two-line", "running-line", "array", "glyph", "cgram"};
+
+INSTANTIATE_TEST_SUITE_P(
+    ProjectFile, CliWords,
+    ::testing::Values(
+        Worded{Say(K::UnknownFormat, "masm", kFormats),
+               "unknown format 'masm' (db, nasm, avr, gas, pic, c, arduino)"},
+        Worded{Say(K::UnknownTableKind, "two-lines", kKinds),
+               "unknown kind 'two-lines' (two-line, running-line, array, glyph or cgram)"},
+        Worded{Say(K::TableNeedsKind, kKinds),
+               "a table needs a kind (two-line, running-line, array, glyph or cgram)"},
+        Worded{Say(K::UnknownRom, "hitachi",
+                   std::vector<std::string>{"cyrillic", "european-a02", "japanese-a00"}),
+               "unknown ROM 'hitachi' (cyrillic, european-a02, japanese-a00)"},
+        Worded{Say(K::UnknownKey, "colour", "table"), "unknown key 'colour' in a table"},
+        Worded{Say(K::UnknownKey, "colour", ""), "unknown key 'colour'"},
+        Worded{Say(K::TableGlyphArt).With(Say(K::ArtLineMissing, 2)),
+               "glyph: line 2 is missing (8 lines expected)"},
+        Worded{Say(K::ProjectBankGlyph, 3).With(Say(K::ArtNotACell, 2, 4)),
+               "bank glyph 3: line 2: column 4 is neither '#' nor '.'"},
+        Worded{Say(K::ItemNotString, "texts"), "a text must be a string"},
+        Worded{Say(K::ItemNotString, "rows"), "a row must be a string"},
+        Worded{Say(K::ItemNotString, "uses"), "uses must be a string"},
+        Worded{Say(K::NotStringArray, "rows"), "a row must be an array of strings"},
+        Worded{Say(K::KeyNotString, "kind"), "kind must be a string"},
+        Worded{Say(K::KeyNotBoolean, "plan"), "plan must be true or false"},
+        Worded{Say(K::TextsNotTwo), "texts must be two strings"},
+        Worded{Say(K::ArrayNeedsText), "an array table needs text = \"…\""},
+        Worded{Say(K::TableNeedsTexts, "two-line"),
+               "a two-line table needs texts = [\"…\", \"…\"]"},
+        Worded{Say(K::KeyNotInKind, "array", "glyph"), "a array table has no glyph"},
+        Worded{Say(K::SecondTable, "TBL_RUNSTR"), "a second table named 'TBL_RUNSTR'"},
+        Worded{Say(K::BankNotArray), "bank must be an array of glyph art: bank = ['''…''', …]"},
+        Worded{Say(K::BankTooManyGlyphs, 9),
+               "bank has 9 glyphs: the display has eight user characters"},
+        Worded{Say(K::ProjectNotUtf8), "invalid UTF-8: a project file is UTF-8 text"},
+        Worded{Say(K::SecondByteOrderMark),
+               "a second byte-order mark: a project file starts with at most one"},
+        Worded{Say(K::TablesFoldedOne, "Tbl", "TBL", "avra"),
+               "the tables 'Tbl' and 'TBL' are one label for avra, which reads labels without "
+               "regard to case"},
+        Worded{Say(K::LineAddressOverlap, "M", 0x0A, 0x19, 0x00, 0x0F)
+                   .With(Say(K::ScreenRow, 2))
+                   .With(Say(K::ScreenRow, 1)),
+               "screen M, row 2: 0x0A-0x19 overlaps row 1 at 0x00-0x0F"},
+        Worded{Say(K::LineAddressOverlap, "M", 0x44, 0x4B, 0x40, 0x47)
+                   .With(Say(K::ScreenRowPart, 1, 9, 16))
+                   .With(Say(K::ScreenRowPart, 1, 1, 8)),
+               "screen M, row 1, columns 9-16: 0x44-0x4B overlaps row 1, columns 1-8 at "
+               "0x40-0x47"},
+        Worded{Say(K::LineAddressPastLine, "M", 16, 0x64, 0x67).With(Say(K::ScreenRow, 2)),
+               "screen M, row 2: 16 characters from 0x64 run past the line of display memory, "
+               "which ends at 0x67"},
+        Worded{Say(K::LineAddressCount, 4),
+               "line_addresses must be 4 addresses, one for each row (16x1: for each half)"},
+        Worded{Say(K::ScreenTooManyRows, "M", 3, "16x2", 2),
+               "screen M: 3 rows, the 16x2 module has 2"},
+        Worded{Say(K::ScreenRowTooLong, "M", 1, 17, 16), "screen M, row 1: 17 characters, 16 fit"},
+        Worded{Say(K::UserCodesValue),
+               "user_codes must be 0 or 8, the code of the first user character"},
+        Worded{Say(K::FallbackValue), "fallback must be \"look-alike\", true or false"},
+        Worded{Say(K::NumberOutOfRange, "slots", 1, 8), "slots must be a number from 1 to 8"},
+        Worded{Say(K::ScreenUsesUnknown, "MAIN", "CLK"),
+               "screen MAIN uses 'CLK', no big font or bar"},
+        Worded{Say(K::BigFontSizeHeight, "2x3", 2), "size 2x3: its characters are 2 cells high"},
+        Worded{Say(K::TomlSyntax, "expected ']'"), "expected ']'"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, CliWords,
+    ::testing::Values(
+        Worded{Say(K::LabelTooLong, "XXXXXXXXXXXXXXXX", 65, 64),
+               "'XXXXXXXXXXXXXXXX…' has 65 characters: a label has at most 64"},
+        Worded{Say(K::NotALabel, "1x"),
+               "'1x' is no label (a letter or _, then letters, digits and _)"},
+        Worded{Say(K::ReservedWord, "END", "gpasm", "pic"),
+               "'END' is a word that gpasm reserves: it cannot label a table in the format 'pic'"},
+        Worded{Say(K::LabelsFoldedOne, "Tbl", "TBL", "avra"),
+               "'Tbl' and 'TBL' are one label for avra, which reads labels without regard to case"},
+        Worded{Say(K::PlannedBankLabel).With(Say(K::LabelTwice, "TBL_CGRAM")),
+               "the label 'TBL_CGRAM' is given twice (TBL_CGRAM is the planned bank's label)"},
+        Worded{Say(K::PlanBesideScreens, "П"),
+               "a table needs a user character for 'П', but the screens load the user "
+               "characters: write it in a screen, or without plan"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Art, CliWords,
+    ::testing::Values(
+        Worded{Say(K::ArtLineTooMany, 9), "line 9 is one too many (8 lines expected)"},
+        Worded{Say(K::ArtCellCount, 1, 4), "line 1: 4 cells, 5 expected"},
+        Worded{Say(K::BankGlyphCount, 7), "7 glyphs, 8 expected (separated by blank lines)"},
+        Worded{Say(K::BankArtGlyph, 3).With(Say(K::ArtLineMissing, 8)),
+               "glyph 3: line 8 is missing (8 lines expected)"},
+        Worded{Say(K::InvalidUtf8At, 5), "invalid UTF-8 at byte offset 5"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    BigFonts, CliWords,
+    ::testing::Values(
+        Worded{Say(K::BigFontNoCharacter), "no character: each begins with a line '= X'"},
+        Worded{Say(K::BigFontArtBeforeCharacter, 1),
+               "line 1: a character begins with a line '= X'"},
+        Worded{Say(K::BigFontNotOneCharacter, 10, "AB", 2),
+               "line 10: '= AB' names 2 characters: '= X' names one"},
+        Worded{Say(K::BigFontNameless, 1), "line 1: '=' names no character: '= X' names one"},
+        Worded{Say(K::BigFontSecondCharacter, 20, "A", 1),
+               "line 20: a second character 'A' (the first at line 1)"},
+        Worded{Say(K::BigFontRowCount, 1, "A", 1),
+               "line 1: character 'A': 1 rows, a multiple of 8 expected"},
+        Worded{Say(K::BigFontColumnCount, 1, "A", 6),
+               "line 1: character 'A': 6 columns, a multiple of 5 expected"},
+        Worded{Say(K::BigFontRowWidth, 5, "A", 10, 5),
+               "line 5: character 'A': 10 columns, the first row 5"},
+        Worded{Say(K::BigFontNotADot, 4, "A", 3),
+               "line 4: character 'A': column 3 is neither '#' nor '.'"},
+        Worded{Say(K::BigFontTooWide, 1, "W", 41, 40),
+               "line 1: character 'W': 41 cells wide, at most 40"},
+        Worded{Say(K::BigFontTooHigh, 1, "H", 5, 4),
+               "line 1: character 'H': 5 cells high, at most 4"},
+        Worded{Say(K::BigFontOtherHeight, 10, "B", 2, 1),
+               "line 10: character 'B': 2 cells high, the font's are 1"}));
+
+}  // namespace
+}  // namespace lcd::cli
