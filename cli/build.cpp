@@ -44,7 +44,7 @@ void RunBuild(Session& session, const Invocation& call) {
   const std::string& font = workspace.Current().font;
   if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + Words(*problem)};
   if (const auto& problem = workspace.Screens().problem) {
-    throw Failure{path + ": " + PartsProblemText(*problem)};
+    throw Failure{path + ": " + Words(MessageOf(*problem))};
   }
   // The header names the project as comments name texts: a line break in a
   // file's name must not end the comment.
@@ -66,7 +66,7 @@ void RunBuild(Session& session, const Invocation& call) {
     }
   }
   for (const lcd::Flag& flag : built.flags) session.Flag(flag);
-  for (const std::string& note : built.notes) session.Warn(note);
+  for (const Message& note : built.notes) session.Warn(Words(note));
 }
 
 }  // namespace

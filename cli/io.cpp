@@ -57,12 +57,16 @@ void Session::Write(std::string_view utf8) {
 }
 
 void Session::Flag(const lcd::Flag& flag) {
-  err_ << kProgram << ": " << flag.Text() << '\n';
-  flagged_ = true;
+  if (flag.table.empty()) {
+    Flag(Words(flag.what), Words(flag.reason));
+  } else {
+    Flag("table " + flag.table + ": " + Words(flag.what), Words(flag.reason));
+  }
 }
 
 void Session::Flag(std::string_view what, std::string_view reason) {
-  Flag(lcd::Flag{"", std::string(what), std::string(reason)});
+  err_ << kProgram << ": " << what << ": " << reason << '\n';
+  flagged_ = true;
 }
 
 void Session::Warn(std::string_view message) {

@@ -36,6 +36,15 @@ std::string Hex(std::int64_t value) {
   return std::string("0x") + kDigits[(value >> 4) & 0xF] + kDigits[value & 0xF];
 }
 
+// «a», «b»: letters as a screen's flags name them.
+std::string Letters(const std::vector<std::string>& letters) {
+  std::string text;
+  for (const std::string& letter : letters) {
+    text.append(text.empty() ? "«" : ", «").append(letter).append("»");
+  }
+  return text;
+}
+
 // "N thing" or "N things".
 std::string Counted(std::int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -50,6 +59,10 @@ class Wording {
   std::string Number(std::size_t i) const { return std::to_string(m_.Number(i)); }
   std::string Hex(std::size_t i) const { return cli::Hex(m_.Number(i)); }
   const std::vector<std::string>& List(std::size_t i) const { return m_.List(i); }
+  // "screen MAIN", "screen MAIN E2"
+  std::string Screen(std::size_t i = 0) const {
+    return "screen " + Text(i) + (Text(i + 1).empty() ? "" : " " + Text(i + 1));
+  }
   // "line 3: character 'X': ", as a big font's errors begin
   std::string Character() const { return Line() + "character " + Quoted(Text(1)) + ": "; }
   std::string Inner(std::size_t i = 0) const { return Words(m_.within.at(i)); }
@@ -282,6 +295,63 @@ std::string Wording::Say() const {
       return Character() + Number(2) + " cells high, at most " + Number(3);
     case K::BigFontOtherHeight:
       return Character() + Number(2) + " cells high, the font's are " + Number(3);
+
+    // --- flags
+    case K::FirstString:
+      return "first string";
+    case K::SecondString:
+      return "second string";
+    case K::TheText:
+      return "text";
+    case K::ThePlan:
+      return "plan";
+    case K::OnScreen:
+      return Screen();
+    case K::OfBigFont:
+      return "bigfont " + Text(0);
+    case K::NoDisplayCode:
+      return "character " + Number(0) + " has no display code";
+    case K::WrongLength:
+      return Counted(m_.Number(0), "character", "characters") + ", " +
+             (m_.Number(1) == m_.Number(2) ? Number(1) : Number(1) + " to " + Number(2)) +
+             " expected";
+    case K::PlanNoSlot:
+      return "character " + Quoted(Text(0)) + " has no code on " + Text(1) +
+             " and found no free user character (" + Number(2) + " needed, " + Number(3) + " free)";
+    case K::PlanFontLostDots:
+      return "character " + Quoted(Text(0)) + ": the font's glyph lost " +
+             Counted(m_.Number(1), "dot", "dots") + " outside the 5 x 8 cell";
+    case K::LookAlikeTaken:
+      return Screen() + ": " + Text(2) + " is written as " + Text(3) +
+             " (not enough user characters)";
+    case K::LettersWithoutSlot:
+      return "letters " + Letters(List(0)) + " find no user character (" + Number(1) + " needed, " +
+             Number(2) + " slots)";
+    case K::CharactersWithoutCode:
+      return "characters " + Letters(List(0)) + " have no display code";
+    case K::DotsDrawnWrong:
+      return "character " + Quoted(Text(0)) + ": " + Number(1) + " dots drawn wrong";
+    case K::PartsScreenFull:
+      return "screen " + Names(List(0), "and") + " shows " + Names(List(1), "and") +
+             ", which take " + Number(2) + " user characters: there are 8";
+    case K::PartsNoPlaces:
+      return "the big fonts and bars " + Names(List(0), "and") +
+             " find no slots that keep apart each two a screen shows together (screens " +
+             Names(List(1), "and") + ")";
+
+    // --- previews
+    case K::PreviewTooWide:
+      return Number(0) + " columns, the display has " + Number(1) + ": the rest is cut";
+    case K::PreviewTooTall:
+      return Number(0) + " rows, the display has " + Number(1) + ": the rest is cut";
+    case K::PreviewNotInFont: {
+      std::string characters;
+      for (const std::string& c : List(0))
+        characters.append(characters.empty() ? "" : ", ").append(Quoted(c));
+      return "the font has no " + characters + ": not shown";
+    }
+    case K::PreviewWrongDots:
+      return Number(0) + " dots drawn wrong with " + Number(1) + " user characters";
   }
   return {};
 }

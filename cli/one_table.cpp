@@ -43,7 +43,7 @@ void WriteOneTable(Session& session, const Invocation& call, TableSource source,
   session.Write("\n");
   session.Write(workspace.WriteBank().text);
   for (const lcd::Flag& flag : workspace.PlanFlags()) session.Flag(flag);
-  for (const std::string& note : workspace.Reading().PlanNotes()) session.Warn(note);
+  for (const Message& note : workspace.Reading().PlanNotes()) session.Warn(Words(note));
 }
 
 }  // namespace lcd::cli

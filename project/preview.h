@@ -24,7 +24,7 @@ struct PreviewProblem {
     TooWide,    // needed columns, of the display's limit: the rest is cut
     TooTall,    // needed rows, of the display's limit: the rest is cut
     NotInFont,  // characters: the text's that the big font lacks, each once
-    WrongDots,  // count: the dots the font's user characters draw wrong
+    WrongDots,  // count: the dots the font's user characters draw wrong; limit: their slots
   };
   Kind kind = Kind::TooWide;
   int needed = 0;
@@ -40,9 +40,9 @@ struct Preview {
   DisplayText text;
   ControllerBanks banks;  // the user characters of each controller
   std::vector<PreviewProblem> problems;
-  std::vector<Flag> flags;         // a screen's: letters without a slot, rows not as expected
-  std::vector<std::string> notes;  // a screen's: the look-alikes it takes
-  int levels = 0;                  // a bar's: levels 0 to levels - 1
+  std::vector<Flag> flags;     // a screen's: letters without a slot, rows not as expected
+  std::vector<Message> notes;  // a screen's: the look-alikes it takes
+  int levels = 0;              // a bar's: levels 0 to levels - 1
 };
 
 // text in big characters of font, drawn with at most slots user characters,
@@ -54,6 +54,9 @@ Preview PreviewBigText(const BigFont& font, int slots, std::string_view text, Di
 // which is held to the bar's levels.
 Preview PreviewBar(BarKind kind, int width, int height, int level, DisplaySize size,
                    const RomGlyphs& rom);
+
+// What a problem says, for the front ends to word.
+Message MessageOf(const PreviewProblem& problem);
 
 // The project's screen index as the module shows it: its rows written into
 // display memory at their addresses, with the user characters the plan

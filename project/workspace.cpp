@@ -336,10 +336,8 @@ TableFacts Workspace::WriteProjectTable(std::size_t index, const ListingSink& si
 std::vector<Flag> Workspace::FlagsOf(const TableSource& table, const TableFacts& facts) const {
   std::vector<Flag> flags;
   for (std::size_t i = 0; i < facts.statuses.size(); ++i) {
-    std::string reason =
-        StatusMessage(facts.statuses[i], facts.facts[i], Kind(table.kind).expected);
-    if (!reason.empty()) {
-      flags.push_back({LabelOf(table), std::string(TextName(table.kind, i)), std::move(reason)});
+    if (auto reason = StatusMessage(facts.statuses[i], facts.facts[i], Kind(table.kind))) {
+      flags.push_back({LabelOf(table), TextName(table.kind, i), *std::move(reason)});
     }
   }
   return flags;
@@ -347,7 +345,9 @@ std::vector<Flag> Workspace::FlagsOf(const TableSource& table, const TableFacts&
 
 std::vector<Flag> Workspace::PlanFlags() const {
   std::vector<Flag> flags;
-  for (std::string& message : Reading().PlanMessages()) flags.push_back({"", "plan", message});
+  for (Message& message : Reading().PlanMessages()) {
+    flags.push_back({"", Say(MessageKind::ThePlan), std::move(message)});
+  }
   return flags;
 }
 
@@ -441,7 +441,7 @@ BuildOutput Workspace::Build(std::string_view source) const {
   // project has its table already.
   if (project_.plan && !has_bank) output.text.append("\n").append(WriteBank().text);
   for (Flag& flag : PlanFlags()) output.flags.push_back(std::move(flag));
-  for (std::string& note : Reading().PlanNotes()) output.notes.push_back(std::move(note));
+  for (Message& note : Reading().PlanNotes()) output.notes.push_back(std::move(note));
   // The big fonts and bars, then the screens, each set up from the one
   // before it.
   const OutputFormat& screen_format = FormatFor(format, TableKind::Array);

@@ -27,7 +27,7 @@ namespace lcd {
 struct BuildOutput {
   std::string text;
   std::vector<Flag> flags;
-  std::vector<std::string> notes;  // what was done that the user should know: look-alikes taken
+  std::vector<Message> notes;  // what was done that the user should know: look-alikes taken
 };
 
 class Workspace {

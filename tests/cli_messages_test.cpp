@@ -145,5 +145,43 @@ INSTANTIATE_TEST_SUITE_P(
         Worded{Say(K::BigFontOtherHeight, 10, "B", 2, 1),
                "line 10: character 'B': 2 cells high, the font's are 1"}));
 
+using Letters = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, CliWords,
+    ::testing::Values(
+        Worded{Say(K::OnScreen, "MAIN", ""), "screen MAIN"},
+        Worded{Say(K::OnScreen, "MAIN", "E2"), "screen MAIN E2"},
+        Worded{Say(K::OfBigFont, "CLK"), "bigfont CLK"},
+        Worded{Say(K::WrongLength, 7, 8, 8), "7 characters, 8 expected"},
+        Worded{Say(K::WrongLength, 1, 40, 40), "1 character, 40 expected"},
+        Worded{Say(K::WrongLength, 3, 8, 255), "3 characters, 8 to 255 expected"},
+        Worded{Say(K::NoDisplayCode, 3), "character 3 has no display code"},
+        Worded{Say(K::PlanNoSlot, "б", "japanese-a00", 26, 8),
+               "character 'б' has no code on japanese-a00 and found no free user character (26 "
+               "needed, 8 free)"},
+        Worded{Say(K::PlanFontLostDots, "Ł", 2),
+               "character 'Ł': the font's glyph lost 2 dots outside the 5 x 8 cell"},
+        Worded{Say(K::PlanFontLostDots, "W", 1),
+               "character 'W': the font's glyph lost 1 dot outside the 5 x 8 cell"},
+        Worded{Say(K::LookAlikeTaken, "S0", "", "ё", "е"),
+               "screen S0: ё is written as е (not enough user characters)"},
+        Worded{Say(K::LookAlikeTaken, "S0", "E2", "к", "k"),
+               "screen S0 E2: к is written as k (not enough user characters)"},
+        Worded{Say(K::LettersWithoutSlot, Letters{"Ж", "Щ"}, 10, 8),
+               "letters «Ж», «Щ» find no user character (10 needed, 8 slots)"},
+        Worded{Say(K::CharactersWithoutCode, Letters{"😀", "ñ"}),
+               "characters «😀», «ñ» have no display code"},
+        Worded{Say(K::DotsDrawnWrong, "1", 10), "character '1': 10 dots drawn wrong"},
+        Worded{Say(K::PartsScreenFull, Letters{"S2"}, Letters{"ICO", "LVL", "CLK"}, 10),
+               "screen S2 shows ICO, LVL and CLK, which take 10 user characters: there are 8"},
+        Worded{Say(K::PartsNoPlaces, Letters{"A", "B", "C"}, Letters{"S1", "S2", "S3"}),
+               "the big fonts and bars A, B and C find no slots that keep apart each two a screen "
+               "shows together (screens S1, S2 and S3)"},
+        Worded{Say(K::PreviewTooWide, 20, 16), "20 columns, the display has 16: the rest is cut"},
+        Worded{Say(K::PreviewTooTall, 4, 2), "4 rows, the display has 2: the rest is cut"},
+        Worded{Say(K::PreviewNotInFont, Letters{"a", "b"}), "the font has no 'a', 'b': not shown"},
+        Worded{Say(K::PreviewWrongDots, 12, 4), "12 dots drawn wrong with 4 user characters"}));
+
 }  // namespace
 }  // namespace lcd::cli

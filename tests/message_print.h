@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "codes/message.h"
+#include "project/tables.h"
 
 namespace lcd {
 
@@ -29,6 +30,13 @@ inline void PrintTo(const Message& message, std::ostream* out) {
     PrintTo(inner, out);
   }
   *out << ")";
+}
+
+inline void PrintTo(const Flag& flag, std::ostream* out) {
+  *out << "table " << flag.table << ": ";
+  PrintTo(flag.what, out);
+  *out << ": ";
+  PrintTo(flag.reason, out);
 }
 
 }  // namespace lcd

@@ -265,11 +265,12 @@ TEST(Project, BuildWritesEveryTableInOrderAndNamesTheFlaggedStrings) {
   }
   EXPECT_THAT(built.text, HasSubstr("    db 0x00,0x20,0x54,0x45,0x4B,0x43,0x54    ; ⓪ ТЕКСТ\n"));
   EXPECT_THAT(built.text, HasSubstr("    db 0b01010,0b11111,0b11111,0b01110,0b00100,"));
-  std::vector<std::string> flags;
-  for (const Flag& flag : built.flags) flags.push_back(flag.Text());
-  EXPECT_THAT(flags, ElementsAre("table GREETING: second string: 7 characters, 8 expected",
-                                 "table TBL_RUNSTR: first string: 14 characters, 40 expected",
-                                 "table TBL_RUNSTR: second string: 1 character, 40 expected"));
+  using K = MessageKind;
+  EXPECT_THAT(
+      built.flags,
+      ElementsAre(Flag{"GREETING", Say(K::SecondString), Say(K::WrongLength, 7, 8, 8)},
+                  Flag{"TBL_RUNSTR", Say(K::FirstString), Say(K::WrongLength, 14, 40, 40)},
+                  Flag{"TBL_RUNSTR", Say(K::SecondString), Say(K::WrongLength, 1, 40, 40)}));
 }
 
 }  // namespace

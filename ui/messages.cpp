@@ -25,6 +25,15 @@ QString Names(const std::vector<std::string>& names, const QString& word) {
   return text;
 }
 
+// «a», «b»: letters as a screen's flags name them, the space by its name.
+QString Letters(const std::vector<std::string>& letters) {
+  QStringList quoted;
+  for (const std::string& letter : letters) {
+    quoted << (letter == " " ? QString("пробел") : Quoted(letter));
+  }
+  return quoted.join(", ");
+}
+
 // 0x4F
 QString Hex(std::int64_t value) {
   return "0x" + QString::number(value & 0xFF, 16).toUpper().rightJustified(2, '0');
@@ -44,6 +53,11 @@ class Wording {
   QString Hex(std::size_t i) const { return ::Hex(m_.Number(i)); }
   QString Quote(std::size_t i) const { return Quoted(m_.Text(i)); }
   QString List(std::size_t i, const QString& word = "или") const { return Names(m_.List(i), word); }
+  // "экран MAIN", "экран MAIN, контроллер E2"
+  QString Screen(std::size_t i = 0) const {
+    return "экран " + Text(i) +
+           (m_.Text(i + 1).empty() ? QString() : ", контроллер " + Text(i + 1));
+  }
   // "строка 3: символ «Ж»: ", as a big font's errors begin
   QString Character() const { return Line() + "символ " + Quote(1) + ": "; }
   // "строка 3: "
@@ -277,6 +291,62 @@ QString Wording::Say() const {
     case K::BigFontOtherHeight:
       return Character() + "высота " + Count(2, "знакоместо", "знакоместа", "знакомест") +
              ", а у символов шрифта — " + Number(3);
+
+    // --- flags
+    case K::FirstString:
+      return "первая строка";
+    case K::SecondString:
+      return "вторая строка";
+    case K::TheText:
+      return "текст";
+    case K::ThePlan:
+      return "план символов пользователя";
+    case K::OnScreen:
+      return Screen();
+    case K::OfBigFont:
+      return "большой шрифт " + Text(0);
+    case K::NoDisplayCode:
+      return "у символа " + Number(0) + " нет кода в ПЗУ индикатора";
+    case K::WrongLength:
+      return Count(0, "символ", "символа", "символов") + ", а нужно " +
+             (m_.Number(1) == m_.Number(2) ? Number(1) : "от " + Number(1) + " до " + Number(2));
+    case K::PlanNoSlot:
+      return "у символа " + Quote(0) + " нет кода в ПЗУ " + Text(1) +
+             ", и ему не хватило свободного символа пользователя (нужно " + Number(2) +
+             ", свободно " + Number(3) + ")";
+    case K::PlanFontLostDots:
+      return "символ " + Quote(0) +
+             ": глиф шрифта больше знакоместа 5 × 8, обрезано точек: " + Number(1);
+    case K::LookAlikeTaken:
+      return Screen() + ": вместо " + Quote(2) + " написана " + Quote(3) +
+             " (не хватило символов пользователя)";
+    case K::LettersWithoutSlot:
+      return (m_.List(0).size() == 1 ? "букве " : "буквам ") + Letters(m_.List(0)) +
+             " не хватило символов пользователя (нужно " + Number(1) + ", мест " + Number(2) + ")";
+    case K::CharactersWithoutCode:
+      return (m_.List(0).size() == 1 ? "у символа " : "у символов ") + Letters(m_.List(0)) +
+             " нет кода в ПЗУ индикатора";
+    case K::DotsDrawnWrong:
+      return "символ " + Quote(0) + ": неверно нарисованных точек: " + Number(1);
+    case K::PartsScreenFull:
+      return "экран " + List(0, "и") + " показывает " + List(1, "и") + ", а им нужно " +
+             Count(2, "символ пользователя", "символа пользователя", "символов пользователя") +
+             ", когда их всего 8";
+    case K::PartsNoPlaces:
+      return "большим шрифтам и шкалам " + List(0, "и") +
+             " не найти мест в символах пользователя так, чтобы любые два, показанные на одном "
+             "экране, не делили места (экраны " +
+             List(1, "и") + ")";
+
+    // --- previews
+    case K::PreviewTooWide:
+      return "шире дисплея: " + Number(0) + " знакомест из " + Number(1) + ", остальное обрезано";
+    case K::PreviewTooTall:
+      return "выше дисплея: " + Number(0) + " строк из " + Number(1) + ", остальное обрезано";
+    case K::PreviewNotInFont:
+      return "нет в шрифте, не показаны: " + Letters(m_.List(0));
+    case K::PreviewWrongDots:
+      return "неверных точек: " + Number(0) + " (символов пользователя: " + Number(1) + ")";
   }
   return {};
 }

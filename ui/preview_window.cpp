@@ -45,32 +45,12 @@ QString Symbol(int slot) {
 QString ProblemsText(const lcd::Preview& preview) {
   QStringList lines;
   for (const lcd::PreviewProblem& problem : preview.problems) {
-    switch (problem.kind) {
-      case lcd::PreviewProblem::Kind::TooWide:
-        lines << QString("Шире дисплея: %1 знакомест из %2, остальное обрезано")
-                     .arg(problem.needed)
-                     .arg(problem.limit);
-        break;
-      case lcd::PreviewProblem::Kind::TooTall:
-        lines << QString("Выше дисплея: %1 строк из %2, остальное обрезано")
-                     .arg(problem.needed)
-                     .arg(problem.limit);
-        break;
-      case lcd::PreviewProblem::Kind::NotInFont: {
-        QStringList characters;
-        for (const std::string& c : problem.characters) {
-          characters << (c == " " ? QString("пробел") : "«" + QString::fromStdString(c) + "»");
-        }
-        lines << "Нет в шрифте, не показаны: " + characters.join(", ");
-        break;
-      }
-      case lcd::PreviewProblem::Kind::WrongDots:
-        lines << QString("Неверных точек: %1").arg(problem.count);
-        break;
-    }
+    lines << Sentence(Words(lcd::MessageOf(problem)));
   }
-  for (const lcd::Flag& flag : preview.flags) lines << QString::fromStdString(flag.reason);
-  for (const std::string& note : preview.notes) lines << QString::fromStdString(note);
+  for (const lcd::Flag& flag : preview.flags) {
+    lines << Sentence(Words(flag.what)) + ": " + Words(flag.reason);
+  }
+  for (const lcd::Message& note : preview.notes) lines << Sentence(Words(note));
   return lines.join("\n");
 }
 
