@@ -176,7 +176,7 @@ std::shared_ptr<const BitmapFont> ReadFont(const std::string& path) {
   if (loaded.problem && loaded.problem->kind == FontProblem::Kind::Unreadable) {
     throw Failure{"cannot read '" + path + "': " + std::strerror(loaded.problem->error)};
   }
-  if (loaded.problem) throw Failure{"font '" + path + "': " + loaded.problem->reason};
+  if (loaded.problem) throw Failure{"font '" + path + "': " + Words(loaded.problem->reason)};
   return std::move(loaded.font);
 }
 

@@ -296,6 +296,18 @@ std::string Wording::Say() const {
     case K::BigFontOtherHeight:
       return Character() + Number(2) + " cells high, the font's are " + Number(3);
 
+    // --- font files
+    case K::FontLibraryFails:
+      return "FreeType does not start";
+    case K::FontNotReadable:
+      return "not a font FreeType reads";
+    case K::FontNoBitmapStrike:
+      return "a font without a bitmap strike";
+    case K::FontColour:
+      return "a colour font, not one of dots";
+    case K::FontStrikeNotChosen:
+      return "its bitmap strike cannot be chosen";
+
     // --- flags
     case K::FirstString:
       return "first string";

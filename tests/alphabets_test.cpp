@@ -16,6 +16,7 @@
 #include "glyph/glyph_table.h"
 #include "project/workspace.h"
 #include "tests/data_files.h"
+#include "tests/message_print.h"
 #include "tests/requirements.h"
 
 namespace lcd {
@@ -223,7 +224,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 
 std::shared_ptr<const BitmapFont> Font(const char* name) {
   auto loaded = BitmapFont::Load(ReadBytes(kMisc / name));
-  if (auto* error = std::get_if<std::string>(&loaded)) ADD_FAILURE() << name << ": " << *error;
+  if (std::holds_alternative<Message>(loaded)) ADD_FAILURE() << name << " is not read";
   return std::get_if<std::shared_ptr<const BitmapFont>>(&loaded) != nullptr
              ? std::get<std::shared_ptr<const BitmapFont>>(loaded)
              : nullptr;
@@ -260,13 +261,13 @@ TEST(BitmapFonts, MiscFixedGlyphsSitOnTheRomsBaseline) {
 
 TEST(BitmapFonts, AFontWithoutABitmapStrikeIsRefused) {
   const auto garbage = BitmapFont::Load("not a font");
-  ASSERT_TRUE(std::holds_alternative<std::string>(garbage));
-  EXPECT_THAT(std::get<std::string>(garbage), HasSubstr("not a font"));
+  ASSERT_TRUE(std::holds_alternative<Message>(garbage));
+  EXPECT_EQ(std::get<Message>(garbage), Say(MessageKind::FontNotReadable));
   const std::filesystem::path outline = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   LCD_REQUIRE(test::MissingFile(outline, "fonts-dejavu-core"));
   const auto refused = BitmapFont::Load(ReadBytes(outline));
-  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-  EXPECT_THAT(std::get<std::string>(refused), HasSubstr("without a bitmap strike"));
+  ASSERT_TRUE(std::holds_alternative<Message>(refused));
+  EXPECT_EQ(std::get<Message>(refused), Say(MessageKind::FontNoBitmapStrike));
 }
 
 TEST(Import, EveryFormatsBankReadsBack) {

@@ -15,38 +15,14 @@
 namespace lcd {
 namespace {
 
-// The names that Russian words may hold as they are.
+// The names that Russian words may hold as they are: the project file's
+// keys and values; labels, notations and tools.
 const std::set<std::string> kNames = {
-    // keys and values of the project file
-    "bank",
-    "bigfont",
-    "chars",
-    "false",
-    "fallback",
-    "glyph",
-    "kind",
-    "line_addresses",
-    "name",
-    "plan",
-    "rows",
-    "size",
-    "text",
-    "texts",
-    "true",
-    "user_codes",
-    "array",
-    "font",
-    "horizontal",
-    "vertical",
-    "look",
-    "alike",
-    // labels, formats and notations
-    "TBL_CGRAM",
-    "NAME_TEXT",
-    "X",
-    "TOML",
-    "UTF",
-};
+    "bank",       "bigfont",        "chars", "false",      "fallback",  "glyph",
+    "kind",       "line_addresses", "name",  "plan",       "rows",      "size",
+    "text",       "texts",          "true",  "user_codes", "array",     "font",
+    "horizontal", "vertical",       "look",  "alike",      "TBL_CGRAM", "NAME_TEXT",
+    "X",          "TOML",           "UTF",   "FreeType",   "PCF",       "BDF"};
 
 // Two samples of each type, told apart; no Latin letter in them, so that
 // the Latin letters of the words are the words' own.

@@ -605,6 +605,11 @@ text = "news!!!!"
     QVERIFY(form_->OpenProject(broken));
     QVERIFY(form_->Work().Font() == nullptr);
     QVERIFY(dialogs_.messages.join("\n").contains("Шрифт проекта не прочитан: missing.pcf"));
+    // One that is no font is told of in Russian.
+    WriteProject(dir, "none.pcf", "no font");
+    QVERIFY(form_->OpenProject(WriteProject(dir, "h.toml", "font = \"none.pcf\"\n")));
+    QCOMPARE(dialogs_.messages.last(),
+             "Шрифт проекта не прочитан: none.pcf.\n\nFreeType не читает этот файл как шрифт");
   }
 };
 

@@ -292,6 +292,18 @@ QString Wording::Say() const {
       return Character() + "высота " + Count(2, "знакоместо", "знакоместа", "знакомест") +
              ", а у символов шрифта — " + Number(3);
 
+    // --- font files
+    case K::FontLibraryFails:
+      return "библиотека шрифтов FreeType не запускается";
+    case K::FontNotReadable:
+      return "FreeType не читает этот файл как шрифт";
+    case K::FontNoBitmapStrike:
+      return "в шрифте нет растрового начертания: нужен шрифт из точек (PCF, BDF)";
+    case K::FontColour:
+      return "цветной шрифт: его глифы — картинки, а не точки";
+    case K::FontStrikeNotChosen:
+      return "растровое начертание шрифта не выбирается";
+
     // --- flags
     case K::FirstString:
       return "первая строка";

@@ -423,7 +423,7 @@ void TForm1::LoadProjectFont(const QString& project_path) {
   if (loaded.problem) {
     const QString reason = loaded.problem->kind == lcd::FontProblem::Kind::Unreadable
                                ? QString::fromLocal8Bit(std::strerror(loaded.problem->error))
-                               : FromUtf8(loaded.problem->reason);
+                               : Sentence(Words(loaded.problem->reason));
     TellError("Шрифт проекта не прочитан: " + FromUtf8(workspace_.Current().font), reason);
     return;
   }
