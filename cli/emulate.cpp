@@ -12,6 +12,7 @@
 
 #include "cli/command.h"
 #include "cli/fd_input.h"
+#include "cli/messages.h"
 #include "cli/output_file.h"
 #include "cli/png.h"
 #include "module/stream.h"
@@ -230,8 +231,8 @@ void RunEmulate(Session& session, const Invocation& call) {
     }
   }
   auto geometry = GeometryOf(size, addresses);
-  if (auto* message = std::get_if<std::string>(&geometry)) {
-    throw Failure{"emulate --line-addresses: " + *message};
+  if (auto* message = std::get_if<Message>(&geometry)) {
+    throw Failure{"emulate --line-addresses: " + Words(*message)};
   }
   ModuleOptions options;
   if (const std::string* fosc = call.Option("--fosc")) options.oscillatorHz = Oscillator(*fosc);
@@ -265,8 +266,9 @@ void RunEmulate(Session& session, const Invocation& call) {
   if (bus && i2c) throw Failure{"emulate: --pins or --i2c, not both"};
   if (bus) {
     auto parsed = ParsePinNames(*call.Option("--pins"));
-    if (auto* message = std::get_if<std::string>(&parsed))
-      throw Failure{"emulate --pins: " + *message};
+    if (auto* message = std::get_if<Message>(&parsed)) {
+      throw Failure{"emulate --pins: " + Words(*message)};
+    }
     pins = std::get<PinNames>(parsed);
     if (!pins[static_cast<std::size_t>(Pin::E2)].empty() &&
         std::get<ModuleGeometry>(geometry).Controllers() < 2) {
@@ -277,7 +279,7 @@ void RunEmulate(Session& session, const Invocation& call) {
   backpack.pcf = DefaultPcfMap();
   if (i2c) {
     if (auto message = ParseI2cSignals(*call.Option("--i2c"), backpack)) {
-      throw Failure{"emulate --i2c: " + *message};
+      throw Failure{"emulate --i2c: " + Words(*message)};
     }
     if (const std::string* address = call.Option("--i2c-address")) {
       const auto value = Number(*address);
@@ -288,8 +290,8 @@ void RunEmulate(Session& session, const Invocation& call) {
     }
     if (const std::string* map = call.Option("--pcf-map")) {
       auto parsed = ParsePcfMap(*map);
-      if (auto* message = std::get_if<std::string>(&parsed)) {
-        throw Failure{"emulate --pcf-map: " + *message};
+      if (auto* message = std::get_if<Message>(&parsed)) {
+        throw Failure{"emulate --pcf-map: " + Words(*message)};
       }
       backpack.pcf = std::get<PcfMap>(parsed);
     }
@@ -338,7 +340,7 @@ void RunEmulate(Session& session, const Invocation& call) {
   }
   if (fd > 0) ::close(fd);
   const std::string where = input == "-" ? "standard input" : input;
-  if (played.error) throw Failure{"emulate: " + where + ": " + played.error->message};
+  if (played.error) throw Failure{"emulate: " + where + ": " + Words(played.error->message)};
   module.Finish();
 
   const Picoseconds shown = at ? *at : played.end;
@@ -374,14 +376,12 @@ void RunEmulate(Session& session, const Invocation& call) {
 
 const Command& EmulateCommand() {
   static const Command command{
-      "emulate",
-      "FILE|-",
+      "emulate", "FILE|-",
       "a firmware's traffic played into the module and drawn as the module shows it after\n"
       "the traffic: an operation stream (cmd 0x80, data \"text\", wait 2ms, E2 …; the\n"
       "default), a VCD dump of the bus pins (--pins) or of an I2C backpack (--i2c); the\n"
       "firmware's mistakes are told, each with its time and byte\n",
-      kOptions,
-      RunEmulate};
+      kOptions, RunEmulate};
   return command;
 }
 

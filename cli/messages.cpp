@@ -45,6 +45,15 @@ std::string Letters(const std::vector<std::string>& letters) {
   return text;
 }
 
+// A dump's time in its largest whole unit: "25 ms", "40 us", "500 ns", "7 ps".
+std::string DumpTime(std::int64_t ps) {
+  constexpr std::int64_t kNs = 1'000, kUs = 1'000'000, kMs = 1'000'000'000;
+  if (ps % kMs == 0) return std::to_string(ps / kMs) + " ms";
+  if (ps % kUs == 0) return std::to_string(ps / kUs) + " us";
+  if (ps % kNs == 0) return std::to_string(ps / kNs) + " ns";
+  return std::to_string(ps) + " ps";
+}
+
 // "N thing" or "N things".
 std::string Counted(std::int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -307,6 +316,111 @@ std::string Wording::Say() const {
       return "a colour font, not one of dots";
     case K::FontStrikeNotChosen:
       return "its bitmap strike cannot be chosen";
+
+    // --- the module's line addresses
+    case K::LineAddressesExpected:
+      return Number(0) + " line addresses expected for " + Text(1) + " (one for each row)";
+    case K::LineAddressesForHalves:
+      return Number(0) +
+             " line addresses expected for 16x1 (one for each row, 16x1: for each half)";
+    case K::NoMemoryAddress:
+      return "line address " + Number(0) + " is no display memory address (00-27 or 40-67)";
+
+    // --- pins
+    case K::PinNotNamed:
+      return Quoted(Text(0)) + " is not PIN=SIGNAL";
+    case K::UnknownPin:
+      return "unknown pin " + Quoted(Text(0)) + " (rs, rw, e, e2, d0-d7)";
+    case K::PinTwice:
+      return "pin " + Text(0) + " is named twice";
+    case K::PinsRsENeeded:
+      return "the pins rs and e are needed";
+    case K::DataPins:
+      return "the data pins are d4-d7 (a 4-bit bus) or d0-d7 (an 8-bit bus)";
+    case K::PcfNotPortBit:
+      return Quoted(Text(0)) + " is not PIN=N (N a port bit, 0-7)";
+    case K::PortBitTwice:
+      return "port bit " + Number(0) + " is named twice";
+    case K::UnknownPcfPin:
+      return "unknown pin " + Quoted(Text(0)) + " (rs, rw, e, backlight, d4-d7)";
+    case K::PcfPinsNeeded:
+      return "the pins rs, e and d4-d7 are needed";
+    case K::I2cNotSignal:
+      return Quoted(Text(0)) + " is not sda=SIGNAL or scl=SIGNAL";
+    case K::I2cTwice:
+      return Text(0) + " is named twice";
+    case K::I2cBothNeeded:
+      return "sda and scl are both needed";
+
+    // --- traffic
+    case K::TrafficAtLine:
+      return Line() + Inner();
+    case K::TrafficAtTime:
+      return "line " + Number(0) + " (at " + DumpTime(m_.Number(1)) + "): " + Inner();
+    case K::TrafficOfPin:
+      return "pin " + Text(0) + ": " + Inner();
+    case K::TrafficOfSignal:
+      return Text(0) + ": " + Inner();
+    case K::InputUnreadable:
+      return "the input could not be read";
+    case K::StreamE2OnlyOn40x4:
+      return "E2 is a 40x4's second controller";
+    case K::StreamNoTime:
+      return Quoted(Text(0)) + " is no time (2ms, 40us, 500ns, 1.5ms)";
+    case K::StreamNoOperation:
+      return Quoted(Text(0)) + " is no operation (cmd, data, wait)";
+    case K::StreamTextNotData:
+      return "a text is data, not an instruction";
+    case K::StreamNoClosingQuote:
+      return "the text has no closing quote";
+    case K::StreamTextNotUtf8:
+      return "the text is not UTF-8 (byte " + Number(0) + ")";
+    case K::StreamNoDisplayCode:
+      return "character " + Number(0) + " of the text has no display code on this ROM";
+    case K::StreamNoByte:
+      return Quoted(Text(0)) + " is no byte (0-255, 0x00-0xFF, 0b…)";
+    case K::StreamNeedsByte:
+      return Text(0) + " needs a byte";
+    case K::VcdNotACommand:
+      return Quoted(Text(0)) + " where a $ command of the definitions was expected";
+    case K::VcdScopeNeeds:
+      return "$scope needs a kind and a name";
+    case K::VcdUpscopeAlone:
+      return "$upscope without a $scope";
+    case K::VcdVarNeeds:
+      return "$var needs a kind, a width, an id and a name";
+    case K::VcdNoWidth:
+      return Quoted(Text(0)) + " is no width of a $var";
+    case K::VcdNoBitRange:
+      return Quoted(Text(0)) + " is no bit range of a $var";
+    case K::VcdNoTimescale:
+      return Quoted(Text(0)) + " is no timescale (1, 10 or 100 s, ms, us, ns, ps, fs)";
+    case K::VcdEndsInDefinitions:
+      return "the dump ends before $enddefinitions";
+    case K::VcdNoSignalBit:
+      return Quoted(Text(0)) + " is no signal's bit (NAME[N])";
+    case K::VcdSignalWide:
+      return "the signal " + Quoted(Text(0)) + " is " + Number(1) +
+             " bits wide: name one of them, " + Text(0) + "[N]";
+    case K::VcdNoSignal:
+      return "the dump has no signal " + Quoted(Text(0));
+    case K::VcdSignalAmbiguous:
+      return Quoted(Text(0)) + " names " + Number(1) + " signals (" + Text(2) + ", " + Text(3) +
+             "…): give its scopes";
+    case K::VcdTimeBack:
+      return "the time goes back to " + Text(0);
+    case K::VcdTimeTooFar:
+      return "the time " + Text(0) + " is too far";
+    case K::VcdNoTime:
+      return Quoted(Text(0)) + " is no time";
+    case K::VcdValueWithoutSignal:
+      return "a value without its signal";
+    case K::VcdBinaryNoDigits:
+      return "a binary value without digits";
+    case K::VcdNoBinaryValue:
+      return Quoted(Text(0)) + " is no binary value";
+    case K::VcdNoValueChange:
+      return Quoted(Text(0)) + " is no value change";
 
     // --- flags
     case K::FirstString:

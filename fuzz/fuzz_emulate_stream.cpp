@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t operations = 0;
   const lcd::Played played =
       lcd::PlayStream(in, module, text, [&](lcd::Picoseconds) { ++operations; });
-  if (played.error) Check(played.error->message.rfind("line ", 0) == 0);
+  if (played.error) Check(played.error->message.kind == lcd::MessageKind::TrafficAtLine);
   Check(played.end >= 0);
   module.Finish();
   for (int e = 0; e < module.Controllers(); ++e) {

@@ -16,10 +16,6 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     backpack.pcf = lcd::DefaultPcfMap();
     played = lcd::PlayI2cVcd(in, module, backpack);
     if (played.error) {
-      const std::string& m = played.error->message;
-      Check(StartsWith(m, "line ") || StartsWith(m, "sda: ") || StartsWith(m, "scl: ") ||
-            m == "the input could not be read");
+      using K = lcd::MessageKind;
+      const lcd::Message& m = played.error->message;
+      Check(m.kind == K::TrafficAtLine || m.kind == K::TrafficAtTime ||
+            m.kind == K::InputUnreadable ||
+            (m.kind == K::TrafficOfSignal && (m.Text(0) == "sda" || m.Text(0) == "scl")));
     }
   } else {
     const auto pins = lcd::ParsePinNames(
@@ -49,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       : "rs=rs,e=top.e,d4=PORTD[4],d5=PORTD[5],d6=PORTD[6],d7=PORTD[7]");
     played = lcd::PlayVcd(in, module, std::get<lcd::PinNames>(pins));
     if (played.error) {
-      const std::string& m = played.error->message;
-      Check(StartsWith(m, "line ") || StartsWith(m, "pin ") || m == "the input could not be read");
+      using K = lcd::MessageKind;
+      const K kind = played.error->message.kind;
+      Check(kind == K::TrafficAtLine || kind == K::TrafficAtTime || kind == K::TrafficOfPin ||
+            kind == K::InputUnreadable);
     }
   }
   module.Finish();

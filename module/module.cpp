@@ -26,23 +26,22 @@ int ModuleGeometry::Controllers() const {
   return controllers;
 }
 
-std::variant<ModuleGeometry, std::string> GeometryOf(DisplaySize size,
-                                                     std::span<const int> line_addresses) {
+std::variant<ModuleGeometry, Message> GeometryOf(DisplaySize size,
+                                                 std::span<const int> line_addresses) {
   ModuleGeometry geometry{size, RowRuns(size)};
   if (line_addresses.empty()) return geometry;
   std::size_t runs = 0;
   for (const auto& row : geometry.rows) runs += row.size();
   if (line_addresses.size() != runs) {
-    return std::to_string(runs) + " line addresses expected for " + DisplaySizeName(size) +
-           " (one for each row" + (size == DisplaySize{16, 1} ? ", 16x1: for each half)" : ")");
+    if (size == DisplaySize{16, 1}) return Say(MessageKind::LineAddressesForHalves, runs);
+    return Say(MessageKind::LineAddressesExpected, runs, DisplaySizeName(size));
   }
   std::size_t next = 0;
   for (auto& row : geometry.rows) {
     for (RowRun& run : row) {
       const int address = line_addresses[next++];
       if (address < 0 || address > 0x67 || (address > 0x27 && address < 0x40)) {
-        return "line address " + std::to_string(next) +
-               " is no display memory address (00-27 or 40-67)";
+        return Say(MessageKind::NoMemoryAddress, next);
       }
       run.address = static_cast<LcdCode>(address);
     }

@@ -107,9 +107,10 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
   std::string last_wait;
   Picoseconds last_wait_ps = 0;
   while (reader.NextLine(line)) {
-    const auto fail = [&](const std::string& why) {
-      return Played{timed ? clock : module.Now(),
-                    TrafficError{"line " + std::to_string(reader.LineNumber()) + ": " + why}};
+    const auto fail = [&](Message why) {
+      return Played{
+          timed ? clock : module.Now(),
+          TrafficError{Say(MessageKind::TrafficAtLine, reader.LineNumber()).With(std::move(why))}};
     };
     std::string_view rest = line;
     std::string_view op = Word(rest);
@@ -117,7 +118,7 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
     int e = 0;
     if (op.size() == 2 && op[0] == 'E' && (op[1] == '1' || op[1] == '2')) {
       e = op[1] == '2' ? 1 : 0;
-      if (e >= module.Controllers()) return fail("E2 is a 40x4's second controller");
+      if (e >= module.Controllers()) return fail(Say(MessageKind::StreamE2OnlyOn40x4));
       op = Word(rest);
     }
     // Short words compared inline: a log has millions of them.
@@ -126,7 +127,7 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
       const std::string_view amount = Trimmed(rest.substr(0, rest.find('#')));
       if (!Is(amount, last_wait)) {
         const auto wait = ParseDuration(amount);
-        if (!wait) return fail(Quoted(amount) + " is no time (2ms, 40us, 500ns, 1.5ms)");
+        if (!wait) return fail(Say(MessageKind::StreamNoTime, amount));
         last_wait = amount;
         last_wait_ps = *wait;
       }
@@ -136,21 +137,21 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
       continue;
     }
     if (!is_cmd && !is_data) {
-      return fail(Quoted(op) + " is no operation (cmd, data, wait)");
+      return fail(Say(MessageKind::StreamNoOperation, op));
     }
     bytes.clear();
     for (;;) {
       rest = Trimmed(rest);
       if (rest.empty() || rest.front() == '#') break;
       if (rest.front() == '"') {
-        if (!is_data) return fail("a text is data, not an instruction");
+        if (!is_data) return fail(Say(MessageKind::StreamTextNotData));
         utf8.clear();
         std::size_t at = 1;
         for (; at < rest.size() && rest[at] != '"'; ++at) {
           if (rest[at] == '\\' && at + 1 < rest.size()) ++at;
           utf8 += rest[at];
         }
-        if (at >= rest.size()) return fail("the text has no closing quote");
+        if (at >= rest.size()) return fail(Say(MessageKind::StreamNoClosingQuote));
         rest.remove_prefix(at + 1);
         // A firmware's log says the same texts again and again.
         if (const auto known = texts.find(utf8); known != texts.end()) {
@@ -158,13 +159,12 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
           continue;
         }
         if (const auto bad = FindInvalidUtf8(utf8)) {
-          return fail("the text is not UTF-8 (byte " + std::to_string(*bad + 1) + ")");
+          return fail(Say(MessageKind::StreamTextNotUtf8, *bad + 1));
         }
         StringFacts facts;
         const std::vector<LcdCode> codes = TextCodes(utf8, text, &facts);
         if (facts.firstUnmapped) {
-          return fail("character " + std::to_string(*facts.firstUnmapped) +
-                      " of the text has no display code on this ROM");
+          return fail(Say(MessageKind::StreamNoDisplayCode, *facts.firstUnmapped));
         }
         if (texts.size() >= kKnownTexts) texts.clear();
         bytes += texts.emplace(utf8, std::string(codes.begin(), codes.end())).first->second;
@@ -172,10 +172,10 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
       }
       const std::string_view word = Word(rest);
       const auto value = Byte(word);
-      if (!value) return fail(Quoted(word) + " is no byte (0-255, 0x00-0xFF, 0b…)");
+      if (!value) return fail(Say(MessageKind::StreamNoByte, word));
       bytes.push_back(static_cast<char>(*value));
     }
-    if (bytes.empty()) return fail(std::string(op) + " needs a byte");
+    if (bytes.empty()) return fail(Say(MessageKind::StreamNeedsByte, op));
     for (const char c : bytes) {
       const auto byte = static_cast<std::uint8_t>(c);
       const Picoseconds at = timed ? clock : kWhenReady;
@@ -188,7 +188,7 @@ Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
     }
   }
   const Picoseconds end = timed ? std::max(clock, module.Now()) : module.Now();
-  if (reader.Failed()) return {end, TrafficError{"the input could not be read"}};
+  if (reader.Failed()) return {end, TrafficError{Say(MessageKind::InputUnreadable)}};
   return {end, std::nullopt};
 }
 

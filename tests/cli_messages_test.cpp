@@ -183,5 +183,66 @@ INSTANTIATE_TEST_SUITE_P(
         Worded{Say(K::PreviewNotInFont, Letters{"a", "b"}), "the font has no 'a', 'b': not shown"},
         Worded{Say(K::PreviewWrongDots, 12, 4), "12 dots drawn wrong with 4 user characters"}));
 
+Message AtLine(int line, Message why) {
+  return Say(K::TrafficAtLine, line).With(std::move(why));
+}
+Message AtTime(int line, std::int64_t ps, Message why) {
+  return Say(K::TrafficAtTime, line, ps).With(std::move(why));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Traffic, CliWords,
+    ::testing::Values(
+        Worded{AtLine(3, Say(K::StreamNoByte, "0x100")),
+               "line 3: '0x100' is no byte (0-255, 0x00-0xFF, 0b…)"},
+        Worded{AtLine(3, Say(K::StreamNoOperation, "jump")),
+               "line 3: 'jump' is no operation (cmd, data, wait)"},
+        Worded{AtLine(3, Say(K::StreamNoTime, "2 fortnights")),
+               "line 3: '2 fortnights' is no time (2ms, 40us, 500ns, 1.5ms)"},
+        Worded{AtLine(3, Say(K::StreamNoClosingQuote)), "line 3: the text has no closing quote"},
+        Worded{AtLine(3, Say(K::StreamTextNotUtf8, 1)), "line 3: the text is not UTF-8 (byte 1)"},
+        Worded{AtLine(3, Say(K::StreamNoDisplayCode, 2)),
+               "line 3: character 2 of the text has no display code on this ROM"},
+        Worded{AtLine(3, Say(K::StreamTextNotData)), "line 3: a text is data, not an instruction"},
+        Worded{AtLine(3, Say(K::StreamNeedsByte, "cmd")), "line 3: cmd needs a byte"},
+        Worded{AtLine(3, Say(K::StreamE2OnlyOn40x4)), "line 3: E2 is a 40x4's second controller"},
+        Worded{Say(K::InputUnreadable), "the input could not be read"},
+        Worded{AtTime(13, 5'000'000, Say(K::VcdTimeBack, "#3")),
+               "line 13 (at 5 us): the time goes back to #3"},
+        Worded{AtTime(11, 0, Say(K::VcdNoTime, "#x")), "line 11 (at 0 ms): '#x' is no time"},
+        Worded{AtTime(9, 100'000, Say(K::VcdValueWithoutSignal)),
+               "line 9 (at 100 ns): a value without its signal"},
+        Worded{AtTime(9, 7, Say(K::VcdTimeTooFar, "#99")),
+               "line 9 (at 7 ps): the time #99 is too far"},
+        Worded{AtTime(12, 25'000'000'000, Say(K::VcdNoBinaryValue, "b12")),
+               "line 12 (at 25 ms): 'b12' is no binary value"},
+        Worded{AtLine(10, Say(K::VcdNoWidth, "one")), "line 10: 'one' is no width of a $var"},
+        Worded{AtLine(10, Say(K::VcdNoTimescale, "3ns")),
+               "line 10: '3ns' is no timescale (1, 10 or 100 s, ms, us, ns, ps, fs)"},
+        Worded{AtLine(10, Say(K::VcdNotACommand, "#1")),
+               "line 10: '#1' where a $ command of the definitions was expected"},
+        Worded{AtLine(10, Say(K::VcdEndsInDefinitions)),
+               "line 10: the dump ends before $enddefinitions"},
+        Worded{Say(K::TrafficOfPin, "rs").With(Say(K::VcdSignalAmbiguous, "rs", 2, "a.rs", "b.rs")),
+               "pin rs: 'rs' names 2 signals (a.rs, b.rs…): give its scopes"},
+        Worded{Say(K::TrafficOfPin, "d4").With(Say(K::VcdSignalWide, "d", 4)),
+               "pin d4: the signal 'd' is 4 bits wide: name one of them, d[N]"},
+        Worded{Say(K::TrafficOfSignal, "sda").With(Say(K::VcdNoSignal, "nosuch")),
+               "sda: the dump has no signal 'nosuch'"},
+        Worded{Say(K::DataPins), "the data pins are d4-d7 (a 4-bit bus) or d0-d7 (an 8-bit bus)"},
+        Worded{Say(K::PinTwice, "rs"), "pin rs is named twice"},
+        Worded{Say(K::UnknownPin, "en"), "unknown pin 'en' (rs, rw, e, e2, d0-d7)"},
+        Worded{Say(K::PinNotNamed, "rs"), "'rs' is not PIN=SIGNAL"},
+        Worded{Say(K::PortBitTwice, 0), "port bit 0 is named twice"},
+        Worded{Say(K::PcfPinsNeeded), "the pins rs, e and d4-d7 are needed"},
+        Worded{Say(K::PcfNotPortBit, "rs=8"), "'rs=8' is not PIN=N (N a port bit, 0-7)"},
+        Worded{Say(K::I2cTwice, "sda"), "sda is named twice"},
+        Worded{Say(K::LineAddressesExpected, 2, "16x2"),
+               "2 line addresses expected for 16x2 (one for each row)"},
+        Worded{Say(K::LineAddressesForHalves, 2),
+               "2 line addresses expected for 16x1 (one for each row, 16x1: for each half)"},
+        Worded{Say(K::NoMemoryAddress, 2),
+               "line address 2 is no display memory address (00-27 or 40-67)"}));
+
 }  // namespace
 }  // namespace lcd::cli

@@ -18,11 +18,14 @@ namespace {
 // The names that Russian words may hold as they are: the project file's
 // keys and values; labels, notations and tools.
 const std::set<std::string> kNames = {
-    "bank",       "bigfont",        "chars", "false",      "fallback",  "glyph",
-    "kind",       "line_addresses", "name",  "plan",       "rows",      "size",
-    "text",       "texts",          "true",  "user_codes", "array",     "font",
-    "horizontal", "vertical",       "look",  "alike",      "TBL_CGRAM", "NAME_TEXT",
-    "X",          "TOML",           "UTF",   "FreeType",   "PCF",       "BDF"};
+    "bank", "bigfont", "chars", "false", "fallback", "glyph", "kind", "line_addresses", "name",
+    "plan", "rows", "size", "text", "texts", "true", "user_codes", "array", "font", "horizontal",
+    "vertical", "look", "alike", "TBL_CGRAM", "NAME_TEXT", "X", "TOML", "UTF", "FreeType", "PCF",
+    "BDF",
+    // pins, operations, units and the commands of a dump
+    "rs", "rw", "e", "e2", "d0", "d4", "d7", "backlight", "sda", "scl", "PIN", "SIGNAL", "N", "E2",
+    "cmd", "data", "wait", "s", "ms", "us", "ns", "ps", "fs", "scope", "upscope", "var",
+    "enddefinitions", "NAME"};
 
 // Two samples of each type, told apart; no Latin letter in them, so that
 // the Latin letters of the words are the words' own.
@@ -97,7 +100,8 @@ TEST(Messages, EveryKindIsWordedByBothFrontEnds) {
       EXPECT_FALSE(c.script() == QChar::Script_Cyrillic) << english;
     }
     // Numbers in hexadecimal and sizes (0x27, 16x1) are no words.
-    own_russian = std::regex_replace(own_russian, std::regex("0x[0-9A-F]+|[0-9]+x[0-9]+"), "");
+    own_russian =
+        std::regex_replace(own_russian, std::regex("0x[0-9A-F]+|0b[01]*|[0-9]+x[0-9]+"), "");
     const std::regex latin("_*[A-Za-z][A-Za-z0-9_]*");
     for (std::sregex_iterator word(own_russian.begin(), own_russian.end(), latin), end; word != end;
          ++word) {

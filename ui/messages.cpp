@@ -34,6 +34,15 @@ QString Letters(const std::vector<std::string>& letters) {
   return quoted.join(", ");
 }
 
+// A dump's time in its largest whole unit: "25 мс", "40 мкс".
+QString DumpTime(std::int64_t ps) {
+  constexpr std::int64_t kNs = 1'000, kUs = 1'000'000, kMs = 1'000'000'000;
+  if (ps % kMs == 0) return QString::number(ps / kMs) + " мс";
+  if (ps % kUs == 0) return QString::number(ps / kUs) + " мкс";
+  if (ps % kNs == 0) return QString::number(ps / kNs) + " нс";
+  return QString::number(ps) + " пс";
+}
+
 // 0x4F
 QString Hex(std::int64_t value) {
   return "0x" + QString::number(value & 0xFF, 16).toUpper().rightJustified(2, '0');
@@ -303,6 +312,112 @@ QString Wording::Say() const {
       return "цветной шрифт: его глифы — картинки, а не точки";
     case K::FontStrikeNotChosen:
       return "растровое начертание шрифта не выбирается";
+
+    // --- the module's line addresses
+    case K::LineAddressesExpected:
+      return "для " + Text(1) + " нужно " +
+             Count(0, "адрес строки", "адреса строк", "адресов строк") + ", по одному на строку";
+    case K::LineAddressesForHalves:
+      return "для 16x1 нужно " + Count(0, "адрес строки", "адреса строк", "адресов строк") +
+             ", по одному на каждую половину строки";
+    case K::NoMemoryAddress:
+      return "адрес строки " + Number(0) + " — не адрес памяти дисплея (00-27 или 40-67)";
+
+    // --- pins
+    case K::PinNotNamed:
+      return Quote(0) + " не вида PIN=SIGNAL";
+    case K::UnknownPin:
+      return "неизвестный вывод " + Quote(0) + " (rs, rw, e, e2, d0-d7)";
+    case K::PinTwice:
+      return "вывод " + Text(0) + " назван дважды";
+    case K::PinsRsENeeded:
+      return "нужны выводы rs и e";
+    case K::DataPins:
+      return "выводы данных — d4-d7 (4-битная шина) или d0-d7 (8-битная)";
+    case K::PcfNotPortBit:
+      return Quote(0) + " не вида PIN=N (N — бит порта, 0-7)";
+    case K::PortBitTwice:
+      return "бит порта " + Number(0) + " назван дважды";
+    case K::UnknownPcfPin:
+      return "неизвестный вывод " + Quote(0) + " (rs, rw, e, backlight, d4-d7)";
+    case K::PcfPinsNeeded:
+      return "нужны выводы rs, e и d4-d7";
+    case K::I2cNotSignal:
+      return Quote(0) + " не вида sda=SIGNAL или scl=SIGNAL";
+    case K::I2cTwice:
+      return Text(0) + " назван дважды";
+    case K::I2cBothNeeded:
+      return "нужны оба сигнала, sda и scl";
+
+    // --- traffic
+    case K::TrafficAtLine:
+      return Line() + Inner();
+    case K::TrafficAtTime:
+      return "строка " + Number(0) + " (время " + DumpTime(m_.Number(1)) + "): " + Inner();
+    case K::TrafficOfPin:
+      return "вывод " + Text(0) + ": " + Inner();
+    case K::TrafficOfSignal:
+      return Text(0) + ": " + Inner();
+    case K::InputUnreadable:
+      return "входные данные не читаются";
+    case K::StreamE2OnlyOn40x4:
+      return "E2 — второй контроллер модуля 40x4";
+    case K::StreamNoTime:
+      return Quote(0) + " — не время (2ms, 40us, 500ns, 1.5ms)";
+    case K::StreamNoOperation:
+      return Quote(0) + " — не операция (cmd, data, wait)";
+    case K::StreamTextNotData:
+      return "текст — это данные, а не команда";
+    case K::StreamNoClosingQuote:
+      return "у текста нет закрывающей кавычки";
+    case K::StreamTextNotUtf8:
+      return "текст не в UTF-8 (байт " + Number(0) + ")";
+    case K::StreamNoDisplayCode:
+      return "у символа " + Number(0) + " текста нет кода в этом ПЗУ";
+    case K::StreamNoByte:
+      return Quote(0) + " — не байт (0-255, 0x00-0xFF, 0b…)";
+    case K::StreamNeedsByte:
+      return "после " + Text(0) + " нужен байт";
+    case K::VcdNotACommand:
+      return Quote(0) + " там, где ждётся команда $ раздела определений";
+    case K::VcdScopeNeeds:
+      return "у $scope нужны вид и имя";
+    case K::VcdUpscopeAlone:
+      return "$upscope без $scope";
+    case K::VcdVarNeeds:
+      return "у $var нужны вид, ширина, идентификатор и имя";
+    case K::VcdNoWidth:
+      return Quote(0) + " — не ширина $var";
+    case K::VcdNoBitRange:
+      return Quote(0) + " — не диапазон битов $var";
+    case K::VcdNoTimescale:
+      return Quote(0) + " — не шкала времени (1, 10 или 100 s, ms, us, ns, ps, fs)";
+    case K::VcdEndsInDefinitions:
+      return "дамп кончается раньше $enddefinitions";
+    case K::VcdNoSignalBit:
+      return Quote(0) + " — не бит сигнала (NAME[N])";
+    case K::VcdSignalWide:
+      return "ширина сигнала " + Quote(0) + " — " + Count(1, "бит", "бита", "бит") +
+             ": назовите один из них, " + Text(0) + "[N]";
+    case K::VcdNoSignal:
+      return "в дампе нет сигнала " + Quote(0);
+    case K::VcdSignalAmbiguous:
+      return Quote(0) + " называет " + Count(1, "сигнал", "сигнала", "сигналов") + " (" + Text(2) +
+             ", " + Text(3) + "…): назовите его вместе с областями ($scope)";
+    case K::VcdTimeBack:
+      return "время возвращается к " + Text(0);
+    case K::VcdTimeTooFar:
+      return "время " + Text(0) + " слишком далеко";
+    case K::VcdNoTime:
+      return Quote(0) + " — не время";
+    case K::VcdValueWithoutSignal:
+      return "значение без сигнала";
+    case K::VcdBinaryNoDigits:
+      return "двоичное значение без цифр";
+    case K::VcdNoBinaryValue:
+      return Quote(0) + " — не двоичное значение";
+    case K::VcdNoValueChange:
+      return Quote(0) + " — не изменение значения";
 
     // --- flags
     case K::FirstString:
