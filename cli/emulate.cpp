@@ -59,88 +59,11 @@ std::optional<int> Number(std::string_view text) {
   return value;
 }
 
-std::string Hex(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value) & 0xFFu);
-  return text;
-}
-
 std::string TimeText(Picoseconds ps) {
   char text[40];
   std::snprintf(text, sizeof text, "%lld.%06lld ms", static_cast<long long>(ps / kMillisecond),
                 static_cast<long long>(ps % kMillisecond / kNanosecond));
   return text;
-}
-
-// A byte with its character when it has one of ASCII's: 0x48 'H'.
-std::string ByteText(int byte) {
-  std::string text = Hex(byte);
-  if (byte > 0x20 && byte < 0x7F) {
-    text += " '";
-    text += static_cast<char>(byte);
-    text += '\'';
-  }
-  return text;
-}
-
-std::string Microseconds(Picoseconds ps) {
-  char text[40];
-  if (ps >= kMillisecond) {
-    std::snprintf(text, sizeof text, "%.2f ms", static_cast<double>(ps) / kMillisecond);
-  } else {
-    std::snprintf(text, sizeof text, "%.1f us", static_cast<double>(ps) / kMicrosecond);
-  }
-  return text;
-}
-
-// What an event says, in English.
-std::string Told(const Event& event, const Module& module, std::string_view rom,
-                 const std::string& size) {
-  const std::string what =
-      event.data ? "data " + ByteText(event.byte) : "instruction " + Hex(event.byte);
-  switch (event.kind) {
-    case EventKind::TextIntoCgram:
-      return "data " + ByteText(event.byte) + " written into CGRAM at " + Hex(event.address) +
-             ", where only bits 0-4 draw: a set-DDRAM-address missing after loading user "
-             "characters?";
-    case EventKind::WhileBusy:
-      return what + " sent while the controller was busy (" + Microseconds(event.wait) + " more)";
-    case EventKind::InitialisationWait:
-      return "function set " + Hex(event.byte) +
-             " of the initialisation sent too soon: the data sheet waits " +
-             Microseconds(event.wait) + " after the one before";
-    case EventKind::NibblesOutOfStep:
-      return "the nibbles of " + Hex(event.byte) +
-             " differ in RS or R/W: the 4-bit transfers are out of step";
-    case EventKind::BeforeFunctionSet:
-      return (event.byte < 0 ? std::string("a read") : what) + " before any function set";
-    case EventKind::NeverShown:
-      return "data " + ByteText(event.byte) + " written at DDRAM " + Hex(event.address) +
-             ", which the " + size + " module never shows";
-    case EventKind::BlankGlyph:
-      return "code " + Hex(event.byte) + " at DDRAM " + Hex(event.address) +
-             " has no glyph in the " + std::string(rom) + " ROM: it shows blank";
-    case EventKind::AddressBetweenLines:
-      return "set-DDRAM-address " + Hex(event.address) + " (instruction " + Hex(event.byte) +
-             ") is on no line of a " +
-             (module.Controller(event.controller).TwoLines() ? "2-line" : "1-line") +
-             " display: its data are kept but never shown";
-    case EventKind::UnwrittenRead:
-      return std::string("a read of ") + (event.cgram ? "CGRAM " : "DDRAM ") + Hex(event.address) +
-             ", which nothing was written into";
-    case EventKind::TallFont:
-      return "function set " + Hex(event.byte) +
-             " chooses the 5x10 font: drawn here in 5x8 (the ROM data are 5x8)";
-    case EventKind::UndefinedPin:
-      return "pin " + std::string(PinName(event.pin)) + " at x or z where E fell (taken as 0)";
-    case EventKind::I2cNack:
-      return "byte " + Hex(event.byte) + " to " + Hex(event.address) + " not acknowledged";
-    case EventKind::I2cWrongAddress:
-      return "a message to " + Hex(event.address) + ", not to the backpack";
-    case EventKind::I2cMalformed:
-      return "a byte cut short by a start or a stop";
-  }
-  return "";
 }
 
 // Hz: "270000", "270k", "270kHz".
@@ -360,12 +283,11 @@ void RunEmulate(Session& session, const Invocation& call) {
     session.Warn("emulate --frames: " + std::to_string(frames->LeftOut()) + " more changes after " +
                  std::to_string(max_frames) + " pictures left out");
   }
-  const std::string size_name = DisplaySizeName(size);
   const bool two = module.Controllers() > 1;
   for (const Event& event : module.Log().Events()) {
     std::string when = TimeText(event.time);
     if (two) when += event.controller == 0 ? " E1" : " E2";
-    session.Flag(when, Told(event, module, rom.Name(), size_name));
+    session.Flag(when, Words(EventMessage(event, module, rom.Name())));
   }
   if (module.Log().Dropped() > 0) {
     session.Flag("emulate", std::to_string(module.Log().Dropped()) + " more mistakes not listed");

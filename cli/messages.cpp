@@ -1,5 +1,7 @@
 #include "cli/messages.h"
 
+#include <cstdio>
+
 namespace lcd::cli {
 namespace {
 
@@ -52,6 +54,24 @@ std::string DumpTime(std::int64_t ps) {
   if (ps % kUs == 0) return std::to_string(ps / kUs) + " us";
   if (ps % kNs == 0) return std::to_string(ps / kNs) + " ns";
   return std::to_string(ps) + " ps";
+}
+
+// A byte with its character when it has one of ASCII's: 0x48 'H'.
+std::string ByteText(std::int64_t byte) {
+  std::string text = Hex(byte);
+  if (byte > 0x20 && byte < 0x7F) text.append(" '").append(1, static_cast<char>(byte)).append("'");
+  return text;
+}
+
+// A wait: "1.52 ms", "37.0 us".
+std::string Wait(std::int64_t ps) {
+  char text[40];
+  if (ps >= 1'000'000'000) {
+    std::snprintf(text, sizeof text, "%.2f ms", static_cast<double>(ps) / 1e9);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f us", static_cast<double>(ps) / 1e6);
+  }
+  return text;
 }
 
 // "N thing" or "N things".
@@ -421,6 +441,51 @@ std::string Wording::Say() const {
       return Quoted(Text(0)) + " is no binary value";
     case K::VcdNoValueChange:
       return Quoted(Text(0)) + " is no value change";
+
+    // --- the module's events
+    case K::EventSentData:
+      return "data " + ByteText(m_.Number(0));
+    case K::EventSentInstruction:
+      return "instruction " + Hex(0);
+    case K::EventRead:
+      return "a read";
+    case K::EventTextIntoCgram:
+      return "data " + ByteText(m_.Number(0)) + " written into CGRAM at " + Hex(1) +
+             ", where only bits 0-4 draw: a set-DDRAM-address missing after loading user "
+             "characters?";
+    case K::EventWhileBusy:
+      return Inner() + " sent while the controller was busy (" + Wait(m_.Number(0)) + " more)";
+    case K::EventInitialisationWait:
+      return "function set " + Hex(0) +
+             " of the initialisation sent too soon: the data sheet waits " + Wait(m_.Number(1)) +
+             " after the one before";
+    case K::EventNibblesOutOfStep:
+      return "the nibbles of " + Hex(0) +
+             " differ in RS or R/W: the 4-bit transfers are out of step";
+    case K::EventBeforeFunctionSet:
+      return Inner() + " before any function set";
+    case K::EventNeverShown:
+      return "data " + ByteText(m_.Number(0)) + " written at DDRAM " + Hex(1) + ", which the " +
+             Text(2) + " module never shows";
+    case K::EventBlankGlyph:
+      return "code " + Hex(0) + " at DDRAM " + Hex(1) + " has no glyph in the " + Text(2) +
+             " ROM: it shows blank";
+    case K::EventAddressBetweenLines:
+      return "set-DDRAM-address " + Hex(0) + " (instruction " + Hex(1) + ") is on no line of a " +
+             Number(2) + "-line display: its data are kept but never shown";
+    case K::EventUnwrittenRead:
+      return "a read of " + Text(0) + " " + Hex(1) + ", which nothing was written into";
+    case K::EventTallFont:
+      return "function set " + Hex(0) +
+             " chooses the 5x10 font: drawn here in 5x8 (the ROM data are 5x8)";
+    case K::EventUndefinedPin:
+      return "pin " + Text(0) + " at x or z where E fell (taken as 0)";
+    case K::EventI2cNack:
+      return "byte " + Hex(0) + " to " + Hex(1) + " not acknowledged";
+    case K::EventI2cWrongAddress:
+      return "a message to " + Hex(0) + ", not to the backpack";
+    case K::EventI2cMalformed:
+      return "a byte cut short by a start or a stop";
 
     // --- flags
     case K::FirstString:

@@ -1,4 +1,5 @@
 #include "module/module.h"
+#include "module/traffic.h"
 
 #include <algorithm>
 
@@ -213,6 +214,47 @@ Bitmap Module::Render(Picoseconds time, ColourScheme scheme, DisplayLayout layou
 
 std::string Module::Art(Picoseconds time) const {
   return RenderCellsArt(Cells(time), geometry_.size);
+}
+
+Message EventMessage(const Event& event, const Module& module, std::string_view rom) {
+  using K = MessageKind;
+  const auto sent = [&] {
+    if (event.byte < 0) return Say(K::EventRead);
+    return Say(event.data ? K::EventSentData : K::EventSentInstruction, event.byte);
+  };
+  switch (event.kind) {
+    case EventKind::TextIntoCgram:
+      return Say(K::EventTextIntoCgram, event.byte, event.address);
+    case EventKind::WhileBusy:
+      return Say(K::EventWhileBusy, event.wait).With(sent());
+    case EventKind::InitialisationWait:
+      return Say(K::EventInitialisationWait, event.byte, event.wait);
+    case EventKind::NibblesOutOfStep:
+      return Say(K::EventNibblesOutOfStep, event.byte);
+    case EventKind::BeforeFunctionSet:
+      return Say(K::EventBeforeFunctionSet).With(sent());
+    case EventKind::NeverShown:
+      return Say(K::EventNeverShown, event.byte, event.address,
+                 DisplaySizeName(module.Geometry().size));
+    case EventKind::BlankGlyph:
+      return Say(K::EventBlankGlyph, event.byte, event.address, rom);
+    case EventKind::AddressBetweenLines:
+      return Say(K::EventAddressBetweenLines, event.address, event.byte,
+                 module.Controller(event.controller).TwoLines() ? 2 : 1);
+    case EventKind::UnwrittenRead:
+      return Say(K::EventUnwrittenRead, event.cgram ? "CGRAM" : "DDRAM", event.address);
+    case EventKind::TallFont:
+      return Say(K::EventTallFont, event.byte);
+    case EventKind::UndefinedPin:
+      return Say(K::EventUndefinedPin, PinName(event.pin));
+    case EventKind::I2cNack:
+      return Say(K::EventI2cNack, event.byte, event.address);
+    case EventKind::I2cWrongAddress:
+      return Say(K::EventI2cWrongAddress, event.address);
+    case EventKind::I2cMalformed:
+      break;
+  }
+  return Say(K::EventI2cMalformed);
 }
 
 }  // namespace lcd

@@ -33,6 +33,12 @@ struct ModuleGeometry {
 std::variant<ModuleGeometry, Message> GeometryOf(DisplaySize size,
                                                  std::span<const int> line_addresses = {});
 
+class Module;
+
+// What an event of module says, for the front ends to word; rom names the
+// module's ROM.
+Message EventMessage(const Event& event, const Module& module, std::string_view rom);
+
 struct ModuleOptions {
   int oscillatorHz = kDefaultOscillatorHz;
   std::size_t eventCap = 10000;  // events kept; the rest counted

@@ -244,5 +244,42 @@ INSTANTIATE_TEST_SUITE_P(
         Worded{Say(K::NoMemoryAddress, 2),
                "line address 2 is no display memory address (00-27 or 40-67)"}));
 
+INSTANTIATE_TEST_SUITE_P(
+    Events, CliWords,
+    ::testing::Values(
+        Worded{Say(K::EventTextIntoCgram, 0x41, 0x01),
+               "data 0x41 'A' written into CGRAM at 0x01, where only bits 0-4 draw: a "
+               "set-DDRAM-address missing after loading user characters?"},
+        Worded{Say(K::EventWhileBusy, 37'000'000).With(Say(K::EventSentInstruction, 0x38)),
+               "instruction 0x38 sent while the controller was busy (37.0 us more)"},
+        Worded{Say(K::EventWhileBusy, 1'520'000'000).With(Say(K::EventSentData, 0x41)),
+               "data 0x41 'A' sent while the controller was busy (1.52 ms more)"},
+        Worded{Say(K::EventWhileBusy, 37'000'000).With(Say(K::EventSentData, 0x20)),
+               "data 0x20 sent while the controller was busy (37.0 us more)"},
+        Worded{Say(K::EventInitialisationWait, 0x30, 4'100'000'000),
+               "function set 0x30 of the initialisation sent too soon: the data sheet waits 4.10 "
+               "ms after the one before"},
+        Worded{Say(K::EventNibblesOutOfStep, 0x28),
+               "the nibbles of 0x28 differ in RS or R/W: the 4-bit transfers are out of step"},
+        Worded{Say(K::EventBeforeFunctionSet).With(Say(K::EventRead)),
+               "a read before any function set"},
+        Worded{Say(K::EventBeforeFunctionSet).With(Say(K::EventSentData, 0x41)),
+               "data 0x41 'A' before any function set"},
+        Worded{Say(K::EventNeverShown, 0x42, 0x10, "8x1"),
+               "data 0x42 'B' written at DDRAM 0x10, which the 8x1 module never shows"},
+        Worded{Say(K::EventBlankGlyph, 0x80, 0x30, "cyrillic"),
+               "code 0x80 at DDRAM 0x30 has no glyph in the cyrillic ROM: it shows blank"},
+        Worded{Say(K::EventAddressBetweenLines, 0x60, 0xE0, 2),
+               "set-DDRAM-address 0x60 (instruction 0xE0) is on no line of a 2-line display: its "
+               "data are kept but never shown"},
+        Worded{Say(K::EventUnwrittenRead, "CGRAM", 0x05),
+               "a read of CGRAM 0x05, which nothing was written into"},
+        Worded{Say(K::EventTallFont, 0x34),
+               "function set 0x34 chooses the 5x10 font: drawn here in 5x8 (the ROM data are 5x8)"},
+        Worded{Say(K::EventUndefinedPin, "d7"), "pin d7 at x or z where E fell (taken as 0)"},
+        Worded{Say(K::EventI2cNack, 0x42, 0x27), "byte 0x42 to 0x27 not acknowledged"},
+        Worded{Say(K::EventI2cWrongAddress, 0x3F), "a message to 0x3F, not to the backpack"},
+        Worded{Say(K::EventI2cMalformed), "a byte cut short by a start or a stop"}));
+
 }  // namespace
 }  // namespace lcd::cli

@@ -25,7 +25,9 @@ const std::set<std::string> kNames = {
     // pins, operations, units and the commands of a dump
     "rs", "rw", "e", "e2", "d0", "d4", "d7", "backlight", "sda", "scl", "PIN", "SIGNAL", "N", "E2",
     "cmd", "data", "wait", "s", "ms", "us", "ns", "ps", "fs", "scope", "upscope", "var",
-    "enddefinitions", "NAME"};
+    "enddefinitions", "NAME",
+    // the controller's memories, pins and commands
+    "CGRAM", "DDRAM", "RS", "R", "W", "E", "I2C", "x", "z", "Function", "Set"};
 
 // Two samples of each type, told apart; no Latin letter in them, so that
 // the Latin letters of the words are the words' own.

@@ -43,6 +43,14 @@ QString DumpTime(std::int64_t ps) {
   return QString::number(ps) + " пс";
 }
 
+// A wait: "1,52 мс", "37,0 мкс".
+QString Wait(std::int64_t ps) {
+  const bool long_wait = ps >= 1'000'000'000;
+  const double value = static_cast<double>(ps) / (long_wait ? 1e9 : 1e6);
+  return QString::number(value, 'f', long_wait ? 2 : 1).replace('.', ',') +
+         (long_wait ? " мс" : " мкс");
+}
+
 // 0x4F
 QString Hex(std::int64_t value) {
   return "0x" + QString::number(value & 0xFF, 16).toUpper().rightJustified(2, '0');
@@ -66,6 +74,12 @@ class Wording {
   QString Screen(std::size_t i = 0) const {
     return "экран " + Text(i) +
            (m_.Text(i + 1).empty() ? QString() : ", контроллер " + Text(i + 1));
+  }
+  // " «H»" after a byte that is a character of ASCII's, else nothing
+  QString Ascii(std::size_t i) const {
+    const std::int64_t byte = m_.Number(i);
+    return byte > 0x20 && byte < 0x7F ? " «" + QString(QChar(static_cast<char16_t>(byte))) + "»"
+                                      : QString();
   }
   // "строка 3: символ «Ж»: ", as a big font's errors begin
   QString Character() const { return Line() + "символ " + Quote(1) + ": "; }
@@ -418,6 +432,51 @@ QString Wording::Say() const {
       return Quote(0) + " — не двоичное значение";
     case K::VcdNoValueChange:
       return Quote(0) + " — не изменение значения";
+
+    // --- the module's events
+    case K::EventSentData:
+      return "данные " + Hex(0) + Ascii(0);
+    case K::EventSentInstruction:
+      return "команда " + Hex(0);
+    case K::EventRead:
+      return "чтение";
+    case K::EventTextIntoCgram:
+      return "данные " + Hex(0) + Ascii(0) + " записаны в CGRAM по адресу " + Hex(1) +
+             ", а там рисуют только биты 0-4: не пропущена ли установка адреса DDRAM после "
+             "загрузки символов пользователя?";
+    case K::EventWhileBusy:
+      return Inner() + ", а контроллер ещё занят (на " + Wait(m_.Number(0)) + ")";
+    case K::EventInitialisationWait:
+      return "команда Function Set " + Hex(0) +
+             " при инициализации отправлена слишком рано: по документации после предыдущей "
+             "нужно ждать " +
+             Wait(m_.Number(1));
+    case K::EventNibblesOutOfStep:
+      return "полубайты " + Hex(0) + " различаются по RS или R/W: 4-битные передачи сбились";
+    case K::EventBeforeFunctionSet:
+      return Inner() + " раньше первой команды Function Set";
+    case K::EventNeverShown:
+      return "данные " + Hex(0) + Ascii(0) + " записаны по адресу DDRAM " + Hex(1) +
+             ", который модуль " + Text(2) + " никогда не показывает";
+    case K::EventBlankGlyph:
+      return "у кода " + Hex(0) + " по адресу DDRAM " + Hex(1) + " нет глифа в ПЗУ " + Text(2) +
+             ": на его месте пусто";
+    case K::EventAddressBetweenLines:
+      return "адрес DDRAM " + Hex(0) + " (команда " + Hex(1) + ") не попадает ни в одну строку " +
+             Number(2) + "-строчного дисплея: данные хранятся, но не показываются";
+    case K::EventUnwrittenRead:
+      return "чтение " + Text(0) + " по адресу " + Hex(1) + ", куда ничего не записано";
+    case K::EventTallFont:
+      return "команда Function Set " + Hex(0) +
+             " выбирает шрифт 5x10: здесь он рисуется 5x8 (данные ПЗУ — 5x8)";
+    case K::EventUndefinedPin:
+      return "вывод " + Text(0) + " в состоянии x или z при спаде E (принят за 0)";
+    case K::EventI2cNack:
+      return "байт " + Hex(0) + " по адресу " + Hex(1) + " не подтверждён";
+    case K::EventI2cWrongAddress:
+      return "сообщение по адресу " + Hex(0) + ", а не переходнику I2C";
+    case K::EventI2cMalformed:
+      return "байт оборван условием старта или стопа шины";
 
     // --- flags
     case K::FirstString:
