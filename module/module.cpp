@@ -239,8 +239,7 @@ Message EventMessage(const Event& event, const Module& module, std::string_view 
     case EventKind::BlankGlyph:
       return Say(K::EventBlankGlyph, event.byte, event.address, rom);
     case EventKind::AddressBetweenLines:
-      return Say(K::EventAddressBetweenLines, event.address, event.byte,
-                 module.Controller(event.controller).TwoLines() ? 2 : 1);
+      return Say(K::EventAddressBetweenLines, event.address, event.byte, event.twoLines ? 2 : 1);
     case EventKind::UnwrittenRead:
       return Say(K::EventUnwrittenRead, event.cgram ? "CGRAM" : "DDRAM", event.address);
     case EventKind::TallFont:
