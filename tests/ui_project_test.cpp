@@ -325,7 +325,7 @@ text = "news!!!!"
     QCOMPARE(dialogs_.messages[0],
              "Не удалось открыть проект broken.toml; ничего не изменено.\n\n"
              "Файл broken.toml, строка 3, столбец 8: неизвестный вид таблицы «two-lines» (бывают "
-             "two-line, running-line, array, glyph или cgram)");
+             "two-line, running-line, array, glyph и cgram)");
     QVERIFY(Find<QLabel>("ProjectStatus")->toolTip().contains("строка 3, столбец 8"));
     // TOML's own description, which is English, under a line that says where.
     WriteProject(dir, "broken.toml", "format = \"avr\"\n[[table]\n");

@@ -202,7 +202,7 @@ QString Wording::Say() const {
     case K::TableNeedsKind:
       return "у таблицы нет вида (kind): " + List(0);
     case K::UnknownTableKind:
-      return "неизвестный вид таблицы " + Quote(0) + " (бывают " + List(1) + ")";
+      return "неизвестный вид таблицы " + Quote(0) + " (бывают " + List(1, "и") + ")";
     case K::KeyNotInKind:
       return "в таблице вида " + Text(0) + " не бывает " + Text(1);
     case K::TableNeedsTexts:
@@ -229,8 +229,8 @@ QString Wording::Say() const {
              Count(1, "символ", "символа", "символов") + " с адреса " + Hex(2) +
              " выходят за строку памяти дисплея, она кончается на " + Hex(3);
     case K::LineAddressOverlap:
-      return "экран " + Text(0) + ", " + Inner(0) + ": " + Hex(1) + "-" + Hex(2) + " заходит на " +
-             Inner(1) + " (" + Hex(3) + "-" + Hex(4) + ")";
+      return "экран " + Text(0) + ", " + Inner(0) + ": адреса " + Hex(1) + "-" + Hex(2) +
+             " перекрывают " + Hex(3) + "-" + Hex(4) + " (там " + Inner(1) + ")";
     case K::ScreenRow:
       return "строка " + Number(0);
     case K::ScreenRowPart:
@@ -248,9 +248,9 @@ QString Wording::Say() const {
       return "экран " + Text(0) + ", строка " + Number(1) + ": " +
              Count(2, "символ", "символа", "символов") + ", а помещается " + Number(3);
     case K::UnknownFormat:
-      return "неизвестный формат " + Quote(0) + " (бывают " + List(1) + ")";
+      return "неизвестный формат " + Quote(0) + " (бывают " + List(1, "и") + ")";
     case K::UnknownRom:
-      return "неизвестное ПЗУ " + Quote(0) + " (бывают " + List(1) + ")";
+      return "неизвестное ПЗУ " + Quote(0) + " (бывают " + List(1, "и") + ")";
     case K::FontNeedsFile:
       return "в font нужно имя файла шрифта";
     case K::BankNotArray:
@@ -281,7 +281,7 @@ QString Wording::Say() const {
       return "экран " + Text(0) + " показывает " + Quote(1) +
              ", а такого большого шрифта или шкалы нет";
     case K::BigFontSizeHeight:
-      return "size " + Text(0) + ", а высота символов — " +
+      return "size " + Text(0) + " не подходит: высота символов — " +
              Count(1, "знакоместо", "знакоместа", "знакомест");
 
     // --- big fonts' text
