@@ -313,6 +313,21 @@ text = "news!!!!"
     QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[1], "const uint8_t TBL_STR2[16] = {");
   }
 
+  // A format whose tool refuses a label of the project is said in Russian,
+  // and nothing is written.
+  void aLabelTheFormatRefusesIsSaidBeforeSaving() {
+    QTemporaryDir dir;
+    const QString path = WriteProject(
+        dir, "end.toml", "[[table]]\nname = \"END\"\nkind = \"array\"\ntext = \"x\"\n");
+    QVERIFY(form_->OpenProject(path));
+    Find<QComboBox>("FormatBox")->setCurrentText("pic");
+    QVERIFY(!form_->SaveProject(path));
+    QCOMPARE(dialogs_.messages.last(),
+             "Проект нельзя записать в формате pic.\n\nСлово «END» резервирует gpasm: в формате "
+             "pic оно не может быть меткой таблицы");
+    QVERIFY(!Read(path).contains("pic"));
+  }
+
   void aBrokenProjectChangesNothing() {
     QTemporaryDir dir;
     const QString path =

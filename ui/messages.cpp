@@ -145,7 +145,7 @@ QString Wording::Say() const {
     case K::NotALabel:
       return Quote(0) + " — не метка (буква или _, затем буквы, цифры и _)";
     case K::ReservedWord:
-      return Text(1) + " резервирует слово " + Quote(0) + ": в формате " + Text(2) +
+      return "слово " + Quote(0) + " резервирует " + Text(1) + ": в формате " + Text(2) +
              " оно не может быть меткой таблицы";
     case K::LabelsFoldedOne:
       return Quote(0) + " и " + Quote(1) + " для " + Text(2) +
@@ -544,6 +544,9 @@ QString Words(const lcd::Message& message) {
 }
 
 QString Sentence(QString words) {
-  if (!words.isEmpty()) words[0] = words[0].toUpper();
+  // A name that begins the words (a key, a tool) stays as it is written.
+  if (!words.isEmpty() && words[0].script() == QChar::Script_Cyrillic) {
+    words[0] = words[0].toUpper();
+  }
   return words;
 }

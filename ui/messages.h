@@ -9,5 +9,6 @@
 // where it stands.
 QString Words(const lcd::Message& message);
 
-// Words as a sentence of their own: from a capital letter.
+// Words as a sentence of their own: from a capital letter, unless they begin
+// with a name.
 QString Sentence(QString words);
