@@ -3,6 +3,7 @@
 // front end words it, the command line in English and the window in Russian.
 #pragma once
 
+#include <cassert>
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -66,10 +67,15 @@ requires(!std::same_as<T, char> && !std::same_as<T, char8_t> && !std::same_as<T,
 
 }  // namespace message_values
 
+// Whether values are of the types that kind's line of the catalogue gives.
+bool ValuesFit(MessageKind kind, const std::vector<MessageValue>& values);
+
 // A message of kind with its values: Say(MessageKind::UnknownKey, key, "").
 template <typename... Values>
 Message Say(MessageKind kind, Values&&... values) {
-  return Message{kind, {message_values::Of(std::forward<Values>(values))...}, {}};
+  Message message{kind, {message_values::Of(std::forward<Values>(values))...}, {}};
+  assert(ValuesFit(kind, message.values));
+  return message;
 }
 
 // One line of the catalogue: a kind, its name, and the types of its values

@@ -77,7 +77,9 @@ TEST(Messages, EveryKindIsWordedByBothFrontEnds) {
     SCOPED_TRACE(std::string(info.name));
     EXPECT_TRUE(seen.insert(info.kind).second);
     EXPECT_EQ(info.values.find_first_not_of("sntlm*"), std::string_view::npos);
+    EXPECT_EQ(info.kind, MessageCatalogue()[static_cast<std::size_t>(info.kind)].kind);
     const Message base = Sampled(info, info.values.size());
+    EXPECT_TRUE(ValuesFit(info.kind, base.values));
     const std::string english = cli::Words(base);
     const std::string russian = Russian(base);
     EXPECT_FALSE(english.empty());
@@ -111,6 +113,17 @@ TEST(Messages, EveryKindIsWordedByBothFrontEnds) {
     }
   }
   EXPECT_EQ(seen.size(), MessageCatalogue().size());
+}
+
+// Say checks what it is given against the catalogue (where asserts hold).
+TEST(Messages, ValuesAreOfTheirKindsTypes) {
+  EXPECT_TRUE(
+      ValuesFit(MessageKind::ScreenRowPart, {std::int64_t{1}, std::int64_t{9}, std::int64_t{16}}));
+  EXPECT_FALSE(ValuesFit(MessageKind::ScreenRowPart, {std::int64_t{1}, std::int64_t{9}}));
+  EXPECT_FALSE(ValuesFit(MessageKind::ScreenRow, {std::string("1")}));
+  EXPECT_FALSE(ValuesFit(MessageKind::LettersWithoutSlot,
+                         {std::string("ж"), std::int64_t{9}, std::int64_t{8}}));
+  EXPECT_TRUE(ValuesFit(MessageKind::TrafficAtLine, {std::int64_t{3}}));  // and the one it wraps
 }
 
 }  // namespace
