@@ -632,6 +632,47 @@ TEST(Module, OneLineModeDrivesOnlyTheFirstLine) {
   EXPECT_EQ(module.Art(t), Art({half}));
 }
 
+TEST(Module, TheCodesUnderTheCellsFollowTheShift) {
+  Module module(Geometry({16, 1}), Rom());
+  Picoseconds t = Start(module);
+  t = Text(module, 0, t, 0x00, "ab");
+  t = Text(module, 0, t, 0x40, "cd");
+  t = Text(module, 0, t, 0x27, "z");
+  module.Instruction(0, t += kMs, 0x1C);  // right: 27 comes round before 00, 67 before 40
+  const auto row = [](std::string_view text) {
+    std::vector<LcdCode> codes(16, 0x20);
+    std::copy(text.begin(), text.end(), codes.begin());
+    return codes;
+  };
+  EXPECT_EQ(module.Codes(), (DisplayText{row("zab      cd")}));
+  module.Instruction(0, t += kMs, 0x08);  // display off: the memory stays under the cells
+  EXPECT_EQ(module.Codes(), (DisplayText{row("zab      cd")}));
+  module.Instruction(0, t += kMs, 0x30);               // one line of 80: line 2 is not driven
+  EXPECT_EQ(module.Codes(), (DisplayText{row("z")}));  // 27 at the shift of 39, then 28 …
+}
+
+TEST(Module, AFirmwaresConfigurationLoadsAndWrites) {
+  Module module(Geometry({40, 4}), Rom());
+  Configure(module);
+  for (int e = 0; e < 2; ++e) {
+    const Hd44780& lcd = module.Controller(e);
+    EXPECT_TRUE(lcd.EightBit() && lcd.TwoLines() && !lcd.TallFont()) << "E" << e + 1;
+    EXPECT_TRUE(lcd.DisplayOn() && !lcd.CursorOn() && !lcd.BlinkOn()) << "E" << e + 1;
+    EXPECT_TRUE(lcd.Increment() && !lcd.ShiftOnWrite()) << "E" << e + 1;
+  }
+  const GlyphRows glyphs[] = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}};
+  LoadGlyphs(module, 1, 6, glyphs);  // slots 6 and 7, from CGRAM address 30
+  const std::vector<LcdCode> codes = {'H', 'i'};
+  WriteAt(module, 1, 0x45, codes);
+  EXPECT_EQ(module.Controller(1).Cgram()[0x30], 1);
+  EXPECT_EQ(module.Controller(1).Cgram()[0x3F], 16);
+  EXPECT_EQ(module.Controller(0).Cgram()[0x30], 0);
+  EXPECT_EQ(module.Controller(1).Ddram()[0x46], 'i');
+  EXPECT_EQ(module.Codes()[3][6], 'i');
+  module.Finish();
+  EXPECT_TRUE(module.Log().Empty());
+}
+
 // --- the firmware's mistakes, each with its time and byte
 
 // What a mistake is told with.
