@@ -955,19 +955,21 @@ TEST_F(CliTest, PreviewShowsAScreenAsTheModuleShowsIt) {
     }
     return text;
   };
+  // The module's rows stand at line_addresses, where the build writes them:
+  // each shows its row whole (line 1 beyond the columns or a row that begins
+  // inside its line alike), or what a later row wrote over it.
   const struct {
     const char* addresses;
     std::vector<std::string> shown;
   } cases[] = {
-      {"[0x00, 0x40]", {"--------", "--------"}},
-      {"[0x00, 0x42]", {"--------", "  ------"}},  // the second row begins two cells in
-      {"[0x00, 0x10]", {"--------", "        "}},  // on line 1, past what the display shows
-      {"[0x02, 0x40]", {"  ------", "--------"}},
+      {"[0x00, 0x40]", {"--------", "    ----"}}, {"[0x00, 0x42]", {"--------", "    ----"}},
+      {"[0x00, 0x10]", {"--------", "    ----"}}, {"[0x02, 0x40]", {"--------", "    ----"}},
+      {"[0x00, 0x04]", {"----    ", "    ----"}},  // the second row's blanks over the first's
   };
   for (const auto& c : cases) {
     std::ofstream(dir_ / "s.toml") << "[[screen]]\nname = \"S\"\nsize = \"8x2\"\n"
                                    << "line_addresses = " << c.addresses << "\n"
-                                   << "rows = [\"--------\", \"--------\"]\n";
+                                   << "rows = [\"--------\", \"    ----\"]\n";
     const Result r = Run({"preview", "--text", "--screen", "S", (dir_ / "s.toml").string()});
     EXPECT_EQ(r.status, 0) << c.addresses << r.err;
     EXPECT_EQ(r.out, art(c.shown)) << c.addresses;

@@ -426,21 +426,19 @@ void PreviewWindow::Render() {
   if (workspace_ == nullptr) return;
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
-  const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
   run_->setEnabled(CurrentSource() == Source::RunningLine);
   if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
   if (const int screen = CurrentScreen(); screen >= 0) {
     // The screen as the build plans it, with its own user characters.
     const lcd::Preview preview = lcd::PreviewScreen(workspace_->Current(), workspace_->Reading(),
                                                     static_cast<std::size_t>(screen));
-    picture_ = lcd::RenderDisplay(preview.text, preview.size, scheme, preview.banks, rom);
+    picture_ = lcd::RenderCells(preview.cells, preview.size, scheme);
     tiles_bank_ = preview.banks[0];
     unmapped_characters_.clear();
     unmapped_->setText(ProblemsText(preview));
   } else if (const Entry* entry = CurrentEntry()) {
     lcd::CharacterBank bank{};
-    const lcd::DisplayText text = PictureText(*entry, bank);
-    picture_ = lcd::RenderDisplay(text, CurrentSize(), scheme, bank, rom);
+    picture_ = lcd::RenderCells(PictureCells(*entry, bank), CurrentSize(), scheme);
     tiles_bank_ = bank;
     unmapped_characters_.clear();
   } else {
@@ -449,7 +447,7 @@ void PreviewWindow::Render() {
                                                 lcd::TableKind::RunningLine, lcd::TableKind::Array};
     const lcd::Workspace::Shown shown =
         workspace_->Preview(kPages[static_cast<int>(CurrentSource())], size, offset_);
-    picture_ = lcd::RenderDisplay(shown.text, size, scheme, workspace_->ShownBank(), rom);
+    picture_ = lcd::RenderCells(shown.cells, size, scheme);
     tiles_bank_ = workspace_->ShownBank();
     QStringList unmapped;
     for (const char32_t c : shown.unmapped) {
@@ -466,7 +464,7 @@ void PreviewWindow::Render() {
   for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
 }
 
-lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBank& bank) {
+lcd::CellPicture PreviewWindow::PictureCells(const Entry& entry, lcd::CharacterBank& bank) {
   const lcd::Project& project = workspace_->Current();
   const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
   lcd::Preview preview;
@@ -493,7 +491,7 @@ lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBa
   }
   bank = preview.banks[0];
   unmapped_->setText(ProblemsText(preview));
-  return preview.text;
+  return preview.cells;
 }
 
 void PreviewWindow::StartStop() {

@@ -100,8 +100,8 @@ class PreviewWindow : public QWidget {
   const Entry* CurrentEntry() const;
   void ListSources();  // the project's screens, the fonts and the bars in the list of texts
   void ShowScreenRows();
-  // A big font's text or a bar's level, on the display, and its user characters.
-  lcd::DisplayText PictureText(const Entry& entry, lcd::CharacterBank& bank);
+  // A big font's text or a bar's level as the module shows it, and its user characters.
+  lcd::CellPicture PictureCells(const Entry& entry, lcd::CharacterBank& bank);
 
   QComboBox* source_;
   QComboBox* size_;
