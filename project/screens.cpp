@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "codes/listing.h"
+#include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "module/module.h"
 #include "project/bigfont.h"
 
 namespace lcd {
@@ -58,9 +60,12 @@ std::span<const LookAlike> LookAlikes() {
 }
 
 DisplayText PlannedScreen::Shown() const {
-  DisplayMemory memory(size);
-  for (const ScreenRun& run : runs) memory.Write(run.controller, run.address, run.codes);
-  return memory.Shown();
+  // The runs written into a module of the size's memory map (its ROM has no
+  // part in which code stands where).
+  Module module(std::get<ModuleGeometry>(GeometryOf(size)), CyrillicRom());
+  Configure(module);
+  for (const ScreenRun& run : runs) WriteAt(module, run.controller, run.address, run.codes);
+  return module.Codes();
 }
 
 CharacterBank PlannedScreen::Bank(int controller) const {
