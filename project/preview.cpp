@@ -62,7 +62,10 @@ Preview PreviewWritten(std::span<const WrittenLine> lines, int shifts, DisplaySi
   Configure(module);
   LoadEverywhere(module, bank);
   for (const WrittenLine& line : lines) WriteAt(module, 0, line.address, line.codes);
-  for (int shift = 0; shift < shifts; ++shift) module.Instruction(0, kWhenReady, kShiftLeft);
+  // Forty shifts bring the lines back: a firmware's shifts past them, or
+  // shifts to the right, are the same as these.
+  const int steps = (shifts % kDisplayLineLength + kDisplayLineLength) % kDisplayLineLength;
+  for (int shift = 0; shift < steps; ++shift) module.Instruction(0, kWhenReady, kShiftLeft);
   Preview preview;
   Shown(module, preview);
   preview.banks = {bank, bank};

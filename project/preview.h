@@ -59,7 +59,8 @@ Preview PreviewRows(const DisplayText& rows, DisplaySize size, const CharacterBa
 // Lines written into E1's display memory, each from its address, as a
 // firmware writes the pages' texts, with bank in every controller's CGRAM
 // first; then shifts display shifts to the left (0x18), as a firmware moves
-// a running line.
+// a running line (shifts is taken modulo 40, the lines' length; below 0, to
+// the right).
 struct WrittenLine {
   LcdCode address = 0;
   std::vector<LcdCode> codes;

@@ -160,6 +160,9 @@ TEST(ProjectPreview, ThePagesAsAFirmwareWritesThem) {
   moved[1][2] = kFrame;
   const Workspace::Shown shown = workspace.Preview(TableKind::RunningLine, {16, 2}, 38);
   EXPECT_EQ(RenderCellsArt(shown.cells, {16, 2}), Art(moved));
+  // Two to the right are the same.
+  EXPECT_EQ(RenderCellsArt(workspace.Preview(TableKind::RunningLine, {16, 2}, -2).cells, {16, 2}),
+            Art(moved));
   // Two shifts more are 40: the line as it was written.
   Cells still = {Row("ABCDEFGHIJKLMNOP", 16), Row("?123456789", 16)};
   still[1][0] = kFrame;
