@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::uint8_t kSpace = 0x20;
 constexpr int kLine = 40;  // characters of a line with two lines; one line has 80
+constexpr std::array<std::uint8_t, 4> kConfiguration = {0x38, 0x0C, 0x06, 0x01};
 
 // A run's line (0 or 1) and its first position on the line.
 int LineOf(const RowRun& run) {
@@ -171,6 +172,13 @@ CellPicture Module::Cells(Picoseconds time) const {
   return Cells(phase > 0 && (std::max<Picoseconds>(time, 0) / phase) % 2 == 1);
 }
 
+int Module::AddressUnder(const RowRun& run, int column) const {
+  const Hd44780& controller = Controller(run.controller);
+  const int position = OffsetOf(run) + column + controller.DisplayShift();
+  if (controller.TwoLines()) return LineOf(run) * 0x40 + position % kLine;
+  return LineOf(run) == 0 ? position % (2 * kLine) : -1;  // one line: line 2 is not driven
+}
+
 CellPicture Module::Cells(bool block_phase) const {
   const DisplaySize size = geometry_.size;
   CellPicture cells(static_cast<std::size_t>(size.rows),
@@ -179,12 +187,9 @@ CellPicture Module::Cells(bool block_phase) const {
     for (const RowRun& run : geometry_.rows[row]) {
       const Hd44780& controller = Controller(run.controller);
       if (!controller.DisplayOn()) continue;
-      const bool two_lines = controller.TwoLines();
-      if (!two_lines && LineOf(run) != 0) continue;  // one line: line 2 is not driven
       for (int column = 0; column < run.width; ++column) {
-        const int position = OffsetOf(run) + column + controller.DisplayShift();
-        const int address =
-            two_lines ? LineOf(run) * 0x40 + position % kLine : position % (2 * kLine);
+        const int address = AddressUnder(run, column);
+        if (address < 0) continue;
         const std::uint8_t code = controller.Ddram()[static_cast<std::size_t>(address)];
         GlyphRows rows{};
         if (code < 16) {  // user characters 0-7, and 8-15 the same again
@@ -208,12 +213,47 @@ CellPicture Module::Cells(bool block_phase) const {
   return cells;
 }
 
+DisplayText Module::Codes() const {
+  const DisplaySize size = geometry_.size;
+  DisplayText codes(static_cast<std::size_t>(size.rows),
+                    std::vector<LcdCode>(static_cast<std::size_t>(size.columns), kSpace));
+  for (std::size_t row = 0; row < geometry_.rows.size() && row < codes.size(); ++row) {
+    for (const RowRun& run : geometry_.rows[row]) {
+      for (int column = 0; column < run.width; ++column) {
+        const int address = AddressUnder(run, column);
+        if (address < 0) continue;
+        codes[row][static_cast<std::size_t>(run.column + column)] =
+            Controller(run.controller).Ddram()[static_cast<std::size_t>(address)];
+      }
+    }
+  }
+  return codes;
+}
+
 Bitmap Module::Render(Picoseconds time, ColourScheme scheme, DisplayLayout layout) const {
   return RenderCells(Cells(time), geometry_.size, scheme, layout);
 }
 
 std::string Module::Art(Picoseconds time) const {
   return RenderCellsArt(Cells(time), geometry_.size);
+}
+
+void Configure(Module& module) {
+  for (int e = 0; e < module.Controllers(); ++e) {
+    for (const std::uint8_t code : kConfiguration) module.Instruction(e, kWhenReady, code);
+  }
+}
+
+void LoadGlyphs(Module& module, int e, int slot, std::span<const GlyphRows> glyphs) {
+  module.Instruction(e, kWhenReady, static_cast<std::uint8_t>(0x40 | (slot * 8)));
+  for (const GlyphRows& rows : glyphs) {
+    for (const std::uint8_t row : rows) module.Data(e, kWhenReady, row);
+  }
+}
+
+void WriteAt(Module& module, int e, LcdCode address, std::span<const LcdCode> codes) {
+  module.Instruction(e, kWhenReady, static_cast<std::uint8_t>(0x80 | address));
+  for (const LcdCode code : codes) module.Data(e, kWhenReady, code);
 }
 
 }  // namespace lcd

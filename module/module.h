@@ -74,12 +74,19 @@ class Module {
   CellPicture Cells(Picoseconds time) const;
   // The same in a phase of the blinking: the block, or the character.
   CellPicture Cells(bool block_phase) const;
+  // The code in DDRAM under each cell at the display shift, whether the
+  // display is on or not; a space under a cell no line drives (the second
+  // line with one line).
+  DisplayText Codes() const;
   Bitmap Render(Picoseconds time, ColourScheme scheme, DisplayLayout layout = {}) const;
   std::string Art(Picoseconds time) const;
   // Counts the changes of every controller's state.
   std::uint64_t Version() const;
 
  private:
+  // The DDRAM address under cell column of run now, or -1 where the
+  // controller drives no line there.
+  int AddressUnder(const RowRun& run, int column) const;
   // Whether an operation of controller e at time comes after until_.
   bool Late(int e, Picoseconds time) const;
   void Checked(int e);
@@ -107,5 +114,17 @@ class Module {
   std::array<std::bitset<128>, 2> shown_{};
   std::bitset<256> blank_;  // codes 10-FF but the space whose ROM glyph is blank
 };
+
+// What a firmware sends each controller first to show text, each as soon as
+// the controller is ready: 8-bit bus, two lines, 5 x 8 dots (0x38); display
+// on, no cursor (0x0C); increment without shift (0x06); clear (0x01).
+void Configure(Module& module);
+
+// Glyphs into controller e's CGRAM from slot on: 0x40 | slot * 8, then
+// their rows.
+void LoadGlyphs(Module& module, int e, int slot, std::span<const GlyphRows> glyphs);
+
+// Codes written into controller e's DDRAM: 0x80 | address, then the codes.
+void WriteAt(Module& module, int e, LcdCode address, std::span<const LcdCode> codes);
 
 }  // namespace lcd

@@ -5,6 +5,7 @@
 #include "codes/format.h"
 #include "codes/text_encoding.h"
 #include "project/bigfont.h"
+#include "project/preview.h"
 
 namespace lcd {
 namespace {
@@ -275,17 +276,17 @@ Workspace::Shown Workspace::Preview(TableKind page, DisplaySize size, int offset
   };
   // The pages' texts go into display memory as a firmware writes them: the
   // two strings at the starts of its lines, the array text as one run from
-  // 00 (on a 20 × 4 it shows on rows 1, 3, 2, 4).
-  DisplayMemory memory(size);
+  // 00 (on a 20 × 4 it shows on rows 1, 3, 2, 4). A line's text beyond the
+  // memory's 80 bytes shows no more.
   constexpr std::size_t kMemory = 2 * kDisplayLineLength;
-  const auto all = kMemory;  // a line's text beyond the memory's size shows no more
-  int shift = 0;
+  std::vector<WrittenLine> lines;
+  int shifts = 0;
   switch (page) {
     case TableKind::TwoLine:
     case TableKind::RunningLine:
-      memory.Write(0, 0x00, codes_of(text(0), all));
-      memory.Write(0, 0x40, codes_of(text(1), all));
-      if (page == TableKind::RunningLine) shift = offset;
+      lines.push_back({0x00, codes_of(text(0), kMemory)});
+      lines.push_back({0x40, codes_of(text(1), kMemory)});
+      if (page == TableKind::RunningLine) shifts = offset;
       break;
     default: {
       // Only what fits is read: a megabyte of text is not read to its end.
@@ -295,11 +296,14 @@ Workspace::Shown Workspace::Preview(TableKind page, DisplaySize size, int offset
         while (cut > 0 && (static_cast<unsigned char>(start[cut]) & 0xC0) == 0x80) --cut;
         start = start.substr(0, cut);
       }
-      memory.Write(0, 0x00, codes_of(start, kMemory));
+      lines.push_back({0x00, codes_of(start, kMemory)});
       break;
     }
   }
-  shown.text = memory.Shown({shift, 0});
+  lcd::Preview preview =
+      PreviewWritten(lines, shifts, size, ShownBank(), Reading().Profile().Glyphs());
+  shown.cells = std::move(preview.cells);
+  shown.text = std::move(preview.text);
   return shown;
 }
 

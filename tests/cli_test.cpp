@@ -916,7 +916,8 @@ TEST_F(CliTest, PreviewRefusesWhatDoesNothing) {
       {{"--text", "--level", "3", "ab"}, "preview --level: a bar's, with --bar W"},
       {{"--text", "--kind", "vertical", "ab"}, "preview --kind: a bar's, with --bar W"},
       {{"--text", "--height", "2", "ab"}, "preview --height: a bar's, with --bar W"},
-      {{"--text", "--bar", "4", "--height", "2"}, "preview --height: a horizontal bar is one cell high"},
+      {{"--text", "--bar", "4", "--height", "2"},
+       "preview --height: a horizontal bar is one cell high"},
       {{"--text", "-o", png, "ab"}, "--text writes text art to standard output"},
       {{"--text", "--scheme", "blue", "ab"}, "--scheme colours the PNG picture"},
       {{"--text", "--bank", (dir_ / "bank.txt").string(), "--big", "2x2", "12"},
@@ -955,19 +956,22 @@ TEST_F(CliTest, PreviewShowsAScreenAsTheModuleShowsIt) {
     }
     return text;
   };
+  // The module's rows stand at line_addresses, where the build writes them:
+  // each shows its row whole (line 1 beyond the columns or a row that begins
+  // inside its line alike). Rows that overlap are refused by the project.
   const struct {
     const char* addresses;
     std::vector<std::string> shown;
   } cases[] = {
-      {"[0x00, 0x40]", {"--------", "--------"}},
-      {"[0x00, 0x42]", {"--------", "  ------"}},  // the second row begins two cells in
-      {"[0x00, 0x10]", {"--------", "        "}},  // on line 1, past what the display shows
-      {"[0x02, 0x40]", {"  ------", "--------"}},
+      {"[0x00, 0x40]", {"--------", "    ----"}},
+      {"[0x00, 0x42]", {"--------", "    ----"}},
+      {"[0x00, 0x10]", {"--------", "    ----"}},
+      {"[0x02, 0x40]", {"--------", "    ----"}},
   };
   for (const auto& c : cases) {
     std::ofstream(dir_ / "s.toml") << "[[screen]]\nname = \"S\"\nsize = \"8x2\"\n"
                                    << "line_addresses = " << c.addresses << "\n"
-                                   << "rows = [\"--------\", \"--------\"]\n";
+                                   << "rows = [\"--------\", \"    ----\"]\n";
     const Result r = Run({"preview", "--text", "--screen", "S", (dir_ / "s.toml").string()});
     EXPECT_EQ(r.status, 0) << c.addresses << r.err;
     EXPECT_EQ(r.out, art(c.shown)) << c.addresses;

@@ -632,6 +632,96 @@ TEST(Module, OneLineModeDrivesOnlyTheFirstLine) {
   EXPECT_EQ(module.Art(t), Art({half}));
 }
 
+// Codes 0, 1, 2 … from n on.
+std::vector<LcdCode> Counting(int count, int n = 0) {
+  std::vector<LcdCode> codes;
+  for (int i = 0; i < count; ++i) codes.push_back(static_cast<LcdCode>(n + i));
+  return codes;
+}
+
+TEST(Module, OneWriteFillsLineOneThenLineTwo) {
+  Module four(Geometry({20, 4}), Rom());
+  Configure(four);
+  WriteAt(four, 0, 0x00, Counting(80));
+  // Rows 1, 3, 2, 4 in the order the codes were written.
+  const DisplayText shown = four.Codes();
+  EXPECT_EQ(shown[0], Counting(20, 0));
+  EXPECT_EQ(shown[2], Counting(20, 20));
+  EXPECT_EQ(shown[1], Counting(20, 40));
+  EXPECT_EQ(shown[3], Counting(20, 60));
+  // Past 67 the address counter goes on at 00.
+  Module two(Geometry({16, 2}), Rom());
+  Configure(two);
+  WriteAt(two, 0, 0x66, Counting(3, 1));
+  EXPECT_EQ(two.Codes()[0][0], 3);
+  EXPECT_EQ(two.Codes()[1][0], 0x20);
+  // A 40 x 4's second controller is not written by the first.
+  Module forty(Geometry({40, 4}), Rom());
+  Configure(forty);
+  WriteAt(forty, 0, 0x00, Counting(80, 0x80));
+  EXPECT_EQ(forty.Codes()[1], Counting(40, 0xA8));
+  EXPECT_EQ(forty.Codes()[2], std::vector<LcdCode>(40, 0x20));
+}
+
+TEST(Module, RowsThreeAndFourShiftWithTheirLines) {
+  Module module(Geometry({16, 4}), Rom());
+  Configure(module);
+  WriteAt(module, 0, 0x00, Counting(3, 'A'));
+  WriteAt(module, 0, 0x40, Counting(1, '1'));
+  WriteAt(module, 0, 0x10, Counting(1, 'a'));
+  const DisplayText still = module.Codes();
+  // Shifted left by 30: row 1 shows 1E-27 and then 00-05, row 3 shows 06-15.
+  for (int shift = 0; shift < 30; ++shift) module.Instruction(0, kWhenReady, 0x18);
+  const DisplayText moved = module.Codes();
+  EXPECT_EQ(moved[0][10], 'A');
+  EXPECT_EQ(moved[1][10], '1');
+  EXPECT_EQ(moved[2][10], 'a');
+  EXPECT_EQ(moved[3][10], 0x20);
+  for (int shift = 0; shift < 10; ++shift) module.Instruction(0, kWhenReady, 0x18);
+  EXPECT_EQ(module.Codes(), still);  // 40: the lines as they were
+}
+
+TEST(Module, TheCodesUnderTheCellsFollowTheShift) {
+  Module module(Geometry({16, 1}), Rom());
+  Picoseconds t = Start(module);
+  t = Text(module, 0, t, 0x00, "ab");
+  t = Text(module, 0, t, 0x40, "cd");
+  t = Text(module, 0, t, 0x27, "z");
+  module.Instruction(0, t += kMs, 0x1C);  // right: 27 comes round before 00, 67 before 40
+  const auto row = [](std::string_view text) {
+    std::vector<LcdCode> codes(16, 0x20);
+    std::copy(text.begin(), text.end(), codes.begin());
+    return codes;
+  };
+  EXPECT_EQ(module.Codes(), (DisplayText{row("zab      cd")}));
+  module.Instruction(0, t += kMs, 0x08);  // display off: the memory stays under the cells
+  EXPECT_EQ(module.Codes(), (DisplayText{row("zab      cd")}));
+  module.Instruction(0, t += kMs, 0x30);               // one line of 80: line 2 is not driven
+  EXPECT_EQ(module.Codes(), (DisplayText{row("z")}));  // 27 at the shift of 39, then 28 …
+}
+
+TEST(Module, AFirmwaresConfigurationLoadsAndWrites) {
+  Module module(Geometry({40, 4}), Rom());
+  Configure(module);
+  for (int e = 0; e < 2; ++e) {
+    const Hd44780& lcd = module.Controller(e);
+    EXPECT_TRUE(lcd.EightBit() && lcd.TwoLines() && !lcd.TallFont()) << "E" << e + 1;
+    EXPECT_TRUE(lcd.DisplayOn() && !lcd.CursorOn() && !lcd.BlinkOn()) << "E" << e + 1;
+    EXPECT_TRUE(lcd.Increment() && !lcd.ShiftOnWrite()) << "E" << e + 1;
+  }
+  const GlyphRows glyphs[] = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}};
+  LoadGlyphs(module, 1, 6, glyphs);  // slots 6 and 7, from CGRAM address 30
+  const std::vector<LcdCode> codes = {'H', 'i'};
+  WriteAt(module, 1, 0x45, codes);
+  EXPECT_EQ(module.Controller(1).Cgram()[0x30], 1);
+  EXPECT_EQ(module.Controller(1).Cgram()[0x3F], 16);
+  EXPECT_EQ(module.Controller(0).Cgram()[0x30], 0);
+  EXPECT_EQ(module.Controller(1).Ddram()[0x46], 'i');
+  EXPECT_EQ(module.Codes()[3][6], 'i');
+  module.Finish();
+  EXPECT_TRUE(module.Log().Empty());
+}
+
 // --- the firmware's mistakes, each with its time and byte
 
 // What a mistake is told with.

@@ -462,7 +462,6 @@ void PreviewWindow::Render() {
   if (workspace_ == nullptr) return;
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
-  const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
   run_->setEnabled(CurrentSource() == Source::RunningLine);
   if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
   if (const int screen = CurrentScreen(); screen >= 0) {
@@ -470,15 +469,14 @@ void PreviewWindow::Render() {
     const lcd::Preview preview = lcd::PreviewScreen(workspace_->Current(), workspace_->Reading(),
                                                     static_cast<std::size_t>(screen));
     ShowSize(preview.size);
-    picture_ = lcd::RenderDisplay(preview.text, preview.size, scheme, preview.banks, rom);
+    picture_ = lcd::RenderCells(preview.cells, preview.size, scheme);
     tiles_banks_ = preview.banks;
     unmapped_characters_.clear();
     unmapped_->setText(ProblemsText(preview));
   } else if (const Entry* entry = CurrentEntry()) {
     ShowSize(page_size_);
     lcd::CharacterBank bank{};
-    const lcd::DisplayText text = PictureText(*entry, bank);
-    picture_ = lcd::RenderDisplay(text, page_size_, scheme, bank, rom);
+    picture_ = lcd::RenderCells(PictureCells(*entry, bank), CurrentSize(), scheme);
     tiles_banks_ = {bank, bank};  // loaded into both controllers of a 40 × 4
     unmapped_characters_.clear();
   } else {
@@ -488,7 +486,7 @@ void PreviewWindow::Render() {
                                                 lcd::TableKind::RunningLine, lcd::TableKind::Array};
     const lcd::Workspace::Shown shown =
         workspace_->Preview(kPages[static_cast<int>(CurrentSource())], size, offset_);
-    picture_ = lcd::RenderDisplay(shown.text, size, scheme, workspace_->ShownBank(), rom);
+    picture_ = lcd::RenderCells(shown.cells, size, scheme);
     tiles_banks_ = {workspace_->ShownBank(), workspace_->ShownBank()};
     QStringList unmapped;
     for (const char32_t c : shown.unmapped) {
@@ -522,7 +520,7 @@ bool PreviewWindow::TwoControllers() const {
   return false;
 }
 
-lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBank& bank) {
+lcd::CellPicture PreviewWindow::PictureCells(const Entry& entry, lcd::CharacterBank& bank) {
   const lcd::Project& project = workspace_->Current();
   const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
   lcd::Preview preview;
@@ -549,7 +547,7 @@ lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBa
   }
   bank = preview.banks[0];
   unmapped_->setText(ProblemsText(preview));
-  return preview.text;
+  return preview.cells;
 }
 
 void PreviewWindow::StartStop() {

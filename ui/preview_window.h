@@ -109,10 +109,8 @@ class PreviewWindow : public QWidget {
   const Entry* CurrentEntry() const;
   void ListSources();  // the project's screens, the fonts and the bars in the list of texts
   void ShowScreenRows();
-  // A big font's text or a bar's level, on the display, and its user characters.
-  lcd::DisplayText PictureText(const Entry& entry, lcd::CharacterBank& bank);
-  // What of a big font's text or a bar the display cannot show: the
-  // characters the font lacks, and what runs past the display's edges.
+  // A big font's text or a bar's level as the module shows it, and its user characters.
+  lcd::CellPicture PictureCells(const Entry& entry, lcd::CharacterBank& bank);
   void ShowSize(lcd::DisplaySize size);  // in the size box, as the program
 
   QComboBox* source_;
