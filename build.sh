@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
   libpng-dev fonts-symbola avra gputils binutils-avr gcc-avr avr-libc arduino-core-avr
   libtomlplusplus-dev libfreetype-dev xfonts-base fonts-dejavu-core bash-completion man-db dpkg-dev
-  make python3)
+  make simavr libsimavr-dev libelf-dev python3)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -31,14 +31,21 @@ build() {
   cmake --build --preset "$1"
 }
 
-# Each fuzzer runs FUZZ_SECONDS (120 by default) of a core, as many at once
-# as there are cores. A crash input a fuzzer finds is copied into its corpus
-# in fuzz/corpus, so that every later run tries it again.
+# Each fuzzer runs FUZZ_SECONDS of a core, as many at once as there are
+# cores: by default two minutes each, or less on a machine of few cores (so
+# that all of them take about four minutes), and never under one minute. A
+# crash input a fuzzer finds is copied into its corpus in fuzz/corpus, so
+# that every later run tries it again.
 fuzz() {
-  local seconds=${FUZZ_SECONDS:-120} status=0 target
+  local status=0 target seconds
   local dir=build/fuzz/fuzz cores
   cores=$(nproc)
-  local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import)
+  local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import
+    fuzz_font fuzz_emulate_stream fuzz_vcd fuzz_bigfont)
+  seconds=$((240 * cores / ${#targets[@]}))
+  ((seconds <= 120)) || seconds=120
+  ((seconds >= 60)) || seconds=60
+  seconds=${FUZZ_SECONDS:-$seconds}
   for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus-$target"
     while (($(jobs -rp | wc -l) >= cores)); do wait -n || status=1; done
@@ -69,10 +76,12 @@ case "${1:-}" in
     ;;
   test)
     build default
-    ctest --preset default
+    ctest --preset default --output-junit "$PWD/build/default/ctest.xml"
+    tools/check_skips.sh build/default/ctest.xml
     tools/package_test.sh
     build sanitize
-    ctest --preset sanitize
+    ctest --preset sanitize --output-junit "$PWD/build/sanitize/ctest.xml"
+    tools/check_skips.sh build/sanitize/ctest.xml
     build fuzz
     fuzz
     goals=$PWD/build/default/bench-goals.txt
@@ -83,10 +92,13 @@ case "${1:-}" in
       grep -E '_min |ratio|goal '
     ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio|goal '
     ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
+    ./build/default/bench/import_bench
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '^BM_|slot loads|goal '
+      grep -E '^BM_|slot loads|firmware|goal '
+    ./build/default/bench/emulate_bench | grep -E '^emulate of|goal '
+    ./build/default/bench/bigfont_bench
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '_min |ratio|goal '
+      grep -E '_min |ratio|goal |first paint '
     echo
     echo "Benchmark goals"
     awk -F'\t' '{ printf "%-60s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"

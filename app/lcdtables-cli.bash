@@ -2,7 +2,7 @@
 _lcdtables_cli() {
   local cur prev words cword
   _init_completion || return
-  local commands="two-line running-line array glyph decode cgram import preview build rom-test screens bigfont bar"
+  local commands="two-line running-line array glyph decode cgram import preview build rom-test screens bigfont bar emulate"
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
     case " $commands " in *" $word "*) command=$word; break ;; esac
@@ -34,7 +34,11 @@ _lcdtables_cli() {
     -o | --depfile | --bank | --font)
       _filedir
       return ;;
-    --label | --builtin | --page | --screen | --slots | --width | --height | --bar | --level | --char)
+    --frames)
+      _filedir -d
+      return ;;
+    --label | --builtin | --page | --screen | --slots | --width | --height | --bar | --level | --char \
+      | --line-addresses | --fosc | --pins | --i2c | --i2c-address | --pcf-map | --at | --max-frames)
       return ;;
   esac
   if [[ -z $command ]]; then
@@ -50,7 +54,7 @@ _lcdtables_cli() {
   case $command in
     two-line | running-line | array) options="$table --" ;;
     glyph) options="$table --builtin --char --font --art" ;;
-    import) options="-o --art" ;;
+    import) options="-o --label --art" ;;
     cgram) options="$table" ;;
     decode) options="--bank --" ;;
     preview)
@@ -60,12 +64,16 @@ _lcdtables_cli() {
     screens) options="" ;;
     bigfont) options="$table --slots --builtin" ;;
     bar) options="$table --width --kind --height" ;;
+    emulate)
+      options="--size --line-addresses --fosc --pins --i2c --i2c-address --pcf-map --at --frames
+        --max-frames --scheme -o --text" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
   elif [[ $command == build || $command == screens || $command == preview ]]; then
     _filedir toml
-  elif [[ $command == glyph || $command == cgram || $command == bigfont || $command == import ]]; then
+  elif [[ $command == glyph || $command == cgram || $command == bigfont || $command == import ||
+    $command == emulate ]]; then
     _filedir
   fi
 }

@@ -1,13 +1,26 @@
-#include <QApplication>
+#include <cstdio>
+#include <exception>
 
+#include "app/first_paint.h"
+#include "ui/application.h"
 #include "ui/tform1.h"
 #include "ui/widgets.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  Application application(argc, argv);
   QGuiApplication::setDesktopFileName("lcdtables");
   InstallToolkitTranslation();
-  TForm1 form;
-  form.show();
-  return application.exec();
+  // What the event handlers throw, the application catches; this is what
+  // is thrown before the window runs.
+  try {
+    TForm1 form;
+    FirstPaint::Watch(form);
+    form.show();
+    return application.exec();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "lcdtables: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "lcdtables: неизвестная ошибка\n");
+  }
+  return 2;
 }

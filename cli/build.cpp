@@ -42,9 +42,12 @@ void RunBuild(Session& session, const Invocation& call) {
   LoadFont(workspace);
   const std::string& font = workspace.Current().font;
   if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + *problem};
+  if (const auto& problem = workspace.Screens().problem) {
+    throw Failure{path + ": " + PartsProblemText(*problem)};
+  }
   // The header names the project as comments name texts: a line break in a
   // file's name must not end the comment.
-  const BuildOutput built =
+  BuildOutput built =
       workspace.Build(CommentEcho(std::filesystem::path(path).filename().string()));
   if (!check) {
     if (output == nullptr || *output == "-") {
@@ -53,7 +56,7 @@ void RunBuild(Session& session, const Invocation& call) {
       OutputFiles files;
       files.Reads(path);
       if (!font.empty()) files.Reads(font);
-      files.Writes(*output, built.text);
+      files.Writes(*output, std::move(built.text));
       if (depfile != nullptr) {
         std::string rule = DependencyName(*output, true) + ": " + DependencyName(path, false);
         if (!font.empty()) rule.append(" ").append(DependencyName(font, false));
@@ -69,14 +72,10 @@ void RunBuild(Session& session, const Invocation& call) {
 }  // namespace
 
 const Command& BuildCommand() {
-  static const Command command{"build",
-                               "PROJECT.toml",
+  static const Command command{"build", "PROJECT.toml",
                                "every table of a project file into one include file, in the "
                                "project's order\n",
-                               kOptions,
-                               RunBuild,
-                               false,
-                               true};
+                               kOptions, RunBuild};
   return command;
 }
 

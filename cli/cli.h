@@ -30,7 +30,8 @@ inline constexpr int kExitUsage = 2;    // usage or input error, nothing written
 
 // Runs the tool on args (without the program name). A read error of in
 // that its stream buffer reports by throwing std::system_error is an input
-// error.
+// error; any other exception (memory that runs out among them) ends the run
+// with kExitUsage and a message, never with abort.
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err);
 

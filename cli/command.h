@@ -3,6 +3,7 @@
 // options, and the helpers that read their input.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
 #include "project/workspace.h"
 
@@ -89,8 +91,7 @@ struct Command {
   std::string_view summary;   // lines ended by "\n"
   std::span<const OptionRow> options;
   void (*run)(Session&, const Invocation&);
-  bool tableOptions = false;     // takes --format, --label and --progmem too
-  bool optionsAnywhere = false;  // options after the operands too (build)
+  bool tableOptions = false;  // takes --format, --label and --progmem too
 };
 
 // Each command's row, from its own file.
@@ -107,6 +108,15 @@ const Command& RomTestCommand();
 const Command& ScreensCommand();
 const Command& BigFontCommand();
 const Command& BarCommand();
+const Command& EmulateCommand();
+
+// Every command, in the order the help lists them; the command of a name,
+// or none.
+std::span<const Command* const> Commands();
+const Command* FindCommand(std::string_view name);
+
+// Why the screens cannot show their big fonts and bars, in words.
+std::string PartsProblemText(const PartsProblem& problem);
 
 // The table options of the commands that write a table.
 std::span<const OptionRow> TableOptionRows();
@@ -119,14 +129,19 @@ std::string ReadAll(std::istream& in, std::string_view what);
 std::string ReadFile(const std::string& path);
 // A file or, for "-", standard input, without a byte-order mark.
 std::string ReadArt(Session& session, const std::string& path);
+// The same as it is read, piece after piece, a byte-order mark and all.
+void ReadPieces(Session& session, const std::string& path,
+                const std::function<void(std::string_view)>& piece);
 void DropByteOrderMark(std::string& text);
 
 // A project file, read; a Failure that names the file, line and column. Its
-// font's path is made relative to the folder the command runs in.
+// font's path is the file beside it (ProjectFontPath).
 Project ReadProject(const std::string& path);
 // The workspace's font (its project's font file) read into it; a Failure
 // when the file cannot be read or is no bitmap font.
 void LoadFont(Workspace& workspace);
+// A bitmap font file, or the same Failure.
+std::shared_ptr<const BitmapFont> ReadFont(const std::string& path);
 
 // The user characters of a bank file ("-" for standard input).
 CharacterBank ReadBank(Session& session, const std::string& path);
@@ -138,7 +153,20 @@ int ParseNumber(std::string_view text, int first, int last, std::string_view wha
 // A big font: a built-in one by its name, else a font file ("-" for
 // standard input). what names the option in a Failure.
 BigFont ReadBigFont(Session& session, const std::string& name, std::string_view what);
-// A bar's --kind and --height, from the command's options.
+// The settings of a command that writes a big font's or a bar's tables
+// (the command line's, and the table options), and its label: --label, else
+// label. Warns of --progmem where the format writes no PROGMEM.
+struct PartOutput {
+  Project project;
+  std::string label;
+};
+PartOutput PartOutputOf(Session& session, const Invocation& call, std::string_view label);
+// Writes the tables one after another, a blank line between; refuses a label
+// the format's tool cannot take.
+void WritePartTables(Session& session, const PartOutput& output, const std::vector<Table>& tables);
+
+// A bar's --kind and --height, from the command's options: only a vertical
+// bar takes --height.
 BarKind BarKindOption(const Invocation& call, std::string_view command);
 int BarHeightOption(const Invocation& call, std::string_view command);
 

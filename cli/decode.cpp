@@ -7,7 +7,8 @@ namespace {
 
 const OptionRow kOptions[] = {
     {"--bank", "FILE",
-     "the user characters: codes 0 to 7 read as the letters their slots draw (else ⓪ … ⑦)"},
+     "the user characters: codes 0 to 7 and 8 to 15 read as the letters their slots draw (else "
+     "⓪ … ⑦)"},
 };
 
 void RunDecode(Session& session, const Invocation& call) {
@@ -25,13 +26,11 @@ void RunDecode(Session& session, const Invocation& call) {
   const DisplayCodeTable codes = WithBankLetters(rom, workspace.UserBank(), options.userCodeBase);
   if (call.Has("--bank")) options.codes = &codes;
   options.userCharacters = true;  // codes 0 to 7 are the user characters whatever the texts say
-  const DecodedText decoded = CodesToText(joined, 8, {}, options);
+  const DecodedText decoded = CodesToText(joined, std::nullopt, {}, options);  // any number
   session.Write(decoded.text + "\n");
   if (decoded.status == FieldStatus::Unmapped) {
     session.Flag("codes", "item " + std::to_string(*decoded.firstInvalid) +
                               " is not a code that a character maps to");
-  } else if (decoded.status == FieldStatus::WrongLength) {
-    session.Flag("codes", std::to_string(decoded.count) + " codes, 8 expected");
   }
 }
 

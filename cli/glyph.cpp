@@ -26,12 +26,12 @@ Glyph CharacterGlyph(Session& session, const Invocation& call, std::string text)
   });
   if (count != 1)
     throw Failure{"glyph --char: one character expected, " + std::to_string(count) + " given"};
+  // The command's --font, or the one before the command: one font either way.
+  const std::string* path = call.Option("--font");
+  if (path == nullptr && !call.global.settings.font.empty()) path = &call.global.settings.font;
   std::shared_ptr<const BitmapFont> font;
-  if (const std::string* path = call.Option("--font")) {
-    auto loaded = BitmapFont::Load(ReadFile(*path));
-    if (auto* error = std::get_if<std::string>(&loaded))
-      throw Failure{"font '" + *path + "': " + *error};
-    font = std::get<std::shared_ptr<const BitmapFont>>(std::move(loaded));
+  if (path != nullptr) {
+    font = ReadFont(*path);
     // Only the font's glyph: it is the one asked for.
     const auto drawn = font->Draw(c);
     if (!drawn) throw Failure{"glyph --char: the font '" + *path + "' has no '" + text + "'"};

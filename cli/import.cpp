@@ -2,6 +2,7 @@
 // file (or their art), so that they can be edited and written anew.
 #include "cli/command.h"
 #include "cli/output_file.h"
+#include "codes/table_import.h"
 #include "display/art.h"
 
 namespace lcd::cli {
@@ -9,8 +10,65 @@ namespace {
 
 const OptionRow kOptions[] = {
     {"-o", "FILE", "the bank file (standard output without -o)"},
+    {"--label", "NAME", "the table under the label NAME, where the file has several"},
     {"--art", "", "only the glyphs read, as art, instead of the bank of eight"},
 };
+
+std::string LabelOf(const SourceTable& table) {
+  return table.label.empty() ? std::string("(no label)") : table.label;
+}
+
+std::string ProblemText(const TableProblem& problem) {
+  const std::string line = "line " + std::to_string(problem.line) + ": ";
+  switch (problem.kind) {
+    case TableProblem::Kind::NotANumber:
+      return line + "'" + problem.item + "' is not a number";
+    case TableProblem::Kind::Signed:
+      return line + "'" + problem.item +
+             "': a sign or '~' before a value is not read (write the row itself, 0 to 31)";
+    case TableProblem::Kind::MoreThanAByte:
+      return line + problem.item + " is more than a byte";
+    case TableProblem::Kind::MoreThanAGlyphRow:
+      return line + std::to_string(problem.value) + " is more than a glyph row (0 to 31)";
+    case TableProblem::Kind::PartOfAGlyph:
+      return line + "the last glyph has " + std::to_string(problem.value) + " of its 8 rows";
+    case TableProblem::Kind::NoGlyphs:
+      return line + "the table loads no glyph";
+  }
+  return line;
+}
+
+// The tables, one a line: label, line, glyphs.
+std::string TableLines(const std::vector<SourceTable>& tables) {
+  std::string lines;
+  for (const SourceTable& table : tables) {
+    lines += "\n  " + LabelOf(table) + ": line " + std::to_string(table.line) + ", " +
+             std::to_string(table.glyphs) + (table.glyphs == 1 ? " glyph" : " glyphs");
+  }
+  return lines;
+}
+
+std::string FailureText(const ImportFailure& failure) {
+  switch (failure.kind) {
+    case ImportFailure::Kind::NoGlyphTable:
+      if (!failure.refused) return "no values: a table of glyph rows expected";
+      if (failure.refused->label.empty()) return ProblemText(*failure.refused->problem);
+      return "no table of glyph rows (the first table, " + failure.refused->label + " at line " +
+             std::to_string(failure.refused->line) + ": " + ProblemText(*failure.refused->problem) +
+             ")";
+    case ImportFailure::Kind::SeveralTables:
+      return std::to_string(failure.tables.size()) +
+             " tables of glyph rows: --label NAME takes one" + TableLines(failure.tables);
+    case ImportFailure::Kind::NoSuchLabel:
+      return "no table '" + failure.label + "'" +
+             (failure.tables.empty() ? std::string(", and no table of glyph rows")
+                                     : "; the tables of glyph rows:" + TableLines(failure.tables));
+    case ImportFailure::Kind::NotGlyphRows:
+      return "the table '" + failure.label + "' (line " + std::to_string(failure.refused->line) +
+             ") holds no glyph rows: " + ProblemText(*failure.refused->problem);
+  }
+  return {};
+}
 
 void RunImport(Session& session, const Invocation& call) {
   if (call.operands.size() != 1) {
@@ -19,23 +77,27 @@ void RunImport(Session& session, const Invocation& call) {
   }
   const std::string& path = call.operands[0];
   const std::string name = path == "-" ? std::string("input") : "'" + path + "'";
-  auto imported = ImportGlyphs(ReadArt(session, path));
-  if (auto* error = std::get_if<InputError>(&imported)) {
-    throw Failure{"import " + name + ": " + error->message};
+  const std::string* label = call.Option("--label");
+  GlyphTableReader reader(label == nullptr ? std::string() : *label);
+  ReadPieces(session, path, [&](std::string_view piece) { reader.Read(piece); });
+  const ImportResult result = reader.Finish();
+  if (const auto* failure = std::get_if<ImportFailure>(&result)) {
+    throw Failure{"import " + name + ": " + FailureText(*failure)};
   }
-  const std::vector<Glyph>& glyphs = std::get<std::vector<Glyph>>(imported);
+  const ImportedTable& table = std::get<ImportedTable>(result);
   std::string out;
   if (call.Has("--art")) {
+    const std::vector<Glyph> glyphs = GlyphsOf(table);
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
       if (i > 0) out += '\n';
       out += GlyphArt(glyphs[i]);
     }
   } else {
-    if (glyphs.size() > kUserCharacters) {
-      throw Failure{"import " + name + ": " + std::to_string(glyphs.size()) +
+    if (!table.table.addressed && table.glyphs.size() > kUserCharacters) {
+      throw Failure{"import " + name + ": " + std::to_string(table.glyphs.size()) +
                     " glyphs, a bank holds 8 (--art writes them all)"};
     }
-    out = BankArt(BankFrom(glyphs));
+    out = BankArt(BankOf(table));
   }
   const std::string* output = call.Option("-o");
   if (output == nullptr || *output == "-") {
@@ -43,7 +105,7 @@ void RunImport(Session& session, const Invocation& call) {
     return;
   }
   OutputFiles files;
-  if (path != "-") files.Reads(path);
+  files.Reads(path);
   files.Writes(*output, std::move(out));
   files.Commit();
 }
@@ -52,15 +114,12 @@ void RunImport(Session& session, const Invocation& call) {
 
 const Command& ImportCommand() {
   static const Command command{
-      "import",
-      "FILE|-",
+      "import", "FILE|-",
       "the user characters of a table in a source file (any format of the program's, and\n"
       "as written by hand: DB, .db, .byte, DT, C arrays; 31, 0x1F, $1F, 1Fh, 0b11111,\n"
-      "B11111), eight rows a glyph, as a bank file\n",
-      kOptions,
-      RunImport,
-      false,
-      true};
+      "B11111), eight rows a glyph or a screen's slots and rows, as a bank file; the\n"
+      "file's code and its other tables are passed over\n",
+      kOptions, RunImport};
   return command;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <system_error>
 
 #include "cli/command.h"
+#include "codes/ascii.h"
 
 namespace lcd::cli {
 namespace {
@@ -30,20 +32,61 @@ std::optional<FileId> IdOf(const std::string& path) {
   return FileId{info.st_dev, info.st_ino};
 }
 
+// An input's file: for "-", standard input's when it is a regular file (a
+// terminal or a pipe that is read holds nothing to write over).
+std::optional<FileId> InputIdOf(const std::string& path) {
+  if (path != "-") return IdOf(path);
+  struct stat info {};
+  if (::fstat(0, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
 [[noreturn]] void Fail(const std::string& path, int error) {
   throw Failure{"cannot write '" + path + "': " + std::strerror(error)};
 }
 
+// The descriptor of the program's own that an absolute name names:
+// /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N, and N in the process's
+// /proc/…/fd. Opening such a name would open the file anew (from its start,
+// truncated, not appending) or fail (a pipe's link names no file).
+std::optional<int> DescriptorNamed(const fs::path& absolute) {
+  const std::string name = absolute.lexically_normal().string();
+  if (name == "/dev/stdin") return 0;
+  if (name == "/dev/stdout") return 1;
+  if (name == "/dev/stderr") return 2;
+  const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  for (const std::string_view folder :
+       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+        std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
+    if (!name.starts_with(folder)) continue;
+    const std::string_view number = std::string_view(name).substr(folder.size());
+    int fd = -1;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
+    if (!number.empty() && error == std::errc() && end == number.data() + number.size() &&
+        ascii::IsDigit(number[0])) {
+      return fd;
+    }
+  }
+  return std::nullopt;
+}
+
 // The file that path names: its symbolic links followed (a dangling one to
-// the file it would create), as an absolute path.
-std::string FollowLinks(const std::string& path) {
+// the file it would create), as an absolute path; or the program's own
+// descriptor that it or a link on the way names.
+struct Named {
+  std::string target;
+  int descriptor = -1;
+};
+
+Named Resolve(const std::string& path) {
   fs::path at = fs::absolute(path);
   for (int depth = 0; depth < 40; ++depth) {
+    if (const auto fd = DescriptorNamed(at)) return {at.string(), *fd};
     struct stat info {};
     if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
       std::error_code error;
       const fs::path whole = fs::weakly_canonical(at, error);
-      return (error ? at : whole).string();
+      return {(error ? at : whole).string()};
     }
     const fs::path link = fs::read_symlink(at);
     at = link.is_absolute() ? link : at.parent_path() / link;
@@ -123,27 +166,37 @@ void OutputFiles::Reads(const std::string& path) {
 }
 
 void OutputFiles::Writes(const std::string& path, std::string data) {
-  outputs_.push_back({path, FollowLinks(path), std::move(data), {}, false});
+  Named named = Resolve(path);
+  outputs_.push_back({path, std::move(named.target), std::move(data), {}, false, named.descriptor});
 }
 
 void OutputFiles::Commit() {
+  // The file an output names, and whether it is written directly: a
+  // descriptor is, and so is any file but a regular one.
+  const auto id_of = [](Output& output) -> std::optional<FileId> {
+    struct stat info {};
+    if (output.descriptor >= 0) {
+      if (::fstat(output.descriptor, &info) != 0) Fail(output.path, errno);
+    } else if (::stat(output.target.c_str(), &info) != 0) {
+      return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) Fail(output.path, EISDIR);
+    output.special = output.descriptor >= 0 || !S_ISREG(info.st_mode);
+    return FileId{info.st_dev, info.st_ino};
+  };
   // Nothing is written before every output is known to be safe.
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
     Output& output = outputs_[i];
-    const auto id = IdOf(output.target);
-    struct stat info {};
-    if (id && ::stat(output.target.c_str(), &info) == 0) {
-      if (S_ISDIR(info.st_mode)) Fail(output.path, EISDIR);
-      output.special = !S_ISREG(info.st_mode);
-    }
+    const auto id = id_of(output);
     for (const std::string& input : inputs_) {
-      if (id && IdOf(input) == id) {
-        throw Failure{"'" + output.path + "' is '" + input +
-                      "', which the command reads: it is not written over"};
+      if (id && InputIdOf(input) == id) {
+        const std::string name = input == "-" ? "standard input" : "'" + input + "'";
+        throw Failure{"'" + output.path + "' is " + name +
+                      ", which the command reads: it is not written over"};
       }
     }
     for (std::size_t j = 0; j < i; ++j) {
-      const auto other = IdOf(outputs_[j].target);
+      const auto other = id_of(outputs_[j]);
       if ((id && other == id) || outputs_[j].target == output.target) {
         throw Failure{"'" + output.path + "' and '" + outputs_[j].path +
                       "' are one file: each output needs its own"};
@@ -180,6 +233,14 @@ void OutputFiles::Commit() {
   }
   for (Output& output : outputs_) {
     if (!output.special) continue;
+    if (output.descriptor >= 0) {
+      if (!WriteAll(output.descriptor, output.data)) {
+        const int error = errno;
+        remove_temporaries();
+        Fail(output.path, error);
+      }
+      continue;
+    }
     const int fd = ::open(output.target.c_str(), O_WRONLY | O_CLOEXEC);
     const bool written = fd >= 0 && WriteAll(fd, output.data);
     const int error = errno;

@@ -20,10 +20,12 @@ void RunScreens(Session& session, const Invocation& call) {
     throw Failure{"screens: 1 project file expected, " + std::to_string(call.operands.size()) +
                   " given"};
   }
-  Workspace workspace(ReadProject(call.operands[0]));
+  const std::string& path = call.operands[0];
+  Workspace workspace(ReadProject(path));
   LoadFont(workspace);
-  const ScreenPlan plan = PlanScreens(workspace.Current(), workspace.Reading());
+  const ScreenPlan& plan = workspace.Screens();
   if (plan.screens.empty()) throw Failure{"screens: the project has no [[screen]]"};
+  if (plan.problem) throw Failure{path + ": " + PartsProblemText(*plan.problem)};
   std::size_t name_width = 6;
   for (const PlannedScreen& screen : plan.screens) {
     name_width = std::max(name_width, screen.name.size() + 1);
@@ -35,10 +37,11 @@ void RunScreens(Session& session, const Invocation& call) {
       const auto c = static_cast<std::size_t>(controller);
       std::string slots;
       std::size_t used = 0;
-      for (std::size_t slot = 0; slot < kUserCharacters; ++slot) {
-        if (!screen.glyphs[c][slot]) continue;
+      for (int slot = 0; slot < kUserCharacters; ++slot) {
+        if (!screen.SlotGlyph(controller, slot)) continue;
         ++used;
-        slots += (slots.empty() ? "" : ", ") + std::to_string(slot) + " " + screen.shows[c][slot];
+        slots += (slots.empty() ? "" : ", ") + std::to_string(slot) + " " +
+                 screen.Shows(controller, slot);
       }
       loads += screen.loads[c].size();
       whole += used;
@@ -58,7 +61,27 @@ void RunScreens(Session& session, const Invocation& call) {
   }
 }
 
+// "CLK, ICO and LVL"
+std::string Names(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string PartsProblemText(const PartsProblem& problem) {
+  if (problem.kind == PartsProblem::Kind::ScreenFull) {
+    return "screen " + Names(problem.screens) + " shows " + Names(problem.parts) + ", which take " +
+           std::to_string(problem.characters) + " user characters: there are 8";
+  }
+  return "the big fonts and bars " + Names(problem.parts) +
+         " find no slots that keep apart each two a screen shows together (screens " +
+         Names(problem.screens) + ")";
+}
 
 const Command& ScreensCommand() {
   static const Command command{

@@ -8,6 +8,8 @@
 namespace lcd {
 namespace {
 
+constexpr unsigned kUserSlots = 8;
+
 // For each display code, the UTF-8 text of the character that maps to it, or
 // empty for a code no character maps to.
 const std::array<std::string, 256>& CharacterOfCode() {
@@ -63,6 +65,12 @@ std::optional<LcdCode> ParseCode(std::string_view token) {
   return static_cast<LcdCode>(value);
 }
 
+// Whether two codes show one glyph: a user character's two codes, 00-07
+// and 08-0F, do.
+constexpr bool ShowTheSame(unsigned a, unsigned b) {
+  return a == b || (a < 2 * kUserSlots && b < 2 * kUserSlots && a % kUserSlots == b % kUserSlots);
+}
+
 bool IsDb(std::string_view token) {
   return token.size() == 2 && (token[0] == 'D' || token[0] == 'd') &&
          (token[1] == 'B' || token[1] == 'b');
@@ -70,8 +78,8 @@ bool IsDb(std::string_view token) {
 
 }  // namespace
 
-DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep,
-                        const TextOptions& options) {
+DecodedText CodesToText(std::string_view codes, std::optional<std::size_t> expected,
+                        std::string_view keep, const TextOptions& options) {
   codes = codes.substr(0, codes.find(';'));
   std::array<std::string, 256> other_table;
   if (options.codes != nullptr) other_table = CharactersOfTable(*options.codes);
@@ -86,7 +94,7 @@ DecodedText CodesToText(std::string_view codes, std::size_t expected, std::strin
     const std::string_view bytes = kept_characters[position];
     char32_t c = 0;
     ForEachCodePoint(bytes, [&](char32_t point, std::string_view) { c = point; });
-    return DisplayCode(table, c, options) == code ? bytes : std::string_view();
+    return ShowTheSame(DisplayCode(table, c, options), code) ? bytes : std::string_view();
   };
   DecodedText result;
   bool first_token = true;
@@ -106,12 +114,17 @@ DecodedText CodesToText(std::string_view codes, std::size_t expected, std::strin
     first_token = false;
     ++result.count;
     const std::optional<LcdCode> code = ParseCode(token);
-    const int slot = code ? *code - options.userCodeBase : -1;
-    const bool user = options.userCharacters && slot >= 0 && slot < 8;
-    if (code && !character_of[*code].empty()) {
+    // A user character shows at both its codes, whichever the texts use.
+    const bool user_code = code && *code < 2 * kUserSlots;
+    const int slot = user_code ? static_cast<int>(*code % kUserSlots) : -1;
+    const bool user = options.userCharacters && user_code;
+    std::string_view letter;
+    if (code) letter = character_of[*code];
+    if (letter.empty() && user_code) letter = character_of[*code ^ kUserSlots];
+    if (!letter.empty()) {
       // A letter, a planned one in a user character's code among them.
       const std::string_view same = kept_with_code(result.count - 1, *code);
-      result.text += same.empty() ? std::string_view(character_of[*code]) : same;
+      result.text += same.empty() ? letter : same;
     } else if (user) {
       const std::string_view same = kept_with_code(result.count - 1, *code);
       if (same.empty()) {
@@ -126,7 +139,7 @@ DecodedText CodesToText(std::string_view codes, std::size_t expected, std::strin
   }
   if (result.firstInvalid) {
     result.status = FieldStatus::Unmapped;
-  } else if (result.count != expected) {
+  } else if (expected && result.count != *expected) {
     result.status = FieldStatus::WrongLength;
   }
   return result;

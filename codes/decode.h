@@ -24,17 +24,20 @@ struct DecodedText {
 // Each code becomes the character that maps to it (the ASCII one where a
 // Cyrillic letter shares its glyph, and ь for 196). A token that is no code
 // 0–255, or a code no character maps to, gives "?" and the status Unmapped;
-// otherwise a count other than expected gives WrongLength.
+// otherwise, when a count is expected (the two-line page's eight), another
+// count gives WrongLength.
 //
 // keep is the text the codes stand for so far: where its character at the
-// same position has the decoded code, that character stays (so codes made
-// from " ТЕКСТ !" come back as " ТЕКСТ !", not as Latin look-alikes).
+// same position shows the decoded code's glyph, that character stays (so
+// codes made from " ТЕКСТ !" come back as " ТЕКСТ !", not as Latin
+// look-alikes).
 //
 // With options.codes each code becomes the lowest code point that table
 // gives it (a planned letter in a user character's code too); with
 // options.userCharacters a user character's code that no letter has
-// becomes ⓪ to ⑦.
-DecodedText CodesToText(std::string_view codes, std::size_t expected, std::string_view keep = {},
-                        const TextOptions& options = {});
+// becomes ⓪ to ⑦. A user character shows at two codes, 00-07 and 08-0F:
+// both read as its slot, whichever the user codes are.
+DecodedText CodesToText(std::string_view codes, std::optional<std::size_t> expected,
+                        std::string_view keep = {}, const TextOptions& options = {});
 
 }  // namespace lcd

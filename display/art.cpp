@@ -88,31 +88,78 @@ std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text) {
   return bank;
 }
 
-std::variant<std::vector<Glyph>, InputError> ImportGlyphs(std::string_view table) {
-  auto parsed = ParseTableValues(table);
-  if (auto* error = std::get_if<InputError>(&parsed)) return std::move(*error);
-  const std::vector<TableValue>& values = std::get<std::vector<TableValue>>(parsed);
-  if (values.empty()) return InputError{"no values: a table of glyph rows expected"};
-  for (const TableValue& value : values) {
-    if (value.value > 31) {
-      return InputError{"line " + std::to_string(value.line) + ": " + std::to_string(value.value) +
-                        " is more than a glyph row (0 to 31)"};
-    }
-  }
-  if (values.size() % kGlyphRows != 0) {
-    const TableValue& first = values[values.size() / kGlyphRows * kGlyphRows];
-    return InputError{"line " + std::to_string(first.line) + ": the last glyph has " +
-                      std::to_string(values.size() % kGlyphRows) + " of its 8 rows"};
-  }
+std::vector<Glyph> GlyphsOf(const ImportedTable& table) {
   std::vector<Glyph> glyphs;
-  for (std::size_t at = 0; at < values.size(); at += kGlyphRows) {
-    GlyphRows rows{};
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      rows[row] = static_cast<std::uint8_t>(values[at + row].value);
-    }
-    glyphs.push_back(GlyphFromRows(rows));
-  }
+  for (const TableGlyph& glyph : table.glyphs) glyphs.push_back(GlyphFromRows(glyph.rows));
   return glyphs;
+}
+
+CharacterBank BankOf(const ImportedTable& table) {
+  if (!table.table.addressed) return BankFrom(GlyphsOf(table));
+  CharacterBank bank{};
+  for (const TableGlyph& glyph : table.glyphs) {
+    bank[static_cast<std::size_t>(glyph.slot)] = GlyphFromRows(glyph.rows);
+  }
+  return bank;
+}
+
+namespace {
+
+std::string ProblemText(const TableProblem& problem) {
+  const std::string line = "line " + std::to_string(problem.line) + ": ";
+  switch (problem.kind) {
+    case TableProblem::Kind::NotANumber:
+      return line + "'" + problem.item + "' is not a number";
+    case TableProblem::Kind::Signed:
+      return line + "'" + problem.item + "': a sign or '~' before a row is not read";
+    case TableProblem::Kind::MoreThanAByte:
+      return line + problem.item + " is more than a byte";
+    case TableProblem::Kind::MoreThanAGlyphRow:
+      return line + std::to_string(problem.value) + " is more than a glyph row (0 to 31)";
+    case TableProblem::Kind::PartOfAGlyph:
+      return line + "the last glyph has " + std::to_string(problem.value) + " of its 8 rows";
+    case TableProblem::Kind::NoGlyphs:
+      return line + "the table loads no glyph";
+  }
+  return line;
+}
+
+std::string TablesText(const std::vector<SourceTable>& tables) {
+  std::string text;
+  for (const SourceTable& table : tables) {
+    if (!text.empty()) text += "; ";
+    text += (table.label.empty() ? "(no label)" : table.label) + " at line " +
+            std::to_string(table.line);
+  }
+  return text;
+}
+
+std::string FailureText(const ImportFailure& failure) {
+  switch (failure.kind) {
+    case ImportFailure::Kind::NoGlyphTable:
+      if (!failure.refused) return "no values: a table of glyph rows expected";
+      if (failure.refused->label.empty()) return ProblemText(*failure.refused->problem);
+      return "no table of glyph rows (" + failure.refused->label + ": " +
+             ProblemText(*failure.refused->problem) + ")";
+    case ImportFailure::Kind::SeveralTables:
+      return std::to_string(failure.tables.size()) +
+             " tables of glyph rows: " + TablesText(failure.tables);
+    case ImportFailure::Kind::NoSuchLabel:
+      return "no table '" + failure.label + "' of glyph rows";
+    case ImportFailure::Kind::NotGlyphRows:
+      return failure.label + ": " + ProblemText(*failure.refused->problem);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::variant<std::vector<Glyph>, InputError> ImportGlyphs(std::string_view text) {
+  const ImportResult result = ReadGlyphTable(text);
+  if (const auto* failure = std::get_if<ImportFailure>(&result)) {
+    return InputError{FailureText(*failure)};
+  }
+  return GlyphsOf(std::get<ImportedTable>(result));
 }
 
 std::string GlyphArt(const Glyph& glyph) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codes/input_error.h"
+#include "codes/table_import.h"
 #include "display/bank.h"
 #include "glyph/glyph.h"
 
@@ -21,10 +22,15 @@ std::variant<Glyph, InputError> ParseGlyphArt(std::string_view text);
 // as above, separated by blank lines. The message names the glyph.
 std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text);
 
-// The glyphs of a table in a source file (see ParseTableValues), eight row
-// values each, in order. A value over 31, or values that do not fill the
-// last glyph, are an error that names the line.
-std::variant<std::vector<Glyph>, InputError> ImportGlyphs(std::string_view table);
+// The glyphs of a table read from a source file, in the table's order; and
+// the bank they make: a screen's table puts each in its slot, another fills
+// the slots from 0 (its first eight glyphs).
+std::vector<Glyph> GlyphsOf(const ImportedTable& table);
+CharacterBank BankOf(const ImportedTable& table);
+
+// The glyphs of the only table of glyph rows in a source text (see
+// GlyphTableReader), or a message that says why there is none.
+std::variant<std::vector<Glyph>, InputError> ImportGlyphs(std::string_view text);
 
 // The glyph drawn so, each line ended by "\n"; the bank as its eight glyphs
 // with a blank line between them.

@@ -18,6 +18,13 @@ LcdCode CodeAt(const DisplayText& text, int row, int column) {
   return column < static_cast<int>(codes.size()) ? codes[static_cast<std::size_t>(column)] : kSpace;
 }
 
+GlyphRows CellAt(const CellPicture& cells, int row, int column) {
+  if (row >= static_cast<int>(cells.size())) return {};
+  const std::vector<GlyphRows>& shown = cells[static_cast<std::size_t>(row)];
+  return column < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(column)]
+                                                 : GlyphRows{};
+}
+
 }  // namespace
 
 std::optional<DisplaySize> ParseDisplaySize(std::string_view name) {
@@ -62,42 +69,6 @@ std::vector<std::vector<RowRun>> RowRuns(DisplaySize size) {
   return rows;
 }
 
-DisplayMemory::DisplayMemory(DisplaySize size) : size_(size) {
-  for (auto& memory : memory_) memory.fill(kSpace);
-}
-
-void DisplayMemory::Write(int controller, LcdCode address, const std::vector<LcdCode>& codes) {
-  auto& memory = memory_[static_cast<std::size_t>(controller)];
-  // An index into the two lines: 00-27 are 0-39, 40-67 are 40-79.
-  std::size_t at = (address & 0x40 ? kDisplayLineLength : 0) +
-                   static_cast<std::size_t>((address & 0x3F) % kDisplayLineLength);
-  for (const LcdCode code : codes) {
-    memory[at] = code;
-    at = (at + 1) % memory.size();
-  }
-}
-
-DisplayText DisplayMemory::Shown(std::array<int, 2> shifts) const {
-  DisplayText shown;
-  for (const std::vector<RowRun>& runs : RowRuns(size_)) {
-    std::vector<LcdCode> row(static_cast<std::size_t>(size_.columns), kSpace);
-    for (const RowRun& run : runs) {
-      const auto& memory = memory_[static_cast<std::size_t>(run.controller)];
-      const int shift = shifts[static_cast<std::size_t>(run.controller)];
-      const int line = run.address & 0x40 ? kDisplayLineLength : 0;
-      const int start = run.address & 0x3F;
-      for (int column = 0; column < run.width; ++column) {
-        const int at = ((start + column + shift) % kDisplayLineLength + kDisplayLineLength) %
-                       kDisplayLineLength;
-        row[static_cast<std::size_t>(run.column + column)] =
-            memory[static_cast<std::size_t>(line + at)];
-      }
-    }
-    shown.push_back(std::move(row));
-  }
-  return shown;
-}
-
 GlyphRows ShownRows(LcdCode code, const CharacterBank& bank, const RomGlyphs& rom) {
   if (code < 16) return RowsOf(bank[code % kUserCharacters]);
   if (!rom.Has(code)) return {};
@@ -109,9 +80,33 @@ Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme sch
   return RenderDisplay(text, size, scheme, ControllerBanks{bank, bank}, rom, layout);
 }
 
+namespace {
+
+// The glyphs that text shows on the glass.
+CellPicture ShownCells(const DisplayText& text, DisplaySize size, const ControllerBanks& banks,
+                       const RomGlyphs& rom) {
+  const std::vector<std::vector<RowRun>> runs = RowRuns(size);
+  CellPicture cells(static_cast<std::size_t>(size.rows));
+  for (int row = 0; row < size.rows; ++row) {
+    const CharacterBank& bank =
+        banks[static_cast<std::size_t>(runs[static_cast<std::size_t>(row)].front().controller)];
+    for (int column = 0; column < size.columns; ++column) {
+      cells[static_cast<std::size_t>(row)].push_back(
+          ShownRows(CodeAt(text, row, column), bank, rom));
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
                      const ControllerBanks& banks, const RomGlyphs& rom, DisplayLayout layout) {
-  const std::vector<std::vector<RowRun>> runs = RowRuns(size);
+  return RenderCells(ShownCells(text, size, banks, rom), size, scheme, layout);
+}
+
+Bitmap RenderCells(const CellPicture& cells, DisplaySize size, ColourScheme scheme,
+                   DisplayLayout layout) {
   const SchemeColours colours = ColoursOf(scheme);
   const auto pitch = static_cast<std::size_t>(layout.pitch);
   const auto margin = static_cast<std::size_t>(layout.margin) * pitch;
@@ -137,10 +132,8 @@ Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme sch
   std::vector<GlyphRows> shown(static_cast<std::size_t>(size.columns));
   std::size_t y = margin;
   for (int row = 0; row < size.rows; ++row) {
-    const CharacterBank& bank =
-        banks[static_cast<std::size_t>(runs[static_cast<std::size_t>(row)].front().controller)];
     for (int column = 0; column < size.columns; ++column) {
-      shown[static_cast<std::size_t>(column)] = ShownRows(CodeAt(text, row, column), bank, rom);
+      shown[static_cast<std::size_t>(column)] = CellAt(cells, row, column);
     }
     const int dot_rows = row + 1 < size.rows ? kRowDots : kRowDots - 1;
     for (int dot_row = 0; dot_row < dot_rows; ++dot_row) {
@@ -152,7 +145,8 @@ Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme sch
         }
         p = std::fill_n(p, margin, colours.background);
         for (const GlyphRows& rows : shown) {
-          p = std::copy_n(&patterns[rows[static_cast<std::size_t>(dot_row)] * cell], cell, p);
+          p = std::copy_n(&patterns[(rows[static_cast<std::size_t>(dot_row)] & 0x1F) * cell], cell,
+                          p);
         }
         std::fill(p, &bitmap.pixels[(y + 1) * width], colours.background);
       }
@@ -170,20 +164,18 @@ std::string RenderDisplayArt(const DisplayText& text, DisplaySize size, const Ch
 
 std::string RenderDisplayArt(const DisplayText& text, DisplaySize size,
                              const ControllerBanks& banks, const RomGlyphs& rom) {
-  const std::vector<std::vector<RowRun>> runs = RowRuns(size);
+  return RenderCellsArt(ShownCells(text, size, banks, rom), size);
+}
+
+std::string RenderCellsArt(const CellPicture& cells, DisplaySize size) {
   std::string art;
   for (int row = 0; row < size.rows; ++row) {
-    const CharacterBank& bank =
-        banks[static_cast<std::size_t>(runs[static_cast<std::size_t>(row)].front().controller)];
     if (row > 0) art += '\n';
-    std::vector<GlyphRows> shown;
-    for (int column = 0; column < size.columns; ++column) {
-      shown.push_back(ShownRows(CodeAt(text, row, column), bank, rom));
-    }
     for (std::size_t dot_row = 0; dot_row < kGlyphRows; ++dot_row) {
-      for (std::size_t column = 0; column < shown.size(); ++column) {
+      for (int column = 0; column < size.columns; ++column) {
         if (column > 0) art += ' ';
-        for (int dot = 4; dot >= 0; --dot) art += (shown[column][dot_row] >> dot) & 1 ? '#' : '.';
+        const unsigned value = CellAt(cells, row, column)[dot_row];
+        for (int dot = 4; dot >= 0; --dot) art += (value >> dot) & 1 ? '#' : '.';
       }
       art += '\n';
     }

@@ -1,13 +1,16 @@
 #include "project/bigfont.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
-#include <map>
+#include <cstdint>
+#include <unordered_map>
 
 #include "codes/listing.h"
 #include "codes/text_encoding.h"
 #include "display/preview.h"
 #include "glyph/glyph_table.h"
+#include "project/bar.h"
 #include "project/project_file.h"
 
 namespace lcd {
@@ -40,11 +43,6 @@ std::vector<std::pair<Glyph, LcdCode>> RomCells(const RomGlyphs& rom) {
   return cells;
 }
 
-// The glyph of all five columns lit.
-Glyph Full() {
-  return SetAll(Glyph{});
-}
-
 }  // namespace
 
 std::size_t WrongDots(const Glyph& a, const Glyph& b) {
@@ -62,54 +60,57 @@ std::size_t FontFit::Wrong() const {
   return all;
 }
 
-std::variant<BigFont, InputError> ParseBigFont(std::string_view text, std::string name) {
+std::variant<BigFont, BigFontError> ParseBigFont(std::string_view text, std::string name) {
+  using Kind = BigFontError::Kind;
   BigFont font;
   font.name = std::move(name);
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // The art of the character read last: its rows, and the line of each.
   std::vector<std::string_view> art;
-  std::size_t line_number = 0, art_start = 0;
-  const auto finish = [&]() -> std::optional<InputError> {
+  std::vector<std::size_t> art_lines;
+  std::vector<std::size_t> name_lines;  // each character's line "= X"
+  const auto finish = [&]() -> std::optional<BigFontError> {
     if (font.chars.empty()) return std::nullopt;
     BigChar& big = font.chars.back();
-    const std::string where =
-        "character '" + big.name + "' (line " + std::to_string(art_start) + ")";
-    if (art.empty() || art.size() % kGlyphRows != 0) {
-      return InputError{where + ": " + std::to_string(art.size()) +
-                        " rows, a multiple of 8 expected"};
-    }
+    const auto error = [&](Kind kind, std::size_t line, std::size_t number,
+                           std::size_t expected = 0) {
+      return BigFontError{kind, line, big.name, number, expected};
+    };
+    const std::size_t at = name_lines.back();
+    if (art.empty() || art.size() % kGlyphRows != 0) return error(Kind::RowCount, at, art.size());
     const std::size_t width = art.front().size();
-    if (width == 0 || width % kGlyphColumns != 0) {
-      return InputError{where + ": " + std::to_string(width) +
-                        " columns, a multiple of 5 expected"};
+    if (width == 0 || width % kGlyphColumns != 0) return error(Kind::ColumnCount, at, width);
+    for (std::size_t y = 0; y < art.size(); ++y) {
+      if (art[y].size() != width) return error(Kind::RowWidth, art_lines[y], art[y].size(), width);
+      const std::size_t x = art[y].find_first_not_of("#.");
+      if (x != std::string_view::npos) return error(Kind::NotADot, art_lines[y], x + 1);
     }
-    const int height = static_cast<int>(art.size() / kGlyphRows);
+    const std::size_t cells_wide = width / kGlyphColumns, cells_high = art.size() / kGlyphRows;
+    if (cells_wide > kBigCharMaxWidth)
+      return error(Kind::TooWide, at, cells_wide, kBigCharMaxWidth);
+    if (cells_high > kBigFontMaxHeight) {
+      return error(Kind::TooHigh, at, cells_high, kBigFontMaxHeight);
+    }
+    const int height = static_cast<int>(cells_high);
     if (font.chars.size() > 1 && height != font.height) {
-      return InputError{where + ": " + std::to_string(height) + " cells high, the font's are " +
-                        std::to_string(font.height)};
+      return error(Kind::OtherHeight, at, cells_high, static_cast<std::size_t>(font.height));
     }
     font.height = height;
-    big.width = static_cast<int>(width / kGlyphColumns);
-    big.cells.assign(static_cast<std::size_t>(big.width * height), Glyph{});
+    big.width = static_cast<int>(cells_wide);
+    big.cells.assign(cells_wide * cells_high, Glyph{});
     for (std::size_t y = 0; y < art.size(); ++y) {
-      if (art[y].size() != width) {
-        return InputError{where + ": row " + std::to_string(y + 1) + " has " +
-                          std::to_string(art[y].size()) + " columns, the first " +
-                          std::to_string(width)};
-      }
       for (std::size_t x = 0; x < width; ++x) {
-        if (art[y][x] != '#' && art[y][x] != '.') {
-          return InputError{where + ": row " + std::to_string(y + 1) + ", column " +
-                            std::to_string(x + 1) + " is neither '#' nor '.'"};
-        }
-        Glyph& cell =
-            big.cells[(y / kGlyphRows) * static_cast<std::size_t>(big.width) + x / kGlyphColumns];
-        cell.Set(static_cast<int>(y % kGlyphRows), static_cast<int>(x % kGlyphColumns),
-                 art[y][x] == '#' ? CellColour::Black : CellColour::White);
+        if (art[y][x] != '#') continue;
+        big.cells[(y / kGlyphRows) * cells_wide + x / kGlyphColumns].Set(
+            static_cast<int>(y % kGlyphRows), static_cast<int>(x % kGlyphColumns),
+            CellColour::Black);
       }
     }
     art.clear();
+    art_lines.clear();
     return std::nullopt;
   };
+  std::size_t line_number = 0;
   for (std::size_t begin = 0; begin < text.size();) {
     std::size_t end = text.find('\n', begin);
     if (end == std::string_view::npos) end = text.size();
@@ -118,23 +119,76 @@ std::variant<BigFont, InputError> ParseBigFont(std::string_view text, std::strin
     ++line_number;
     if (line.starts_with("= ") || line == "=") {
       if (auto error = finish()) return *error;
+      const std::string_view given = line.size() > 2 ? line.substr(2) : std::string_view();
+      const std::size_t characters = CharacterCount(given);
+      if (characters != 1)
+        return BigFontError{Kind::NotOneCharacter, line_number, std::string(given), characters, 0};
       BigChar big;
-      big.name = std::string(line.size() > 2 ? line.substr(2) : std::string_view(" "));
+      big.name = ToNfc(given);
+      for (std::size_t c = 0; c < font.chars.size(); ++c) {
+        if (font.chars[c].name == big.name) {
+          return BigFontError{Kind::SecondCharacter, line_number, big.name, name_lines[c], 0};
+        }
+      }
       font.chars.push_back(std::move(big));
-      art_start = line_number;
+      name_lines.push_back(line_number);
       continue;
     }
     if (font.chars.empty()) {
       if (line.empty() || line.starts_with('#')) continue;  // comments before the first character
-      return InputError{"line " + std::to_string(line_number) +
-                        ": a character begins with a line '= X'"};
+      return BigFontError{Kind::ArtBeforeCharacter, line_number, "", 0, 0};
     }
     if (line.empty()) continue;
     art.push_back(line);
+    art_lines.push_back(line_number);
   }
   if (auto error = finish()) return *error;
-  if (font.chars.empty()) return InputError{"no character: each begins with a line '= X'"};
+  if (font.chars.empty()) return BigFontError{Kind::NoCharacter, line_number, "", 0, 0};
   return font;
+}
+
+std::string BigFontErrorText(const BigFontError& error) {
+  using Kind = BigFontError::Kind;
+  const std::string n = std::to_string(error.number), expected = std::to_string(error.expected);
+  const std::string character = "character '" + error.character + "': ";
+  std::string what;
+  switch (error.kind) {
+    case Kind::NoCharacter:
+      return "no character: each begins with a line '= X'";
+    case Kind::ArtBeforeCharacter:
+      what = "a character begins with a line '= X'";
+      break;
+    case Kind::NotOneCharacter:
+      what = error.number == 0
+                 ? std::string("'=' names no character: '= X' names one")
+                 : "'= " + error.character + "' names " + n + " characters: '= X' names one";
+      break;
+    case Kind::SecondCharacter:
+      what = "a second character '" + error.character + "' (the first at line " + n + ")";
+      break;
+    case Kind::RowCount:
+      what = character + n + " rows, a multiple of 8 expected";
+      break;
+    case Kind::ColumnCount:
+      what = character + n + " columns, a multiple of 5 expected";
+      break;
+    case Kind::RowWidth:
+      what = character + n + " columns, the first row " + expected;
+      break;
+    case Kind::NotADot:
+      what = character + "column " + n + " is neither '#' nor '.'";
+      break;
+    case Kind::TooWide:
+      what = character + n + " cells wide, at most " + expected;
+      break;
+    case Kind::TooHigh:
+      what = character + n + " cells high, at most " + expected;
+      break;
+    case Kind::OtherHeight:
+      what = character + n + " cells high, the font's are " + expected;
+      break;
+  }
+  return "line " + std::to_string(error.line) + ": " + what;
 }
 
 std::string BigFontText(const BigFont& font) {
@@ -186,174 +240,382 @@ Glyph GlyphOfDots(Dots dots) {
   return glyph;
 }
 
-std::size_t Apart(Dots a, Dots b) {
-  return static_cast<std::size_t>(std::popcount(a ^ b));
+// Counting dots is most of a fit's work, and the amd64 baseline has no
+// instruction for it (the compiler calls a library routine, several times
+// slower): the counting loop is also built for processors that have one,
+// and the one the processor takes is chosen when the program starts.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define LCDTABLES_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#endif
+#endif
+#ifndef LCDTABLES_POPCOUNT_CLONES
+#define LCDTABLES_POPCOUNT_CLONES
+#endif
+
+// The dots each of cells differs from glyph in, into apart.
+LCDTABLES_POPCOUNT_CLONES void DotsApart(Dots glyph, const std::vector<Dots>& cells,
+                                         std::vector<std::uint8_t>& apart) {
+  apart.resize(cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    apart[i] = static_cast<std::uint8_t>(std::popcount(cells[i] ^ glyph));
+  }
 }
 
-// The user characters for cells wanted (each with how often), at most
-// limit of them: each cell takes the nearest of them or the ROM's glyphs
-// (rom_wrong: how far the nearest of those is). Swaps of one glyph for a
-// wanted cell, or for the dot-by-dot majority of the cells it draws, while
-// the wrong dots fall; from the most frequent cells and from a greedy
-// choice, the better.
-std::vector<Dots> Choose(const std::vector<std::pair<Dots, std::size_t>>& wanted,
-                         const std::vector<std::size_t>& rom_wrong, std::size_t limit) {
-  const auto cost = [&](const std::vector<Dots>& glyphs) {
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-      std::size_t best = rom_wrong[i];
-      for (const Dots glyph : glyphs) best = std::min(best, Apart(wanted[i].first, glyph));
-      total += best * wanted[i].second;
-    }
-    return total;
-  };
-  const auto improve = [&](std::vector<Dots> glyphs) {
-    std::size_t current = cost(glyphs);
-    for (bool better = true; better;) {
-      better = false;
-      for (std::size_t j = 0; j < glyphs.size(); ++j) {
-        std::vector<Dots> candidates;
-        for (const auto& [cell, count] : wanted) candidates.push_back(cell);
-        // The majority of the cells that take glyph j now.
-        std::array<std::size_t, kGlyphCells> votes{};
-        std::size_t voters = 0;
-        for (std::size_t w = 0; w < wanted.size(); ++w) {
-          const auto& [cell, count] = wanted[w];
-          const std::size_t own = Apart(cell, glyphs[j]);
-          bool mine = own <= rom_wrong[w];
-          for (std::size_t k = 0; k < glyphs.size() && mine; ++k) {
-            mine = k == j || own <= Apart(cell, glyphs[k]);
-          }
-          if (!mine) continue;
-          voters += count;
-          for (std::size_t bit = 0; bit < kGlyphCells; ++bit) {
-            if ((cell >> bit) & 1) votes[bit] += count;
-          }
-        }
-        if (voters > 0) {
-          Dots majority = 0;
-          for (std::size_t bit = 0; bit < kGlyphCells; ++bit) {
-            if (2 * votes[bit] > voters) majority |= Dots{1} << bit;
-          }
-          candidates.push_back(majority);
-        }
-        for (const Dots candidate : candidates) {
-          if (std::find(glyphs.begin(), glyphs.end(), candidate) != glyphs.end()) continue;
-          const Dots before = glyphs[j];
-          glyphs[j] = candidate;
-          const std::size_t after = cost(glyphs);
-          if (after < current) {
-            current = after;
-            better = true;
-          } else {
-            glyphs[j] = before;
-          }
-        }
+// The choice of a fit's user characters for the cells the ROM does not
+// draw exactly: at most slots glyphs that make the dots drawn wrong few,
+// each cell taking the nearest of them or of the ROM's glyphs.
+//
+// A local search: from a start, it takes each step that lowers the wrong
+// dots until none does. The steps: a dot of a glyph turns; a glyph is
+// swapped for a candidate, which is a cell or the dot-by-dot majority of
+// three of the worst drawn cells (the glyph between them, where a cluster
+// of cells is nearer the ROM's glyphs than to each other). Three starts,
+// the best kept: the most frequent cells; a greedy choice (glyph by glyph,
+// the cell that lowers the wrong dots most); and the greedy choice with the
+// search run after each glyph added.
+//
+// Each cell keeps the wrong dots of its nearest and next nearest glyph, so
+// that a candidate's best swap, or a glyph's best dot to turn, is found in
+// one pass over the cells; the candidates are a bounded number (every cell
+// of a small font; of a large one, those drawn worst and those the ROM
+// draws worst). So the search grows with the font, not its square. A step
+// is kept only where the wrong dots, counted again, fell.
+class Search {
+ public:
+  static constexpr std::size_t kCandidates = 1024;  // cells tried in a swap
+  static constexpr std::size_t kTrios = 12;         // worst cells whose trios are tried
+
+  // cells: the distinct cells, each wanted counts[i] times, rom_wrong[i]
+  // dots from the nearest ROM glyph; more of them than slots.
+  Search(std::vector<Dots> cells, std::vector<std::size_t> counts,
+         std::vector<std::uint8_t> rom_wrong, std::size_t slots)
+      : cells_(std::move(cells)),
+        counts_(std::move(counts)),
+        rom_wrong_(std::move(rom_wrong)),
+        slots_(slots) {}
+
+  std::vector<Dots> Choose() {
+    std::vector<Dots> best;
+    std::optional<std::size_t> best_wrong;
+    const auto keep = [&] {
+      if (!best_wrong || wrong_ < *best_wrong) {
+        best = glyphs_;
+        best_wrong = wrong_;
       }
-    }
-    return glyphs;
-  };
-  std::vector<std::pair<Dots, std::size_t>> by_count = wanted;
-  std::stable_sort(by_count.begin(), by_count.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::vector<Dots> frequent;
-  for (std::size_t i = 0; i < limit; ++i) frequent.push_back(by_count[i].first);
-  std::vector<Dots> greedy;
-  while (greedy.size() < limit) {
-    std::size_t best_cost = 0;
-    std::optional<Dots> best;
-    for (const auto& [cell, count] : wanted) {
-      if (std::find(greedy.begin(), greedy.end(), cell) != greedy.end()) continue;
-      greedy.push_back(cell);
-      const std::size_t c = cost(greedy);
-      greedy.pop_back();
-      if (!best || c < best_cost) {
-        best = cell;
-        best_cost = c;
-      }
-    }
-    greedy.push_back(*best);
+    };
+    Start(Frequent());
+    Settle();
+    keep();
+    Start({});
+    Grow(false);
+    Settle();
+    keep();
+    Start({});
+    Grow(true);
+    keep();
+    return best;
   }
-  const std::vector<Dots> a = improve(frequent), b = improve(greedy);
-  return cost(b) < cost(a) ? b : a;
-}
+
+ private:
+  // The slots most frequent cells, the first seen first among equals.
+  std::vector<Dots> Frequent() const {
+    std::vector<std::size_t> order(cells_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return counts_[a] > counts_[b]; });
+    std::vector<Dots> glyphs;
+    for (std::size_t i = 0; i < slots_; ++i) glyphs.push_back(cells_[order[i]]);
+    return glyphs;
+  }
+
+  void Start(std::vector<Dots> glyphs) {
+    glyphs_ = std::move(glyphs);
+    Assign();
+  }
+
+  // Glyphs added up to slots, each the candidate that lowers the wrong dots
+  // most (the first among equals); settling after each where asked.
+  void Grow(bool settling) {
+    while (glyphs_.size() < slots_) {
+      std::size_t best_gain = 0;
+      std::optional<std::size_t> best;
+      for (const std::size_t c : Worst(nearest_, kCandidates)) {
+        if (std::find(glyphs_.begin(), glyphs_.end(), cells_[c]) != glyphs_.end()) continue;
+        DotsApart(cells_[c], cells_, apart_);
+        std::size_t gain = 0;
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+          if (apart_[i] < nearest_[i]) gain += counts_[i] * (nearest_[i] - apart_[i]);
+        }
+        if (!best || gain > best_gain) {
+          best = c;
+          best_gain = gain;
+        }
+      }
+      glyphs_.push_back(cells_[*best]);
+      Assign();
+      if (settling) Settle();
+    }
+  }
+
+  // Every step while one lowers the wrong dots.
+  void Settle() {
+    do {
+      Turn();
+    } while (Swap());
+  }
+
+  // Each cell's nearest glyph (slots_ for the ROM's), the wrong dots with
+  // it and with the next nearest; all the wrong dots.
+  void Assign() {
+    const std::size_t n = cells_.size();
+    nearest_ = rom_wrong_;
+    next_.assign(n, kGlyphCells + 1);
+    owner_.assign(n, slots_);
+    apart_from_.resize(glyphs_.size());
+    for (std::size_t j = 0; j < glyphs_.size(); ++j) {
+      DotsApart(glyphs_[j], cells_, apart_from_[j]);
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t d = apart_from_[j][i];
+        if (d < nearest_[i]) {
+          next_[i] = nearest_[i];
+          nearest_[i] = d;
+          owner_[i] = j;
+        } else if (d < next_[i]) {
+          next_[i] = d;
+        }
+      }
+    }
+    wrong_ = 0;
+    for (std::size_t i = 0; i < n; ++i) wrong_ += counts_[i] * nearest_[i];
+  }
+
+  bool Taken(Dots glyph) const {
+    return std::find(glyphs_.begin(), glyphs_.end(), glyph) != glyphs_.end();
+  }
+
+  // A dot of a glyph turned where that lowers the wrong dots, the dot that
+  // lowers them most, while one does. Whether any did. The cells a glyph's
+  // dot matters to are those that take it (one dot nearer, or farther
+  // unless another is as near) and those as near to it as to the glyph
+  // they take (one dot nearer).
+  bool Turn() {
+    bool better = false;
+    for (bool again = true; again;) {
+      again = false;
+      for (std::size_t j = 0; j < glyphs_.size(); ++j) {
+        std::int64_t farther = 0;                        // the change, were no dot nearer
+        std::array<std::int64_t, kGlyphCells> nearer{};  // the change of the dots nearer, by dot
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+          const int d = apart_from_[j][i];
+          const auto count = static_cast<std::int64_t>(counts_[i]);
+          std::int64_t change = 0;
+          if (owner_[i] == j) {
+            const int up = std::min(d + 1, static_cast<int>(next_[i])) - d;
+            farther += count * up;
+            change = count * (-1 - up);
+          } else if (d == nearest_[i]) {
+            change = -count;
+          } else {
+            continue;
+          }
+          for (Dots apart = cells_[i] ^ glyphs_[j]; apart != 0; apart &= apart - 1) {
+            nearer[static_cast<std::size_t>(std::countr_zero(apart))] += change;
+          }
+        }
+        std::optional<std::size_t> best;
+        for (std::size_t bit = 0; bit < kGlyphCells; ++bit) {
+          if (farther + nearer[bit] >= 0 || (best && nearer[bit] >= nearer[*best])) continue;
+          if (!Taken(glyphs_[j] ^ (Dots{1} << bit))) best = bit;
+        }
+        if (!best) continue;
+        const std::size_t before = wrong_;
+        glyphs_[j] ^= Dots{1} << *best;
+        Assign();
+        if (wrong_ >= before) {
+          glyphs_[j] ^= Dots{1} << *best;
+          Assign();
+          continue;
+        }
+        again = better = true;
+      }
+    }
+    return better;
+  }
+
+  // The candidates in turn, each swapped in for the glyph it replaces best
+  // where that lowers the wrong dots. Whether any did.
+  bool Swap() {
+    std::vector<Dots> candidates;
+    const auto add = [&](Dots candidate) {
+      if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end()) {
+        candidates.push_back(candidate);
+      }
+    };
+    for (const std::size_t c : Worst(nearest_, kCandidates / 2)) add(cells_[c]);
+    for (const std::size_t c : Worst(rom_wrong_, kCandidates / 2)) add(cells_[c]);
+    const std::vector<std::size_t> few = Worst(nearest_, kTrios);
+    for (std::size_t a = 0; a < few.size(); ++a) {
+      for (std::size_t b = a + 1; b < few.size(); ++b) {
+        for (std::size_t c = b + 1; c < few.size(); ++c) {
+          const Dots x = cells_[few[a]], y = cells_[few[b]], z = cells_[few[c]];
+          add((x & y) | (y & z) | (x & z));
+        }
+      }
+    }
+    bool better = false;
+    std::vector<std::int64_t> loss(glyphs_.size());
+    for (const Dots candidate : candidates) {
+      if (glyphs_.empty() || Taken(candidate)) continue;
+      DotsApart(candidate, cells_, apart_);
+      // Swapped for glyph j, a cell that takes another keeps the nearer of
+      // that and the candidate (gain); one that takes j the nearer of its
+      // next nearest and the candidate (gain + loss[j]).
+      std::int64_t gain = 0;
+      std::fill(loss.begin(), loss.end(), 0);
+      for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const int d = apart_[i], nearest = nearest_[i];
+        const auto count = static_cast<std::int64_t>(counts_[i]);
+        const int kept = std::min(d - nearest, 0);
+        gain += count * kept;
+        if (owner_[i] != slots_) {
+          loss[owner_[i]] += count * (std::min(d, static_cast<int>(next_[i])) - nearest - kept);
+        }
+      }
+      const auto j =
+          static_cast<std::size_t>(std::min_element(loss.begin(), loss.end()) - loss.begin());
+      if (gain + loss[j] >= 0) continue;
+      const std::size_t before = wrong_;
+      const Dots replaced = glyphs_[j];
+      glyphs_[j] = candidate;
+      Assign();
+      if (wrong_ >= before) {
+        glyphs_[j] = replaced;
+        Assign();
+        continue;
+      }
+      Turn();
+      better = true;
+    }
+    return better;
+  }
+
+  // The cells of most wrong dots by score (times how often each is
+  // wanted), at most limit, the first seen first among equals; every cell
+  // where there are no more than limit.
+  std::vector<std::size_t> Worst(const std::vector<std::uint8_t>& score, std::size_t limit) const {
+    std::vector<std::size_t> order(cells_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (order.size() <= limit) return order;
+    const auto worse = [&](std::size_t a, std::size_t b) {
+      const std::size_t wa = counts_[a] * score[a], wb = counts_[b] * score[b];
+      return wa != wb ? wa > wb : a < b;
+    };
+    std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(limit), order.end(),
+                     worse);
+    order.resize(limit);
+    std::sort(order.begin(), order.end(), worse);
+    return order;
+  }
+
+  const std::vector<Dots> cells_;
+  const std::vector<std::size_t> counts_;
+  const std::vector<std::uint8_t> rom_wrong_;
+  const std::size_t slots_;
+
+  std::vector<Dots> glyphs_;
+  std::vector<std::vector<std::uint8_t>> apart_from_;  // each cell's wrong dots with each glyph
+  std::vector<std::uint8_t> nearest_, next_;  // with its nearest glyph, and the next nearest
+  std::vector<std::size_t> owner_;            // its nearest glyph, slots_ for the ROM's
+  std::size_t wrong_ = 0;                     // all of them, counted
+  std::vector<std::uint8_t> apart_;           // the cells' wrong dots with a candidate
+};
 
 }  // namespace
 
 FontFit FitBigFont(const BigFont& font, const RomGlyphs& rom, int slots, LcdCode base) {
-  const std::vector<std::pair<Glyph, LcdCode>> rom_cells = RomCells(rom);
-  const auto on_rom = [&](const Glyph& cell) -> std::optional<LcdCode> {
-    for (const auto& [glyph, code] : rom_cells) {
-      if (glyph == cell) return code;
-    }
-    return std::nullopt;
-  };
+  // The ROM's glyphs, and the code of each glyph it draws.
+  std::vector<Dots> rom_dots;
+  std::vector<LcdCode> rom_codes;
+  std::unordered_map<Dots, LcdCode> on_rom;
+  for (const auto& [glyph, code] : RomCells(rom)) {
+    rom_dots.push_back(DotsOf(glyph));
+    rom_codes.push_back(code);
+    on_rom.emplace(rom_dots.back(), code);
+  }
   // The cells no ROM glyph draws, with how often each is wanted, in the
   // order they first appear.
-  std::vector<std::pair<Glyph, std::size_t>> wanted;
+  std::vector<Dots> wanted;
+  std::vector<std::size_t> counts;
+  std::unordered_map<Dots, std::size_t> index;
   for (const BigChar& big : font.chars) {
     for (const Glyph& cell : big.cells) {
-      if (on_rom(cell)) continue;
-      const auto found = std::find_if(wanted.begin(), wanted.end(),
-                                      [&](const auto& entry) { return entry.first == cell; });
-      if (found == wanted.end()) {
-        wanted.emplace_back(cell, 1);
-      } else {
-        ++found->second;
+      const Dots dots = DotsOf(cell);
+      if (on_rom.contains(dots)) continue;
+      const auto [at, added] = index.emplace(dots, wanted.size());
+      if (added) {
+        wanted.push_back(dots);
+        counts.push_back(0);
       }
+      ++counts[at->second];
     }
   }
   const auto limit = static_cast<std::size_t>(std::max(0, std::min(slots, kUserCharacters)));
-  std::vector<Glyph> chosen;
+  // Each wanted cell's nearest ROM glyph, the first of the nearest.
+  std::vector<std::uint8_t> rom_wrong(wanted.size(), kGlyphCells + 1);
+  std::vector<LcdCode> rom_code(wanted.size(), kBlankCode);
+  std::vector<Dots> chosen;
   if (wanted.size() <= limit) {
-    for (const auto& [cell, count] : wanted) chosen.push_back(cell);
+    chosen = wanted;
   } else {
-    std::vector<Dots> rom_dots;
-    for (const auto& [glyph, code] : rom_cells) rom_dots.push_back(DotsOf(glyph));
-    std::vector<std::pair<Dots, std::size_t>> cells;
-    std::vector<std::size_t> rom_wrong;
-    for (const auto& [cell, count] : wanted) {
-      const Dots dots = DotsOf(cell);
-      std::size_t best = kGlyphCells;
-      for (const Dots glyph : rom_dots) best = std::min(best, Apart(dots, glyph));
-      cells.emplace_back(dots, count);
-      rom_wrong.push_back(best);
+    std::vector<std::uint8_t> apart;
+    for (std::size_t r = 0; r < rom_dots.size(); ++r) {
+      DotsApart(rom_dots[r], wanted, apart);
+      for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (apart[i] < rom_wrong[i]) {
+          rom_wrong[i] = apart[i];
+          rom_code[i] = rom_codes[r];
+        }
+      }
     }
-    for (const Dots dots : Choose(cells, rom_wrong, limit)) chosen.push_back(GlyphOfDots(dots));
+    chosen = Search(wanted, counts, rom_wrong, limit).Choose();
+  }
+  // Each wanted cell's code: the nearest chosen glyph, else the ROM's.
+  std::vector<LcdCode> code(wanted.size());
+  std::vector<std::size_t> wrong(wanted.size());
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    std::size_t best = kGlyphCells + 1;
+    for (std::size_t j = 0; j < chosen.size(); ++j) {
+      const auto d = static_cast<std::size_t>(std::popcount(wanted[i] ^ chosen[j]));
+      if (d < best) {
+        best = d;
+        code[i] = static_cast<LcdCode>(base + j);
+      }
+    }
+    if (rom_wrong[i] < best) {
+      best = rom_wrong[i];
+      code[i] = rom_code[i];
+    }
+    wrong[i] = best;
   }
 
   FontFit fit;
-  fit.glyphs = chosen;
+  for (const Dots dots : chosen) fit.glyphs.push_back(GlyphOfDots(dots));
   for (const BigChar& big : font.chars) {
     std::vector<LcdCode> codes;
-    std::size_t wrong = 0;
+    std::size_t big_wrong = 0;
     for (const Glyph& cell : big.cells) {
-      if (const auto code = on_rom(cell)) {
-        codes.push_back(*code);
+      const Dots dots = DotsOf(cell);
+      if (const auto found = on_rom.find(dots); found != on_rom.end()) {
+        codes.push_back(found->second);
         continue;
       }
-      // The nearest: a chosen glyph, else the ROM's.
-      std::size_t best = kGlyphCells + 1;
-      LcdCode code = kBlankCode;
-      for (std::size_t j = 0; j < chosen.size(); ++j) {
-        const std::size_t d = WrongDots(cell, chosen[j]);
-        if (d < best) {
-          best = d;
-          code = static_cast<LcdCode>(base + j);
-        }
-      }
-      for (const auto& [glyph, rom_code] : rom_cells) {
-        const std::size_t d = WrongDots(cell, glyph);
-        if (d < best) {
-          best = d;
-          code = rom_code;
-        }
-      }
-      codes.push_back(code);
-      wrong += best;
+      const std::size_t i = index.at(dots);
+      codes.push_back(code[i]);
+      big_wrong += wrong[i];
     }
     fit.codes.push_back(std::move(codes));
-    fit.wrong.push_back(wrong);
+    fit.wrong.push_back(big_wrong);
   }
   return fit;
 }
@@ -395,44 +657,6 @@ std::vector<Table> BigFontTables(const BigFont& font, const FontFit& fit, std::s
   return tables;
 }
 
-BarDesign DesignBar(BarKind kind, int width, int height, const RomGlyphs& rom, LcdCode base) {
-  BarDesign bar;
-  const Glyph full = Full();
-  const bool rom_full = rom.Has(0xFF) && GlyphFromRows(rom.Rows(0xFF)) == full;
-  const int parts = kind == BarKind::Horizontal ? kGlyphColumns - 1 : kGlyphRows - 1;
-  for (int part = 1; part <= parts; ++part) {
-    Glyph glyph;
-    for (int row = 0; row < kGlyphRows; ++row) {
-      for (int column = 0; column < kGlyphColumns; ++column) {
-        const bool on = kind == BarKind::Horizontal ? column < part : row >= kGlyphRows - part;
-        if (on) glyph.Set(row, column, CellColour::Black);
-      }
-    }
-    bar.glyphs.push_back(glyph);
-  }
-  LcdCode full_code = 0xFF;
-  if (!rom_full) {
-    full_code = static_cast<LcdCode>(base + bar.glyphs.size());
-    bar.glyphs.push_back(full);
-  }
-  const auto part_code = [&](int part) { return static_cast<LcdCode>(base + part - 1); };
-  const int cells = kind == BarKind::Horizontal ? width : height;
-  const int per_cell = parts + 1;
-  for (int level = 0; level <= cells * per_cell; ++level) {
-    std::vector<LcdCode> codes;
-    for (int cell = 0; cell < cells; ++cell) {
-      // Cells fill from the left, or from the bottom.
-      const int index = kind == BarKind::Horizontal ? cell : cells - 1 - cell;
-      const int in_cell = std::clamp(level - index * per_cell, 0, per_cell);
-      codes.push_back(in_cell == 0          ? kBlankCode
-                      : in_cell == per_cell ? full_code
-                                            : part_code(in_cell));
-    }
-    bar.levels.push_back(std::move(codes));
-  }
-  return bar;
-}
-
 DisplayText BigText(const BigFont& font, const FontFit& fit, std::string_view text) {
   DisplayText rows(static_cast<std::size_t>(font.height));
   ForEachCodePoint(NfcText(text).View(), [&](char32_t, std::string_view bytes) {
@@ -450,36 +674,9 @@ DisplayText BigText(const BigFont& font, const FontFit& fit, std::string_view te
   return rows;
 }
 
-DisplayText BarAt(const BarDesign& bar, BarKind kind, int level) {
-  const std::vector<LcdCode>& codes = bar.levels[static_cast<std::size_t>(
-      std::clamp(level, 0, static_cast<int>(bar.levels.size()) - 1))];
-  if (kind == BarKind::Horizontal) return {codes};
-  DisplayText rows;
-  for (const LcdCode code : codes) rows.push_back({code});
-  return rows;
-}
-
-std::vector<Table> BarTables(const BarDesign& bar, std::string_view label) {
-  Table bank;
-  bank.header = "Шкала: символы пользователя";
-  bank.label = std::string(label) + "_CGRAM";
-  bank.glyphRows = true;
-  for (std::size_t slot = 0; slot < bar.glyphs.size(); ++slot) {
-    const GlyphRows rows = RowsOf(bar.glyphs[slot]);
-    bank.rows.push_back({{rows.begin(), rows.end()}, SlotComment(static_cast<int>(slot))});
-  }
-  Table levels;
-  levels.header = "Шкала: коды знакомест для каждого уровня";
-  levels.label = std::string(label) + "_LEVELS";
-  for (std::size_t level = 0; level < bar.levels.size(); ++level) {
-    levels.rows.push_back({bar.levels[level], "уровень " + std::to_string(level)});
-  }
-  return {bank, levels};
-}
-
 std::optional<std::string> BigFontProblem(const BigFontSource& source) {
   auto parsed = ParseBigFont(source.chars, source.name);
-  if (auto* error = std::get_if<InputError>(&parsed)) return error->message;
+  if (auto* error = std::get_if<BigFontError>(&parsed)) return BigFontErrorText(*error);
   if (!source.size.empty()) {
     const auto x = source.size.find('x');
     const int height = x == std::string::npos ? 0 : std::atoi(source.size.c_str() + x + 1);
@@ -495,75 +692,6 @@ BigFont BigFontOf(const BigFontSource& source) {
   auto parsed = ParseBigFont(source.chars, source.name);
   if (auto* font = std::get_if<BigFont>(&parsed)) return std::move(*font);
   return BigFont{source.name, 1, {}};
-}
-
-PicturePlan PlanPictures(const Project& project, const RomGlyphs& rom) {
-  PicturePlan plan;
-  // The glyphs each picture takes, first from slot 0.
-  struct Made {
-    std::string name;
-    std::vector<Glyph> glyphs;
-  };
-  std::vector<Made> made;
-  for (const BigFontSource& source : project.bigfonts) {
-    made.push_back({source.name, FitBigFont(BigFontOf(source), rom, source.slotLimit).glyphs});
-  }
-  for (const BarSource& bar : project.bars) {
-    const BarKind kind = bar.vertical ? BarKind::Vertical : BarKind::Horizontal;
-    made.push_back({bar.name, DesignBar(kind, bar.width, bar.height, rom).glyphs});
-  }
-  // Whether a screen shows a and b together.
-  const auto together = [&](const std::string& a, const std::string& b) {
-    return std::any_of(project.screens.begin(), project.screens.end(), [&](const ScreenSource& s) {
-      return std::find(s.uses.begin(), s.uses.end(), a) != s.uses.end() &&
-             std::find(s.uses.begin(), s.uses.end(), b) != s.uses.end();
-    });
-  };
-  std::vector<int> offsets;
-  for (std::size_t i = 0; i < made.size(); ++i) {
-    const int size = static_cast<int>(made[i].glyphs.size());
-    int offset = 0;
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (std::size_t j = 0; j < i; ++j) {
-        const int other = static_cast<int>(made[j].glyphs.size());
-        if (together(made[i].name, made[j].name) && offset < offsets[j] + other &&
-            offsets[j] < offset + size) {
-          offset = offsets[j] + other;
-          moved = true;
-        }
-      }
-    }
-    if (offset + size > kUserCharacters && !plan.problem) {
-      plan.problem = made[i].name + " and the big fonts or bars a screen shows with it take " +
-                     std::to_string(offset + size) + " user characters: there are 8";
-    }
-    offsets.push_back(offset);
-  }
-  for (std::size_t i = 0; i < project.bigfonts.size(); ++i) {
-    const BigFontSource& source = project.bigfonts[i];
-    const BigFont font = BigFontOf(source);
-    const FontFit fit = FitBigFont(font, rom, source.slotLimit,
-                                   static_cast<LcdCode>(project.userCodeBase + offsets[i]));
-    Picture picture{source.name, offsets[i], fit.glyphs, BigFontTables(font, fit, source.name), {}};
-    for (std::size_t c = 0; c < font.chars.size(); ++c) {
-      if (fit.wrong[c] == 0) continue;
-      picture.flags.push_back({"", "bigfont " + source.name,
-                               "character '" + font.chars[c].name +
-                                   "': " + std::to_string(fit.wrong[c]) + " dots drawn wrong"});
-    }
-    plan.pictures.push_back(std::move(picture));
-  }
-  for (std::size_t i = 0; i < project.bars.size(); ++i) {
-    const BarSource& bar = project.bars[i];
-    const std::size_t at = project.bigfonts.size() + i;
-    const BarDesign design =
-        DesignBar(bar.vertical ? BarKind::Vertical : BarKind::Horizontal, bar.width, bar.height,
-                  rom, static_cast<LcdCode>(project.userCodeBase + offsets[at]));
-    plan.pictures.push_back(
-        {bar.name, offsets[at], design.glyphs, BarTables(design, bar.name), {}});
-  }
-  return plan;
 }
 
 }  // namespace lcd

@@ -1,6 +1,7 @@
-// Big characters and bars: pictures larger than one cell, drawn from the
-// ROM's own glyphs and at most a few shared user characters; their glyphs
-// chosen, and their tables.
+// Big characters: pictures larger than one cell, drawn from the ROM's own
+// glyphs and at most a few shared user characters; their glyphs chosen, and
+// their tables. (A project's big fonts and bars are placed in the user
+// characters by project/parts.h.)
 #pragma once
 
 #include <optional>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "codes/format.h"
-#include "codes/input_error.h"
 #include "display/bank.h"
 #include "display/preview.h"
 #include "display/rom.h"
@@ -37,10 +37,44 @@ struct BigFont {
   friend bool operator==(const BigFont&, const BigFont&) = default;
 };
 
-// Reads a font: a line "= X" before each character's art, rows of "#" and
-// "." 5 · W wide and 8 · H high; "#" lines before the first character are
-// comments. Every character has the same height. The error names the line.
-std::variant<BigFont, InputError> ParseBigFont(std::string_view text, std::string name);
+// The widest big character, in cells: a line of the widest display; and
+// the tallest font, the rows of the tallest.
+inline constexpr std::size_t kBigCharMaxWidth = kDisplayLineLength;
+inline constexpr std::size_t kBigFontMaxHeight = 4;
+
+// What is wrong with a font's text, at its line: a kind and its values.
+struct BigFontError {
+  enum class Kind {
+    NoCharacter,         // no line "= X" at all
+    ArtBeforeCharacter,  // a line that is no comment before the first "= X"
+    NotOneCharacter,     // "= X" where X is number characters (0 for "=" alone)
+    SecondCharacter,     // a second "= X" for character: the first's line is number
+    RowCount,            // number rows of art: none, or not a multiple of 8
+    ColumnCount,         // number columns: none, or not a multiple of 5
+    RowWidth,            // a row of number columns where the first has expected
+    NotADot,             // column number of the row is neither '#' nor '.'
+    TooWide,             // number cells wide, expected the most
+    TooHigh,             // number cells high, expected the most
+    OtherHeight,         // number cells high, expected the font's height
+  };
+  Kind kind = Kind::NoCharacter;
+  std::size_t line = 0;   // the line: a row's own, else its character's "= X"
+  std::string character;  // the character's X, where there is one
+  std::size_t number = 0;
+  std::size_t expected = 0;
+
+  friend bool operator==(const BigFontError&, const BigFontError&) = default;
+};
+
+// Reads a font: a line "= X" before each character's art (X one character,
+// each once), rows of "#" and "." 5 · W wide and 8 · H high, at most
+// kBigCharMaxWidth cells wide and kBigFontMaxHeight high; blank lines
+// apart, and "#" lines before the first character are comments. Every
+// character has the same height.
+std::variant<BigFont, BigFontError> ParseBigFont(std::string_view text, std::string name);
+// The error in English, after its line number ("line 3: ..."), as the
+// command line and a project file's message give it.
+std::string BigFontErrorText(const BigFontError& error);
 // The font as that text.
 std::string BigFontText(const BigFont& font);
 
@@ -62,11 +96,11 @@ std::size_t WrongDots(const Glyph& a, const Glyph& b);
 
 // Every cell the ROM draws exactly is free (the blank, the full block where
 // the ROM has one, any other glyph). When the other distinct cells are at
-// most slots, each takes a slot; when more, slots glyphs are chosen to make
-// the dots drawn wrong as few as a local search finds, starting from the
-// most frequent cells and from a greedy choice, and each cell takes the
-// glyph (a user character's or the ROM's) nearest to it. User character s
-// has the code base + s.
+// most slots, each takes a slot, in the order the cells first appear; when
+// more, slots glyphs are chosen to make the dots drawn wrong as few as a
+// local search finds (its time grows with the font's cells), and each cell
+// takes the glyph (a user character's, else the ROM's) nearest to it. User
+// character s has the code base + s.
 FontFit FitBigFont(const BigFont& font, const RomGlyphs& rom, int slots, LcdCode base = 0);
 
 // The fit's tables: NAME_CGRAM (its user characters, slot 0 first) and
@@ -75,51 +109,16 @@ FontFit FitBigFont(const BigFont& font, const RomGlyphs& rom, int slots, LcdCode
 // the widths differ.
 std::vector<Table> BigFontTables(const BigFont& font, const FontFit& fit, std::string_view label);
 
-// A bar graph or progress bar of width × height cells.
-enum class BarKind { Horizontal, Vertical };
-struct BarDesign {
-  std::vector<Glyph> glyphs;                 // the user characters, slot after slot
-  std::vector<std::vector<LcdCode>> levels;  // level n: the codes of its cells
-};
-// Horizontal: width · 5 + 1 levels, from four partial glyphs (one to four
-// columns from the left) and the ROM's blank and full block; vertical:
-// height · 8 + 1 levels from seven partial glyphs (rows from the bottom),
-// each level a column of cells from the top. Where the ROM has no full
-// block, it takes a slot.
-BarDesign DesignBar(BarKind kind, int width, int height, const RomGlyphs& rom, LcdCode base = 0);
 // A text in big characters as a display shows it from its top left: each
 // character of the text the font has, one after another; the user
 // characters' glyphs are the fit's. Characters the font lacks are skipped.
 DisplayText BigText(const BigFont& font, const FontFit& fit, std::string_view text);
-// A bar at level as a display shows it from its top left.
-DisplayText BarAt(const BarDesign& bar, BarKind kind, int level);
-
-// NAME_CGRAM and NAME_LEVELS (level n's codes on line n).
-std::vector<Table> BarTables(const BarDesign& bar, std::string_view label);
 
 struct BigFontSource;
-struct BarSource;
-struct Project;
 
 // What is wrong with a project's big font (its art, or its size); nothing
 // when it reads. And the font it reads as.
 std::optional<std::string> BigFontProblem(const BigFontSource& source);
 BigFont BigFontOf(const BigFontSource& source);
-
-// The big fonts and bars of a project, each with the user characters it
-// takes from offset on: a picture's slots never meet another's that a
-// screen shows with it.
-struct Picture {
-  std::string name;
-  int offset = 0;
-  std::vector<Glyph> glyphs;  // slot offset + j holds glyphs[j]
-  std::vector<Table> tables;
-  std::vector<Flag> flags;  // characters drawn with wrong dots
-};
-struct PicturePlan {
-  std::vector<Picture> pictures;
-  std::optional<std::string> problem;  // pictures a screen shows together that do not fit
-};
-PicturePlan PlanPictures(const Project& project, const RomGlyphs& rom);
 
 }  // namespace lcd

@@ -14,6 +14,8 @@
 namespace lcd {
 namespace {
 
+constexpr std::string_view kLookAlike = "look-alike";
+
 // A semantic error at a node of the file.
 struct Problem {
   std::string message;
@@ -34,6 +36,30 @@ bool Boolean(const toml::node& node, std::string_view what) {
   const auto* value = node.as_boolean();
   if (value == nullptr) Fail(node, std::string(what) + " must be true or false");
   return value->get();
+}
+
+// fallback = "look-alike", or true or false (as earlier files have it).
+bool Fallback(const toml::node& node) {
+  if (const auto* on = node.as_boolean()) return on->get();
+  const auto* value = node.as_string();
+  if (value == nullptr || value->get() != kLookAlike) {
+    Fail(node, "fallback must be \"look-alike\", true or false");
+  }
+  return true;
+}
+
+// user_codes = 0 or 8, the first code; or "00-07" or "08-0F" (as earlier
+// files have it).
+LcdCode UserCodes(const toml::node& node) {
+  if (const auto* first = node.as_integer();
+      first != nullptr && (first->get() == 0 || first->get() == 8)) {
+    return static_cast<LcdCode>(first->get());
+  }
+  const auto* range = node.as_string();
+  if (range == nullptr || (range->get() != "00-07" && range->get() != "08-0F")) {
+    Fail(node, "user_codes must be 0 or 8, the code of the first user character");
+  }
+  return range->get() == "08-0F" ? 8 : 0;
 }
 
 Glyph GlyphOf(const toml::node& node, std::string_view what) {
@@ -151,6 +177,75 @@ std::vector<std::string> Strings(const toml::node& node, std::string_view what) 
   return strings;
 }
 
+std::string Hex(int value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("0x") + kHex[(value >> 4) & 0xF] + kHex[value & 0xF];
+}
+
+// A screen's line_addresses: one for each run of a row (16 × 1 has two a
+// row), each run within its line of display memory (00-27 or 40-67) and
+// apart from the other runs of its controller.
+std::vector<int> LineAddresses(const toml::node& node, const std::string& screen,
+                               DisplaySize size) {
+  struct Placed {
+    std::string row;  // "row 2", or "row 1, columns 9-16" where a row has two runs
+    int controller;
+    int width;
+    int first = 0, last = 0;  // the bytes it takes, 0-79 across the two lines
+  };
+  std::vector<Placed> placed;
+  const std::vector<std::vector<RowRun>> rows = RowRuns(size);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const RowRun& run : rows[r]) {
+      std::string name = "row " + std::to_string(r + 1);
+      if (rows[r].size() > 1) {
+        name += ", columns " + std::to_string(run.column + 1) + "-" +
+                std::to_string(run.column + run.width);
+      }
+      placed.push_back({std::move(name), run.controller, run.width});
+    }
+  }
+  const toml::array* array = node.as_array();
+  if (array == nullptr || array->size() != placed.size()) {
+    Fail(node, "line_addresses must be " + std::to_string(placed.size()) +
+                   " addresses, one for each row (16x1: for each half)");
+  }
+  std::vector<int> addresses;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const toml::node& item = *array->get(i);
+    const auto* value = item.as_integer();
+    if (value == nullptr || value->get() < 0 || value->get() > 0x67 ||
+        (value->get() > 0x27 && value->get() < 0x40)) {
+      Fail(item, "a line address is a display memory address, 0x00-0x27 or 0x40-0x67");
+    }
+    const int address = static_cast<int>(value->get());
+    Placed& run = placed[i];
+    const int line = address & 0x40 ? kDisplayLineLength : 0;
+    run.first = line + (address & 0x3F);
+    run.last = run.first + run.width - 1;
+    const std::string where = "screen " + screen + ", " + run.row + ": ";
+    if (run.last >= line + kDisplayLineLength) {
+      Fail(item, where + std::to_string(run.width) + " characters from " + Hex(address) +
+                     " run past the line of display memory, which ends at " +
+                     Hex((line == 0 ? 0x00 : 0x40) + kDisplayLineLength - 1));
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      const Placed& other = placed[j];
+      if (other.controller == run.controller && run.first <= other.last &&
+          other.first <= run.last) {
+        const auto address_of = [](int at) {
+          return at < kDisplayLineLength ? at : 0x40 + at - kDisplayLineLength;
+        };
+        Fail(item, where + Hex(address) + "-" + Hex(address_of(run.last)) + " overlaps " +
+                       other.row + " at " + Hex(address_of(other.first)) + "-" +
+                       Hex(address_of(other.last)));
+      }
+    }
+    addresses.push_back(address);
+  }
+  return addresses;
+}
+
 ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_size) {
   CheckKeys(entry, {"name", "size", "line_addresses", "rows", "uses"}, " in a screen");
   ScreenSource screen;
@@ -165,21 +260,7 @@ ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_s
   if (const toml::node* size = entry.get("size")) screen.size = SizeOf(*size);
   const DisplaySize size = *ParseDisplaySize(screen.size.empty() ? project_size : screen.size);
   if (const toml::node* addresses = entry.get("line_addresses")) {
-    const toml::array* array = addresses->as_array();
-    std::size_t runs = 0;
-    for (const auto& row : RowRuns(size)) runs += row.size();
-    if (array == nullptr || array->size() != runs) {
-      Fail(*addresses, "line_addresses must be " + std::to_string(runs) +
-                           " addresses, one for each row (16x1: for each half)");
-    }
-    for (const toml::node& item : *array) {
-      const auto* value = item.as_integer();
-      if (value == nullptr || value->get() < 0 || value->get() > 0x67 ||
-          (value->get() > 0x27 && value->get() < 0x40)) {
-        Fail(item, "a line address is a display memory address, 0x00-0x27 or 0x40-0x67");
-      }
-      screen.lineAddresses.push_back(static_cast<int>(value->get()));
-    }
+    screen.lineAddresses = LineAddresses(*addresses, screen.name, size);
   }
   const toml::node* rows = entry.get("rows");
   if (rows == nullptr) Fail(entry, "a screen needs rows = [\"…\", …]");
@@ -202,12 +283,8 @@ ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_s
   return screen;
 }
 
-Project ProjectOf(const toml::table& root) {
-  CheckKeys(root,
-            {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
-             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar"},
-            "");
-  Project project;
+// The settings: the keys of the file's root but its tables and the bank.
+void ReadSettings(const toml::table& root, ProjectSettings& project) {
   if (const toml::node* format = root.get("format")) {
     project.format = String(*format, "format");
     if (FindOutputFormat(project.format) == nullptr) {
@@ -229,9 +306,7 @@ Project ProjectOf(const toml::table& root) {
     project.foldCase = Boolean(*fold, "fold_case");
   if (const toml::node* plan = root.get("plan")) project.plan = Boolean(*plan, "plan");
   if (const toml::node* size = root.get("size")) project.size = SizeOf(*size);
-  if (const toml::node* fallback = root.get("fallback")) {
-    project.fallback = Boolean(*fallback, "fallback");
-  }
+  if (const toml::node* fallback = root.get("fallback")) project.fallback = Fallback(*fallback);
   if (const toml::node* symbols = root.get("rom_symbols")) {
     project.romSymbols = Boolean(*symbols, "rom_symbols");
   }
@@ -239,111 +314,148 @@ Project ProjectOf(const toml::table& root) {
     project.font = String(*font, "font");
     if (project.font.empty()) Fail(*font, "font must name a font file");
   }
-  if (const toml::node* codes = root.get("user_codes")) {
-    const std::string range = String(*codes, "user_codes");
-    if (range != "00-07" && range != "08-0F") {
-      Fail(*codes, "user_codes must be \"00-07\" or \"08-0F\"");
-    }
-    project.userCodeBase = range == "08-0F" ? 8 : 0;
+  if (const toml::node* codes = root.get("user_codes")) project.userCodeBase = UserCodes(*codes);
+}
+
+CharacterBank BankOf(const toml::node& bank) {
+  const toml::array* glyphs = bank.as_array();
+  if (glyphs == nullptr) Fail(bank, "bank must be an array of glyph art: bank = ['''…''', …]");
+  if (glyphs->size() > kUserCharacters) {
+    Fail(bank, "bank has " + std::to_string(glyphs->size()) +
+                   " glyphs: the display has eight user characters");
   }
-  if (const toml::node* bank = root.get("bank")) {
-    const toml::array* glyphs = bank->as_array();
-    if (glyphs == nullptr) Fail(*bank, "bank must be an array of glyph art: bank = ['''…''', …]");
-    if (glyphs->size() > kUserCharacters) {
-      Fail(*bank, "bank has " + std::to_string(glyphs->size()) +
-                      " glyphs: the display has eight user characters");
-    }
-    for (std::size_t slot = 0; slot < glyphs->size(); ++slot) {
-      project.bank[slot] = GlyphOf(*glyphs->get(slot), "bank glyph " + std::to_string(slot));
-    }
+  CharacterBank read{};
+  for (std::size_t slot = 0; slot < glyphs->size(); ++slot) {
+    read[slot] = GlyphOf(*glyphs->get(slot), "bank glyph " + std::to_string(slot));
   }
-  const OutputFormat& format = *FindOutputFormat(project.format);
-  if (const toml::node* tables = root.get("table")) {
-    const toml::array* entries = tables->as_array();
-    if (entries == nullptr) Fail(*tables, "table must be written [[table]]");
-    LabelSet labels(format);
-    for (const toml::node& node : *entries) {
-      const toml::table* entry = node.as_table();
-      if (entry == nullptr) Fail(node, "table must be written [[table]]");
-      TableSource source = TableOfNode(*entry, format);
-      if (const auto index = labels.Add(source.label)) {
-        const TableSource& earlier = project.tables[*index];
-        if (earlier.label == source.label)
-          Fail(*entry, "a second table named '" + source.label + "'");
-        Fail(*entry, "the tables '" + earlier.label + "' and '" + source.label +
-                         "' are one label for " + std::string(format.tool) +
-                         ", which reads labels without regard to case");
-      }
-      project.tables.push_back(std::move(source));
+  return read;
+}
+
+// The [[table]] entries, no two labels one for the format's tool.
+std::vector<TableSource> TablesOfRoot(const toml::node& tables, const OutputFormat& format) {
+  const toml::array* entries = tables.as_array();
+  if (entries == nullptr) Fail(tables, "table must be written [[table]]");
+  std::vector<TableSource> read;
+  LabelSet labels(format);
+  for (const toml::node& node : *entries) {
+    const toml::table* entry = node.as_table();
+    if (entry == nullptr) Fail(node, "table must be written [[table]]");
+    TableSource source = TableOfNode(*entry, format);
+    if (const auto index = labels.Add(source.label)) {
+      const TableSource& earlier = read[*index];
+      if (earlier.label == source.label)
+        Fail(*entry, "a second table named '" + source.label + "'");
+      Fail(*entry, "the tables '" + earlier.label + "' and '" + source.label +
+                       "' are one label for " + std::string(format.tool) +
+                       ", which reads labels without regard to case");
     }
+    read.push_back(std::move(source));
   }
-  if (const toml::node* screens = root.get("screen")) {
-    const toml::array* entries = screens->as_array();
-    if (entries == nullptr) Fail(*screens, "screen must be written [[screen]]");
-    LabelSet names(format);
-    for (const toml::node& node : *entries) {
-      const toml::table* entry = node.as_table();
-      if (entry == nullptr) Fail(node, "screen must be written [[screen]]");
-      ScreenSource screen = ScreenOfNode(*entry, project.size);
-      if (names.Add(screen.name)) Fail(*entry, "a second screen named '" + screen.name + "'");
-      project.screens.push_back(std::move(screen));
-    }
+  return read;
+}
+
+// The [[screen]] entries, each name once.
+std::vector<ScreenSource> ScreensOfRoot(const toml::node& screens, const OutputFormat& format,
+                                        const std::string& project_size) {
+  const toml::array* entries = screens.as_array();
+  if (entries == nullptr) Fail(screens, "screen must be written [[screen]]");
+  std::vector<ScreenSource> read;
+  LabelSet names(format);
+  for (const toml::node& node : *entries) {
+    const toml::table* entry = node.as_table();
+    if (entry == nullptr) Fail(node, "screen must be written [[screen]]");
+    ScreenSource screen = ScreenOfNode(*entry, project_size);
+    if (names.Add(screen.name)) Fail(*entry, "a second screen named '" + screen.name + "'");
+    read.push_back(std::move(screen));
   }
-  std::vector<std::string> pictures;  // the big fonts' and bars' names, one of each
-  const auto name_of = [&](const toml::table& entry, std::string_view what) {
+  return read;
+}
+
+// The names of a project's big fonts and bars, one of each.
+class PartNames {
+ public:
+  std::string Read(const toml::table& entry, std::string_view what) {
     const toml::node* name = entry.get("name");
     if (name == nullptr) Fail(entry, "a " + std::string(what) + " needs a name");
     std::string text = String(*name, "name");
     if (!IsTableLabel(text)) Fail(*name, "'" + text + "' is no name for tables");
-    if (std::find(pictures.begin(), pictures.end(), text) != pictures.end()) {
-      Fail(*name, "a second big font or bar named '" + text + "'");
-    }
-    pictures.push_back(text);
+    if (Has(text)) Fail(*name, "a second big font or bar named '" + text + "'");
+    names_.push_back(text);
     return text;
-  };
-  const auto integer = [&](const toml::table& entry, std::string_view key, int first, int last,
-                           int fallback) {
-    const toml::node* node = entry.get(key);
-    if (node == nullptr) return fallback;
-    const auto* value = node->as_integer();
-    if (value == nullptr || value->get() < first || value->get() > last) {
-      Fail(*node, std::string(key) + " must be a number from " + std::to_string(first) + " to " +
-                      std::to_string(last));
+  }
+  bool Has(const std::string& name) const {
+    return std::find(names_.begin(), names_.end(), name) != names_.end();
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// A whole number of an entry from first to last; fallback when left out.
+int Integer(const toml::table& entry, std::string_view key, int first, int last, int fallback) {
+  const toml::node* node = entry.get(key);
+  if (node == nullptr) return fallback;
+  const auto* value = node->as_integer();
+  if (value == nullptr || value->get() < first || value->get() > last) {
+    Fail(*node, std::string(key) + " must be a number from " + std::to_string(first) + " to " +
+                    std::to_string(last));
+  }
+  return static_cast<int>(value->get());
+}
+
+BigFontSource BigFontOfNode(const toml::table& entry, PartNames& names) {
+  CheckKeys(entry, {"name", "size", "chars", "slots"}, " in a bigfont");
+  BigFontSource font;
+  font.name = names.Read(entry, "bigfont");
+  if (const toml::node* size = entry.get("size")) font.size = String(*size, "size");
+  const toml::node* chars = entry.get("chars");
+  if (chars == nullptr) Fail(entry, "a bigfont needs chars = '''…''' (a line '= X' before each)");
+  font.chars = String(*chars, "chars");
+  if (auto problem = BigFontProblem(font)) Fail(*chars, *problem);
+  font.slotLimit = Integer(entry, "slots", 1, 8, 8);
+  return font;
+}
+
+BarSource BarOfNode(const toml::table& entry, PartNames& names) {
+  CheckKeys(entry, {"name", "kind", "width", "height"}, " in a bar");
+  BarSource bar;
+  bar.name = names.Read(entry, "bar");
+  if (const toml::node* kind = entry.get("kind")) {
+    const std::string text = String(*kind, "kind");
+    if (text != "horizontal" && text != "vertical") {
+      Fail(*kind, "a bar's kind is horizontal or vertical");
     }
-    return static_cast<int>(value->get());
-  };
+    bar.vertical = text == "vertical";
+  }
+  bar.width = Integer(entry, "width", 1, 40, 1);
+  bar.height = Integer(entry, "height", 1, 4, 1);
+  return bar;
+}
+
+Project ProjectOf(const toml::table& root) {
+  CheckKeys(root,
+            {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
+             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar"},
+            "");
+  Project project;
+  ReadSettings(root, project);
+  if (const toml::node* bank = root.get("bank")) project.bank = BankOf(*bank);
+  const OutputFormat& format = *FindOutputFormat(project.format);
+  if (const toml::node* tables = root.get("table")) project.tables = TablesOfRoot(*tables, format);
+  const toml::node* screens = root.get("screen");
+  if (screens != nullptr) project.screens = ScreensOfRoot(*screens, format, project.size);
+  PartNames parts;
   for (const toml::table* entry : TablesOf(root, "bigfont")) {
-    CheckKeys(*entry, {"name", "size", "chars", "slots"}, " in a bigfont");
-    BigFontSource font;
-    font.name = name_of(*entry, "bigfont");
-    if (const toml::node* size = entry->get("size")) font.size = String(*size, "size");
-    const toml::node* chars = entry->get("chars");
-    if (chars == nullptr)
-      Fail(*entry, "a bigfont needs chars = '''…''' (a line '= X' before each)");
-    font.chars = String(*chars, "chars");
-    if (auto problem = BigFontProblem(font)) Fail(*chars, *problem);
-    font.slotLimit = integer(*entry, "slots", 1, 8, 8);
-    project.bigfonts.push_back(std::move(font));
+    project.bigfonts.push_back(BigFontOfNode(*entry, parts));
   }
   for (const toml::table* entry : TablesOf(root, "bar")) {
-    CheckKeys(*entry, {"name", "kind", "width", "height"}, " in a bar");
-    BarSource bar;
-    bar.name = name_of(*entry, "bar");
-    if (const toml::node* kind = entry->get("kind")) {
-      const std::string text = String(*kind, "kind");
-      if (text != "horizontal" && text != "vertical") {
-        Fail(*kind, "a bar's kind is horizontal or vertical");
-      }
-      bar.vertical = text == "vertical";
-    }
-    bar.width = integer(*entry, "width", 1, 40, 1);
-    bar.height = integer(*entry, "height", 1, 4, 1);
-    project.bars.push_back(std::move(bar));
+    project.bars.push_back(BarOfNode(*entry, parts));
   }
+  // What a screen uses is one of them.
   for (std::size_t s = 0; s < project.screens.size(); ++s) {
     for (const std::string& used : project.screens[s].uses) {
-      if (std::find(pictures.begin(), pictures.end(), used) == pictures.end()) {
-        Fail(*root.get("screen")->as_array()->get(s),
+      if (!parts.Has(used)) {
+        Fail(*screens->as_array()->get(s),
              "screen " + project.screens[s].name + " uses '" + used + "', no big font or bar");
       }
     }
@@ -423,8 +535,13 @@ std::string TomlGlyph(const Glyph& glyph) {
 }
 
 std::string TomlBank(const CharacterBank& bank) {
+  // Slots are positional: the empty ones before a drawn one stay, those
+  // after the last drawn one are left out.
+  std::size_t drawn = bank.size();
+  while (drawn > 0 && bank[drawn - 1] == Glyph{}) --drawn;
+  if (drawn == 0) return "[]";
   std::string out = "[\n";
-  for (const Glyph& glyph : bank) out += TomlGlyph(glyph) + ",\n";
+  for (std::size_t slot = 0; slot < drawn; ++slot) out += TomlGlyph(bank[slot]) + ",\n";
   return out + "]";
 }
 
@@ -465,11 +582,7 @@ std::string TomlScreen(const ScreenSource& screen) {
   if (!screen.lineAddresses.empty()) {
     out.append("line_addresses = [");
     for (std::size_t i = 0; i < screen.lineAddresses.size(); ++i) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      const int address = screen.lineAddresses[i];
-      out.append(i > 0 ? ", 0x" : "0x")
-          .append(1, kHex[address >> 4])
-          .append(1, kHex[address & 0xF]);
+      out.append(i > 0 ? ", " : "").append(Hex(screen.lineAddresses[i]));
     }
     out.append("]\n");
   }
@@ -503,9 +616,12 @@ std::span<const SettingKey> SettingKeys() {
       {"fold_case", [](const ProjectSettings& s) { return TomlBool(s.foldCase); }, false},
       {"plan", [](const ProjectSettings& s) { return TomlBool(s.plan); }, false},
       {"size", [](const ProjectSettings& s) { return TomlString(s.size); }, false},
-      {"fallback", [](const ProjectSettings& s) { return TomlBool(s.fallback); }, false},
-      {"user_codes",
-       [](const ProjectSettings& s) { return TomlString(s.userCodeBase == 8 ? "08-0F" : "00-07"); },
+      {"fallback",
+       [](const ProjectSettings& s) {
+         return s.fallback ? TomlString(kLookAlike) : TomlBool(false);
+       },
+       false},
+      {"user_codes", [](const ProjectSettings& s) { return std::to_string(s.userCodeBase); },
        false},
       {"rom_symbols", [](const ProjectSettings& s) { return TomlBool(s.romSymbols); }, false},
       {"font", [](const ProjectSettings& s) { return TomlString(s.font); }, false},

@@ -25,8 +25,9 @@
 //   # glyph = '''…'''          # glyph; cgram writes the bank
 //
 //   size = "20x4"              # the module, for screens (16x2 when left out)
-//   fallback = true            # a screen short of user characters takes look-alikes
-//   user_codes = "08-0F"       # user characters as codes 8-15, not 0-7
+//   fallback = "look-alike"    # a screen short of user characters takes look-alikes
+//                              # (true reads the same)
+//   user_codes = 8             # user characters as codes 8-15, not 0-7 (or "08-0F")
 //
 //   [[screen]]
 //   name = "MENU"              # its tables: MENU_TEXT, MENU_CGRAM, MENU_SLOTS
@@ -137,8 +138,8 @@ std::string ProjectToml(const Project& project);
 
 // The values of a project file as it writes them: a basic string, true or
 // false, glyph art as a multi-line literal string, the bank as an array of
-// them, a table's content (its texts, text or glyph; empty for cgram), and a
-// whole [[table]].
+// them up to its last drawn slot, a table's content (its texts, text or
+// glyph; empty for cgram), and a whole [[table]].
 std::string TomlString(std::string_view text);
 inline std::string TomlBool(bool on) {
   return on ? "true" : "false";

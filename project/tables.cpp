@@ -199,6 +199,60 @@ WrittenTable MakeTable(const TableSource& source, const TableSettings& settings)
   return written;
 }
 
+namespace {
+
+// "1 символ", "3 символа", "5 символов".
+std::string Characters(std::size_t n) {
+  const std::size_t tens = n % 100, ones = n % 10;
+  const char* word = "символов";
+  if (tens < 11 || tens > 14) {
+    if (ones == 1) word = "символ";
+    if (ones >= 2 && ones <= 4) word = "символа";
+  }
+  return std::to_string(n) + " " + word;
+}
+
+}  // namespace
+
+void WriteSlotLoads(TableWriter& writer, const SlotLoads& loads) {
+  const std::size_t count = loads.loads.size();
+  writer.Begin(loads.header, loads.label, false, 1 + count, 1 + (1 + kGlyphRows) * count);
+  const auto count_byte = static_cast<LcdCode>(count);
+  writer.Row({&count_byte, 1}, Characters(count));
+  for (const SlotLoad& load : loads.loads) {
+    std::array<LcdCode, 1 + kGlyphRows> bytes{};
+    bytes[0] = static_cast<LcdCode>(0x40 | (load.slot * 8));
+    const GlyphRows rows = RowsOf(load.glyph);
+    std::copy(rows.begin(), rows.end(), bytes.begin() + 1);
+    writer.Row(bytes, load.comment);
+  }
+  writer.End();
+}
+
+std::string WriteSlotRecords(const SlotLoads& loads) {
+  const OutputFormat& arduino = *FindOutputFormat("arduino");
+  std::string out;
+  const ListingSink sink = [&](std::string_view lines) { out.append(lines); };
+  TableWriter writer(arduino, {}, sink);
+  writer.Comment(loads.header);
+  std::string lines = "struct { byte slot; byte rows[8]; } " + loads.label + "[" +
+                      std::to_string(loads.loads.size()) + "] = {\n";
+  for (const SlotLoad& load : loads.loads) {
+    lines.append(arduino.dataPrefix).append("{").append(std::to_string(load.slot)).append(", {");
+    const GlyphRows rows = RowsOf(load.glyph);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (r > 0) lines.append(arduino.separator);
+      lines += 'B';  // Arduino's binary.h: B and the row's five dots
+      for (int bit = kGlyphColumns - 1; bit >= 0; --bit) lines += (rows[r] >> bit) & 1 ? '1' : '0';
+    }
+    lines.append("}},").append(arduino.commentBefore).append(arduino.commentStart);
+    lines.append(load.comment).append("\n");
+  }
+  writer.Raw(lines + "};\n");
+  writer.Flush();
+  return out;
+}
+
 std::string Flag::Text() const {
   std::string text;
   if (!table.empty()) text.append("table ").append(table).append(": ");

@@ -97,6 +97,29 @@ TableFacts WriteTableTo(const TableSource& source, const TableSettings& settings
 // string tables' texts, the array's groups with their filler, glyph rows).
 Table TableOf(const TableSource& source, const TextOptions& options);
 
+// Glyphs to load into given slots, each with its comment: what a screen
+// loads, or the user characters of a big font or bar that the screens place
+// away from slot 0.
+struct SlotLoad {
+  int slot = 0;
+  Glyph glyph;
+  std::string comment;  // echoed already (CommentEcho)
+};
+struct SlotLoads {
+  std::string header;
+  std::string label;
+  std::vector<SlotLoad> loads;
+};
+
+// Their table, written with writer: a count, then each glyph as its CGRAM
+// address 0x40 | slot · 8 and its eight rows.
+void WriteSlotLoads(TableWriter& writer, const SlotLoads& loads);
+
+// The same for arduino, in the order given: an array of {slot, rows}
+// records, each one createChar(slot, rows), the array's size their count.
+// Never empty: C has no array of none.
+std::string WriteSlotRecords(const SlotLoads& loads);
+
 // A string that is not as expected, or a letter the plan found no slot for.
 struct Flag {
   std::string table;   // the table's label; empty for the plan

@@ -5,6 +5,7 @@
 #include "codes/format.h"
 #include "codes/text_encoding.h"
 #include "project/bigfont.h"
+#include "project/preview.h"
 
 namespace lcd {
 namespace {
@@ -34,6 +35,7 @@ Workspace::~Workspace() = default;
 
 void Workspace::Changed() {
   reading_.reset();
+  screens_.reset();
 }
 
 void Workspace::SetSettings(const ProjectSettings& settings) {
@@ -60,15 +62,16 @@ const RomReading& Workspace::Reading() const {
   if (reading_ != nullptr) return *reading_;
   const RomProfile* rom = FindRomProfile(project_.rom);
   if (rom == nullptr) rom = FindRomProfile(kDefaultRom);
-  // A plan reads the project's tables in the file's order, then the pages
-  // whose kind the project lacks, in page order.
+  // A plan reads what saving writes: the project's tables in the file's
+  // order, then the pages it adds, in page order. Before any project the
+  // pages are all the work there is.
   std::vector<std::string_view> texts;
   if (project_.plan) {
     for (const TableSource& table : project_.tables) {
       texts.insert(texts.end(), table.texts.begin(), table.texts.end());
     }
     for (std::size_t page = 0; pages_ && page < kPages.size(); ++page) {
-      if (PageTableIndex(kPages[page])) continue;
+      if (has_project_ && !AddedPage(page)) continue;
       texts.insert(texts.end(), own_[page].texts.begin(), own_[page].texts.end());
     }
   }
@@ -105,10 +108,14 @@ std::string Workspace::FreeLabel(const Project& project, TableKind kind) const {
   return label;
 }
 
+bool Workspace::AddedPage(std::size_t page) const {
+  return !PageTableIndex(kPages[page]) && own_changed_[page];
+}
+
 Project Workspace::ToSave() const {
   Project project = project_;
   for (std::size_t page = 0; pages_ && page < kPages.size(); ++page) {
-    if (PageTableIndex(kPages[page]) || !own_changed_[page]) continue;
+    if (!AddedPage(page)) continue;
     TableSource table = own_[page];
     table.label = FreeLabel(project, table.kind);
     project.tables.push_back(std::move(table));
@@ -269,17 +276,17 @@ Workspace::Shown Workspace::Preview(TableKind page, DisplaySize size, int offset
   };
   // The pages' texts go into display memory as a firmware writes them: the
   // two strings at the starts of its lines, the array text as one run from
-  // 00 (on a 20 × 4 it shows on rows 1, 3, 2, 4).
-  DisplayMemory memory(size);
+  // 00 (on a 20 × 4 it shows on rows 1, 3, 2, 4). A line's text beyond the
+  // memory's 80 bytes shows no more.
   constexpr std::size_t kMemory = 2 * kDisplayLineLength;
-  const auto all = kMemory;  // a line's text beyond the memory's size shows no more
-  int shift = 0;
+  std::vector<WrittenLine> lines;
+  int shifts = 0;
   switch (page) {
     case TableKind::TwoLine:
     case TableKind::RunningLine:
-      memory.Write(0, 0x00, codes_of(text(0), all));
-      memory.Write(0, 0x40, codes_of(text(1), all));
-      if (page == TableKind::RunningLine) shift = offset;
+      lines.push_back({0x00, codes_of(text(0), kMemory)});
+      lines.push_back({0x40, codes_of(text(1), kMemory)});
+      if (page == TableKind::RunningLine) shifts = offset;
       break;
     default: {
       // Only what fits is read: a megabyte of text is not read to its end.
@@ -289,26 +296,34 @@ Workspace::Shown Workspace::Preview(TableKind page, DisplaySize size, int offset
         while (cut > 0 && (static_cast<unsigned char>(start[cut]) & 0xC0) == 0x80) --cut;
         start = start.substr(0, cut);
       }
-      memory.Write(0, 0x00, codes_of(start, kMemory));
+      lines.push_back({0x00, codes_of(start, kMemory)});
       break;
     }
   }
-  shown.text = memory.Shown({shift, 0});
+  lcd::Preview preview =
+      PreviewWritten(lines, shifts, size, ShownBank(), Reading().Profile().Glyphs());
+  shown.cells = std::move(preview.cells);
+  shown.text = std::move(preview.text);
   return shown;
 }
 
 // --- writing
 
 WrittenTable Workspace::WriteBank() const {
+  return WriteBank(ShownBank(), "");
+}
+
+WrittenTable Workspace::WriteBank(const CharacterBank& glyphs, std::string_view suffix) const {
   TableSource bank;
   bank.kind = TableKind::Cgram;
-  bank.bank = ShownBank();
+  bank.bank = glyphs;
   for (const TableSource& table : project_.tables) {
     if (table.kind == TableKind::Cgram) {
       bank.label = table.label;
       break;
     }
   }
+  if (!suffix.empty()) bank.label = LabelOf(bank) + std::string(suffix);
   return MakeTable(bank, SettingsFor(TableKind::Cgram));
 }
 
@@ -338,6 +353,12 @@ std::vector<Flag> Workspace::PlanFlags() const {
   return flags;
 }
 
+const ScreenPlan& Workspace::Screens() const {
+  if (screens_ == nullptr)
+    screens_ = std::make_unique<ScreenPlan>(PlanScreens(project_, Reading()));
+  return *screens_;
+}
+
 std::vector<std::string> Workspace::OutputLabels() const {
   std::vector<std::string> labels;
   bool has_bank = false;
@@ -346,8 +367,9 @@ std::vector<std::string> Workspace::OutputLabels() const {
     has_bank |= table.kind == TableKind::Cgram;
   }
   if (project_.plan && !has_bank) labels.emplace_back(kCgramLabel);
-  for (const Picture& picture : PlanPictures(project_, Reading().Profile().Glyphs()).pictures) {
-    for (const Table& table : picture.tables) labels.push_back(table.label);
+  for (const PlacedPart& part : Screens().parts) {
+    if (part.loads) labels.push_back(part.loads->label);
+    for (const Table& table : part.tables) labels.push_back(table.label);
   }
   for (const ScreenSource& screen : project_.screens) {
     const auto size = ParseDisplaySize(screen.size.empty() ? project_.size : screen.size);
@@ -382,7 +404,6 @@ std::optional<std::string> Workspace::BuildProblem() const {
     }
     return problem;
   }
-  if (auto problem = PlanPictures(project_, Reading().Profile().Glyphs()).problem) return problem;
   // Screens load the user characters as each one is shown: a table whose
   // letters would need planned slots would find them reloaded under it.
   if (!project_.screens.empty() && project_.plan) {
@@ -424,19 +445,22 @@ BuildOutput Workspace::Build(std::string_view source) const {
   // The big fonts and bars, then the screens, each set up from the one
   // before it.
   const OutputFormat& screen_format = FormatFor(format, TableKind::Array);
-  for (const Picture& picture : PlanPictures(project_, Reading().Profile().Glyphs()).pictures) {
-    for (const Table& table : picture.tables) {
-      output.text.append("\n").append(WriteTable(table, screen_format, {project_.progmem}));
+  const ScreenPlan& screens = Screens();
+  for (const PlacedPart& part : screens.parts) {
+    for (const std::string& text : WritePartTables(part, format, {project_.progmem})) {
+      output.text.append("\n").append(text);
     }
-    output.flags.insert(output.flags.end(), picture.flags.begin(), picture.flags.end());
+    output.flags.insert(output.flags.end(), part.flags.begin(), part.flags.end());
   }
-  const ScreenPlan screens = PlanScreens(project_, Reading());
-  for (std::size_t s = 0; s < screens.screens.size(); ++s) {
-    const PlannedScreen& screen = screens.screens[s];
-    const std::string previous = s == 0 ? std::string() : screens.screens[s - 1].name;
-    for (const Table& table : ScreenTables(screen, previous)) {
-      output.text.append("\n").append(WriteTable(table, screen_format, {project_.progmem}));
-    }
+  // The screens' tables are most of a large build: counted first, so that
+  // the text takes their room once instead of growing by copies of itself.
+  const WriteOptions options{project_.progmem};
+  std::size_t size = 0;
+  WriteScreenTables(screens, screen_format, options,
+                    [&](std::string_view lines) { size += lines.size(); });
+  output.text.reserve(output.text.size() + size);
+  WriteScreenTables(screens, screen_format, options, sink);
+  for (const PlannedScreen& screen : screens.screens) {
     output.flags.insert(output.flags.end(), screen.flags.begin(), screen.flags.end());
     output.notes.insert(output.notes.end(), screen.notes.begin(), screen.notes.end());
   }

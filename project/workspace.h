@@ -102,28 +102,37 @@ class Workspace {
   std::string PageLabel(TableKind kind) const;
   WrittenTable WritePage(TableKind kind) const;
 
-  // What the display shows of a page: the two strings, the running line
-  // after offset shift commands, or the start of the array text; and the
-  // characters in them without a display code, in order, each once.
+  // What the module shows of a page, played into its model as a firmware
+  // writes it (PreviewWritten): the two strings at the starts of the lines,
+  // the running line moved by offset display shifts, or the start of the
+  // array text, with the shown bank in CGRAM; and the characters in them
+  // without a display code, in order, each once.
   struct Shown {
-    DisplayText text;
+    CellPicture cells;  // the glyph each cell shows
+    DisplayText text;   // the code under each cell
     std::vector<char32_t> unmapped;
   };
   Shown Preview(TableKind page, DisplaySize size, int offset) const;
 
   // --- writing
   // The shown bank as a TBL_CGRAM table in the chosen format, under the
-  // project's cgram table's label when it has one.
+  // project's cgram table's label when it has one; or another bank, under
+  // that label with suffix.
   WrittenTable WriteBank() const;
+  WrittenTable WriteBank(const CharacterBank& bank, std::string_view suffix) const;
   // The index-th table of the project, as it is made.
   TableFacts WriteProjectTable(std::size_t index, const ListingSink& sink) const;
   // The flags of one written table.
   std::vector<Flag> FlagsOf(const TableSource& table, const TableFacts& facts) const;
   std::vector<Flag> PlanFlags() const;
+  // The screens as the build plans them, with their big fonts and bars; and
+  // their problem, where they cannot show those (ScreenPlan::problem).
+  const ScreenPlan& Screens() const;
   // Why the project cannot be built: a label its format's tool refuses, two
   // labels of one output that are one (the tables', the planned TBL_CGRAM's,
-  // the screens'), or a table that needs planned user characters beside
-  // screens that load their own; the first problem, or none.
+  // the big fonts', bars' and screens'), or a table that needs planned user
+  // characters beside screens that load their own; the first problem, or
+  // none. Besides it, Screens().problem.
   std::optional<std::string> BuildProblem() const;
   // Every table of the project in its order under a header comment that
   // names source, and the planned TBL_CGRAM when the project has no cgram
@@ -133,6 +142,9 @@ class Workspace {
  private:
   // The project's table that a page shows, or nothing.
   std::optional<std::size_t> PageTableIndex(TableKind kind) const;
+  // Whether saving adds the page's table to the project: its kind is not
+  // the project's, and the user changed it. The plan reads it then too.
+  bool AddedPage(std::size_t page) const;
   TableSource& PageSource(TableKind kind);
   void Changed();  // texts, the bank or the settings changed: read anew
   TableSettings SettingsFor(TableKind kind) const;
@@ -147,6 +159,7 @@ class Workspace {
   std::array<TableSource, kPages.size()> start_{};  // what they start with
   std::array<bool, kPages.size()> own_changed_{};
   mutable std::unique_ptr<RomReading> reading_;  // made when first asked for after a change
+  mutable std::unique_ptr<ScreenPlan> screens_;  // the same
   std::shared_ptr<const BitmapFont> font_;
 };
 

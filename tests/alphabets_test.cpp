@@ -15,6 +15,8 @@
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
 #include "project/workspace.h"
+#include "tests/data_files.h"
+#include "tests/requirements.h"
 
 namespace lcd {
 namespace {
@@ -67,17 +69,15 @@ TEST(RomSymbols, TheMapAgreesWithTheCyrillicRomsGlyphs) {
   const DisplayCodeTable& off = FindRomProfile("cyrillic")->Codes();
   const DisplayCodeTable& on = FindRomProfile("cyrillic")->CodesFor(false, true);
   // Every entry is a character the code table leaves out, on a glyph the ROM has.
-  const DisplayCodeTable extra = ParseCodeMap(DataFile("cyrillic-extra-map"));
-  int entries = 0;
-  for (char32_t c = 0; c < extra.Size(); ++c) {
-    if (!extra.Has(c)) continue;
-    ++entries;
-    EXPECT_FALSE(off.Has(c)) << static_cast<unsigned>(c);
-    EXPECT_EQ(on(c), extra(c));
-    EXPECT_TRUE(CyrillicGlyphs().Has(extra(c)));
-    EXPECT_GE(Dots(CyrillicGlyph(extra(c)), 0, 7), 2) << static_cast<unsigned>(c);
+  const auto extra = test::DataMap("cyrillic-extra-map.txt");
+  for (const auto& [point, code] : extra) {
+    const auto c = static_cast<char32_t>(point);
+    EXPECT_FALSE(off.Has(c)) << point;
+    EXPECT_EQ(on(c), code) << point;
+    EXPECT_TRUE(CyrillicGlyphs().Has(static_cast<LcdCode>(code)));
+    EXPECT_GE(Dots(CyrillicGlyph(static_cast<LcdCode>(code)), 0, 7), 2) << point;
   }
-  EXPECT_GE(entries, 20);
+  EXPECT_GE(extra.size(), 20u);
   // The shapes that tell the entries apart.
   EXPECT_EQ(on(U'«'), 0xC8);
   EXPECT_EQ(on(U'»'), 0xC9);
@@ -147,9 +147,11 @@ std::string Utf8(char32_t c) {
 }
 
 TEST(Alphabets, EveryLetterShowsOnEveryRom) {
-  const std::map<char32_t, char32_t> twins = {{U'І', U'I'}, {U'і', U'i'}, {U'Ј', U'J'},
-                                              {U'ј', U'j'}, {U'Ѕ', U'S'}, {U'ѕ', U's'},
-                                              {U'Һ', U'h'}, {U'һ', U'h'}};
+  // Written with the code of the Latin letter of their shape, its ASCII code.
+  const std::map<char32_t, char> twins = {{U'І', 'I'}, {U'і', 'i'}, {U'Ј', 'J'}, {U'ј', 'j'},
+                                          {U'Ѕ', 'S'}, {U'ѕ', 's'}, {U'Һ', 'h'}, {U'һ', 'h'}};
+  const auto rom = test::DataGlyphs("cyrillic-rom-5x8.txt");
+  const auto drawn = test::DataGlyphs("cyrillic-letters-5x8.txt");
   for (const auto& alphabet : kAlphabets) {
     for (const RomProfile* profile : RomProfiles()) {
       const DisplayCodeTable& codes = profile->CodesFor(false, true);
@@ -157,18 +159,21 @@ TEST(Alphabets, EveryLetterShowsOnEveryRom) {
         const std::string where =
             std::string(alphabet.language) + " " + std::string(profile->Name()) + " " + Utf8(c);
         if (const auto twin = twins.find(c); twin != twins.end()) {
-          EXPECT_EQ(codes(c), profile->Codes()(twin->second)) << where;
+          EXPECT_EQ(codes(c), twin->second) << where;
           continue;
         }
         if (codes.Has(c)) continue;  // the ROM's own letter
-        // Else the plan draws it: the Cyrillic ROM's glyph, or the one drawn
-        // for the program where the Cyrillic ROM lacks the letter.
+        // Else the plan draws it: the Cyrillic ROM's glyph at the letter's
+        // code, or the one drawn for the program where the ROM lacks it.
         const UserCharacterPlan plan =
             PlanUserCharacters({Utf8(c)}, codes, CharacterBank{}, {}, {true, nullptr});
         ASSERT_EQ(plan.planned.size(), 1u) << where;
-        const Glyph expected = DisplayCodes().Has(c) ? CyrillicGlyph(DisplayCodes()(c))
-                                                     : DrawnLetter(c).value_or(Glyph{});
-        EXPECT_EQ(plan.bank[0], expected) << where;
+        const bool on_the_rom = DisplayCodes().Has(c);
+        const auto& glyphs = on_the_rom ? rom : drawn;
+        const auto expected = glyphs.find(on_the_rom ? static_cast<unsigned>(DisplayCodes()(c))
+                                                     : static_cast<unsigned>(c));
+        ASSERT_NE(expected, glyphs.end()) << where;
+        EXPECT_EQ(RowsOf(plan.bank[0]), expected->second) << where;
         EXPECT_NE(plan.bank[0], Glyph{}) << where;
       }
       // A pangram with the plan: each character gets a code or a slot, or
@@ -225,7 +230,7 @@ std::shared_ptr<const BitmapFont> Font(const char* name) {
 }
 
 TEST(BitmapFonts, MiscFixedGlyphsSitOnTheRomsBaseline) {
-  if (!std::filesystem::exists(kMisc / "5x8.pcf.gz")) GTEST_SKIP() << "no xfonts-base";
+  LCD_REQUIRE(test::MissingFile(kMisc / "5x8.pcf.gz", "xfonts-base"));
   const auto font = Font("5x8.pcf.gz");
   ASSERT_NE(font, nullptr);
   // A capital stands on row 6, as the ROM's; g's tail is on row 7.
@@ -249,7 +254,8 @@ TEST(BitmapFonts, MiscFixedGlyphsSitOnTheRomsBaseline) {
       {"Łódź"}, FindRomProfile("japanese-a00")->Codes(), CharacterBank{}, {}, {false, font.get()});
   ASSERT_FALSE(plan.planned.empty());
   EXPECT_EQ(plan.planned[0].first, U'Ł');
-  EXPECT_EQ(plan.bank[0], font->Draw(U'Ł')->glyph);
+  // Ł as the font's bitmap has it, standing on row 6.
+  EXPECT_EQ(GlyphArt(plan.bank[0]), ".....\n.#...\n.##..\n##...\n.#...\n.#...\n.####\n.....\n");
 }
 
 TEST(BitmapFonts, AFontWithoutABitmapStrikeIsRefused) {
@@ -257,7 +263,7 @@ TEST(BitmapFonts, AFontWithoutABitmapStrikeIsRefused) {
   ASSERT_TRUE(std::holds_alternative<std::string>(garbage));
   EXPECT_THAT(std::get<std::string>(garbage), HasSubstr("not a font"));
   const std::filesystem::path outline = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (!std::filesystem::exists(outline)) GTEST_SKIP() << "no DejaVu";
+  LCD_REQUIRE(test::MissingFile(outline, "fonts-dejavu-core"));
   const auto refused = BitmapFont::Load(ReadBytes(outline));
   ASSERT_TRUE(std::holds_alternative<std::string>(refused));
   EXPECT_THAT(std::get<std::string>(refused), HasSubstr("without a bitmap strike"));
@@ -290,19 +296,24 @@ TEST(Import, EveryFormatsBankReadsBack) {
 
 TEST(Import, HandWrittenTablesAndTheirErrors) {
   // Every notation, comments, labels, keywords and sizes that are no values.
-  const auto read = ParseTableValues(
+  const std::string text =
       "#include <avr/pgmspace.h>\n"
       "ROWS equ 8   ; a constant\n"
       "const uint8_t heart[8] PROGMEM = {0x0A, 0b11111, B11111, // two\n"
-      "  /* three */ 14u};\n"
+      "  /* three */ 14u, 0x1Fu, 11111b, 0X1FUL, 0};\n"
       "heart2: .db $04, 1Fh, H'1F', B'10001', D'31'\n"
-      "    DT 0x00\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<TableValue>>(read));
-  std::vector<unsigned> values;
-  for (const TableValue& value : std::get<std::vector<TableValue>>(read)) {
-    values.push_back(value.value);
-  }
-  EXPECT_EQ(values, (std::vector<unsigned>{10, 31, 31, 14, 4, 31, 31, 17, 31, 0}));
+      "    DT 0x00, 1, 2\n";
+  const auto rows = [&](const std::string& label) {
+    const ImportResult read = ReadGlyphTable(text, label);
+    std::vector<unsigned> values;
+    if (const auto* table = std::get_if<ImportedTable>(&read)) {
+      for (const TableGlyph& glyph : table->glyphs)
+        values.insert(values.end(), glyph.rows.begin(), glyph.rows.end());
+    }
+    return values;
+  };
+  EXPECT_EQ(rows("heart"), (std::vector<unsigned>{10, 31, 31, 14, 31, 31, 31, 0}));
+  EXPECT_EQ(rows("heart2"), (std::vector<unsigned>{4, 31, 31, 17, 31, 0, 1, 2}));
   const struct {
     const char* text;
     const char* message;

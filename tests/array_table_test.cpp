@@ -124,32 +124,47 @@ TEST(ArrayTable, LineBreaksInTheTextStayOutOfTheListing) {
 namespace lcd {
 namespace {
 
-// A group of exactly eight characters gives the same data line in the array
-// as in the two-line table, which writes it one character at a time; the
-// array has a faster way through long texts that must agree with it.
-TEST(ArrayTable, AgreesWithTheTwoLineTableGroupByGroup) {
-  const std::vector<std::string> pool = {
-      "a",    "Z",    " ",    ";",        "'",       "Ж", "я", "ё",      "Ё", "и\u0306",
-      "\n",   "\t",   "\x7f", "\u0085",   "\u2028",  "№", "€", "中",     "😀", "ß",
-      "\xff", "\xd0", "\xc0", "\xe2\x82", "e\u0301", "0", "Щ", "\u00a0", "`"};
+// A group of exactly eight characters is one data line: each character's
+// code and what the comment echoes of it, as the code table has them (a
+// character that breaks a line echoed "?", an ill-formed byte U+FFFD). The
+// array has a faster way through long texts that must write the same.
+TEST(ArrayTable, EveryGroupOfEightIsItsCharactersCodes) {
+  const struct {
+    const char* text;
+    const char* code;
+    const char* echo;
+  } pool[] = {
+      {"a", "097", "a"},           {"Z", "090", "Z"},         {" ", "032", " "},
+      {";", "059", ";"},           {"'", "255", "'"},         {"Ж", "163", "Ж"},
+      {"я", "199", "я"},           {"ё", "181", "ё"},         {"Ё", "162", "Ё"},
+      {"и\u0306", "185", "й"},     {"\n", "255", "?"},        {"\t", "255", "?"},
+      {"\x7f", "255", "?"},        {"\u0085", "255", "?"},    {"\u2028", "255", "?"},
+      {"№", "255", "№"},           {"€", "255", "€"},         {"中", "255", "中"},
+      {"😀", "255", "😀"},           {"ß", "255", "ß"},         {"\xff", "255", "\uFFFD"},
+      {"\xd0", "255", "\uFFFD"},   {"\xc0", "255", "\uFFFD"}, {"\xe2\x82", "255", "\uFFFD"},
+      {"e\u0301", "255", "é"},     {"0", "048", "0"},         {"Щ", "226", "Щ"},
+      {"\u00a0", "255", "\u00a0"}, {"`", "039", "`"},
+  };
   std::mt19937 random(2024);
   for (int round = 0; round < 300; ++round) {
     const std::size_t groups = random() % 6;
-    std::vector<std::string> chunks(groups);
+    std::vector<std::string> expected(groups);
     std::string text;
-    for (std::string& chunk : chunks) {
+    for (std::string& line : expected) {
+      std::string codes, echo;
       for (int i = 0; i < 8; ++i) {
         // Mostly plain letters, so that long runs go the fast way.
-        chunk += random() % 4 != 0 ? pool[random() % 10] : pool[random() % pool.size()];
+        const auto& entry = pool[random() % 4 != 0 ? random() % 10 : random() % std::size(pool)];
+        text += entry.text;
+        codes += std::string(i == 0 ? "" : ",") + entry.code;
+        echo += entry.echo;
       }
-      text += chunk;
+      line = "   DB " + codes + "   ;" + echo;
     }
     const TableListing listing = MakeArray256Table(text);
     const auto lines = listing.lines.Lines();
     ASSERT_EQ(lines.size(), 2 + groups + 1) << round;
-    for (std::size_t g = 0; g < groups; ++g) {
-      EXPECT_EQ(lines[2 + g], MakeTwoLineTable(chunks[g], "").lines.Lines()[2]) << round;
-    }
+    for (std::size_t g = 0; g < groups; ++g) EXPECT_EQ(lines[2 + g], expected[g]) << round;
     EXPECT_EQ(lines.back(), kFillerLine) << round;
   }
 }

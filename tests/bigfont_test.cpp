@@ -1,9 +1,14 @@
-// Big characters and bars: the fonts read, the user characters chosen for
-// them against a greedy choice, the built-in fonts exact, every level of
-// every bar.
+// Big characters: the fonts read, the built-in fonts exact, the user
+// characters chosen for them against the exact optimum (small fonts) and
+// against every step from the choice (larger ones).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <random>
 
 #include "display/rom_profile.h"
@@ -20,26 +25,87 @@ const RomGlyphs& Rom(std::string_view name) {
   return FindRomProfile(name)->Glyphs();
 }
 
+// The art of a character: rows lines of the row.
+std::string Rows(int rows, std::string_view row) {
+  std::string art;
+  for (int y = 0; y < rows; ++y) art.append(row).append("\n");
+  return art;
+}
+
 TEST(BigFont, ReadsAndWritesItsText) {
-  const std::string text = "# two characters\n= A\n" + std::string(16, '.') + "\n";
-  auto bad = ParseBigFont("= A\n#####\n", "F");
-  ASSERT_TRUE(std::holds_alternative<InputError>(bad));
-  EXPECT_THAT(std::get<InputError>(bad).message, HasSubstr("1 rows, a multiple of 8 expected"));
   std::string art = "= :\n";
   for (int row = 0; row < 16; ++row) art += row == 5 || row == 10 ? "..#..\n" : ".....\n";
-  art += "= 1\n";
-  for (int row = 0; row < 16; ++row) art += ".....#####\n";
-  auto parsed = ParseBigFont(art, "F");
-  ASSERT_TRUE(std::holds_alternative<BigFont>(parsed)) << std::get<InputError>(parsed).message;
+  art += "= 1\n" + Rows(16, ".....#####");
+  auto parsed = ParseBigFont("# a comment\n\n" + art, "F");
+  ASSERT_TRUE(std::holds_alternative<BigFont>(parsed));
   const BigFont& font = std::get<BigFont>(parsed);
   EXPECT_EQ(font.height, 2);
   ASSERT_EQ(font.chars.size(), 2u);
   EXPECT_EQ(font.chars[0].width, 1);
   EXPECT_EQ(font.chars[1].width, 2);
   EXPECT_EQ(RowValue(font.chars[0].cells[0], 5), 4);
+  EXPECT_EQ(RowValue(font.chars[1].cells[3], 7), 31);
   EXPECT_EQ(BigFontText(font), art);
-  const auto tall = ParseBigFont(art + "= 2\n" + std::string(24 * 6, '.'), "F");
-  ASSERT_TRUE(std::holds_alternative<InputError>(tall));
+  // The largest: 40 cells wide, 4 high. A name is one character as NFC
+  // gives it ("ё" of "е" and a combining diaeresis).
+  const auto largest = ParseBigFont("= \xD0\xB5\xCC\x88\n" + Rows(32, std::string(200, '#')), "F");
+  ASSERT_TRUE(std::holds_alternative<BigFont>(largest));
+  EXPECT_EQ(std::get<BigFont>(largest).chars[0].name, "\xD1\x91");
+  EXPECT_EQ(std::get<BigFont>(largest).chars[0].width, 40);
+  EXPECT_EQ(std::get<BigFont>(largest).height, 4);
+}
+
+TEST(BigFont, AFontTextThatCannotBeReadIsAnErrorAtItsLine) {
+  using Kind = BigFontError::Kind;
+  const std::string a = Rows(8, "....."), two_high = Rows(16, ".....");
+  const struct {
+    std::string text;
+    Kind kind;
+    std::size_t line;
+    const char* character;
+    std::size_t number, expected;
+    const char* words;
+  } cases[] = {
+      {"", Kind::NoCharacter, 0, "", 0, 0, "no character: each begins with a line '= X'"},
+      {"# a comment\n", Kind::NoCharacter, 1, "", 0, 0,
+       "no character: each begins with a line '= X'"},
+      {"..#..\n= A\n" + a, Kind::ArtBeforeCharacter, 1, "", 0, 0,
+       "line 1: a character begins with a line '= X'"},
+      {"= A\n" + a + "= AB\n" + a, Kind::NotOneCharacter, 10, "AB", 2, 0,
+       "line 10: '= AB' names 2 characters: '= X' names one"},
+      {"=\n" + a, Kind::NotOneCharacter, 1, "", 0, 0,
+       "line 1: '=' names no character: '= X' names one"},
+      {"= \n" + a, Kind::NotOneCharacter, 1, "", 0, 0,
+       "line 1: '=' names no character: '= X' names one"},
+      {"= A\n" + a + "\n= B\n" + a + "= A\n" + a, Kind::SecondCharacter, 20, "A", 1, 0,
+       "line 20: a second character 'A' (the first at line 1)"},
+      {"= \xD1\x91\n" + a + "= \xD0\xB5\xCC\x88\n" + a, Kind::SecondCharacter, 10, "\xD1\x91", 1, 0,
+       "line 10: a second character '\xD1\x91' (the first at line 1)"},
+      {"= A\n#####\n", Kind::RowCount, 1, "A", 1, 0,
+       "line 1: character 'A': 1 rows, a multiple of 8 expected"},
+      {"= A\n= B\n" + a, Kind::RowCount, 1, "A", 0, 0,
+       "line 1: character 'A': 0 rows, a multiple of 8 expected"},
+      {"= A\n" + Rows(8, "######"), Kind::ColumnCount, 1, "A", 6, 0,
+       "line 1: character 'A': 6 columns, a multiple of 5 expected"},
+      {"= A\n" + Rows(3, ".....") + "..........\n" + Rows(4, "....."), Kind::RowWidth, 5, "A", 10,
+       5, "line 5: character 'A': 10 columns, the first row 5"},
+      {"= A\n.....\n\n..x..\n" + Rows(6, "....."), Kind::NotADot, 4, "A", 3, 0,
+       "line 4: character 'A': column 3 is neither '#' nor '.'"},
+      {"= W\n" + Rows(8, std::string(205, '.')), Kind::TooWide, 1, "W", 41, 40,
+       "line 1: character 'W': 41 cells wide, at most 40"},
+      {"= H\n" + Rows(40, "....."), Kind::TooHigh, 1, "H", 5, 4,
+       "line 1: character 'H': 5 cells high, at most 4"},
+      {"= A\n" + a + "= B\n" + two_high, Kind::OtherHeight, 10, "B", 2, 1,
+       "line 10: character 'B': 2 cells high, the font's are 1"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseBigFont(c.text, "F");
+    ASSERT_TRUE(std::holds_alternative<BigFontError>(parsed)) << c.words;
+    EXPECT_EQ(std::get<BigFontError>(parsed),
+              (BigFontError{c.kind, c.line, c.character, c.number, c.expected}))
+        << c.words;
+    EXPECT_EQ(BigFontErrorText(std::get<BigFontError>(parsed)), c.words);
+  }
 }
 
 TEST(BigFont, TheBuiltInFontsAreExactOnEveryRom) {
@@ -55,48 +121,185 @@ TEST(BigFont, TheBuiltInFontsAreExactOnEveryRom) {
       EXPECT_LE(fit.glyphs.size(), 8u);
     }
   }
-  // The 3 × 2 font's strokes are the full block where the ROM has one.
+  // The 3 × 2 font's strokes are the full block where the ROM has one: of
+  // its eight kinds of cell, the blank and the full block are the Cyrillic
+  // ROM's, and A02, whose FF is ÿ, needs a user character for the block.
   const FontFit cyrillic = FitBigFont(*BuiltinBigFont("3x2"), Rom("cyrillic"), 8);
   EXPECT_EQ(cyrillic.codes[0][0], 0xFF);
+  EXPECT_EQ(cyrillic.glyphs.size(), 6u);
   const FontFit a02 = FitBigFont(*BuiltinBigFont("3x2"), Rom("european-a02"), 8);
-  EXPECT_EQ(a02.glyphs.size(), cyrillic.glyphs.size() + 1);
+  EXPECT_EQ(a02.glyphs.size(), 7u);
 }
 
-// The greedy baseline: the most frequent cells the ROM lacks take the
-// slots; every cell takes the nearest glyph. Its wrong dots.
-std::size_t GreedyWrong(const BigFont& font, const RomGlyphs& rom, std::size_t slots) {
-  std::vector<Glyph> rom_glyphs = {Glyph{}};
-  for (int code = 0x10; code <= 0xFF; ++code) {
-    if (rom.Has(static_cast<LcdCode>(code))) {
-      rom_glyphs.push_back(GlyphFromRows(rom.Rows(static_cast<LcdCode>(code))));
+// --- The exact optimum of a fit, by brute force, on small fonts.
+
+using Dots = std::uint64_t;  // a cell's forty dots, bit row · 5 + column
+
+Dots DotsOf(const Glyph& glyph) {
+  Dots dots = 0;
+  for (int row = 0; row < kGlyphRows; ++row) {
+    for (int column = 0; column < kGlyphColumns; ++column) {
+      if (glyph.At(row, column) == CellColour::Black) dots |= Dots{1} << (row * 5 + column);
     }
   }
-  std::vector<std::pair<Glyph, std::size_t>> counted;
+  return dots;
+}
+
+Glyph GlyphOf(Dots dots) {
+  Glyph glyph;
+  for (int bit = 0; bit < kGlyphCells; ++bit) {
+    if ((dots >> bit) & 1) glyph.Set(bit / 5, bit % 5, CellColour::Black);
+  }
+  return glyph;
+}
+
+// Every glyph the ROM draws, and the blank.
+std::vector<Dots> RomDots(const RomGlyphs& rom) {
+  std::vector<Dots> dots = {0};
+  for (int code = 0x10; code <= 0xFF; ++code) {
+    const auto c = static_cast<LcdCode>(code);
+    if (rom.Has(c)) dots.push_back(DotsOf(GlyphFromRows(rom.Rows(c))));
+  }
+  return dots;
+}
+
+// The fewest dots any fit of at most slots user characters draws wrong,
+// by brute force.
+//
+// In a fit each cell of the font takes the glyph nearest to it, a user
+// character's or the ROM's (the ROM's glyphs are free, as in the real fit).
+// So each cell the ROM does not draw exactly either stays on its nearest
+// ROM glyph or joins the group of one user character. For a fixed grouping
+// the best user character of a group is its cells' dot-by-dot majority
+// (each cell counted as often as it is wanted): the wrong dots sum dot by
+// dot, and at each dot the majority's value is the one the fewest cells
+// differ from. Hence every grouping into at most slots groups, each drawn
+// with its majority, costs no less than some fit (whose cells may do better
+// still with their nearest glyphs), and the best fit costs no less than one
+// of them (its cells grouped by the glyph each takes, each group's majority
+// doing no worse than that glyph): the least over every grouping is the
+// exact optimum. Groupings are made cell by cell (on the ROM, in a group so
+// far, or in a new one); a branch ends where its wrong dots so far reach
+// the best found, since a group's wrong dots never fall as it grows.
+std::size_t OptimalWrong(const BigFont& font, const RomGlyphs& rom, int slots) {
+  const std::vector<Dots> on_rom = RomDots(rom);
+  std::vector<std::pair<Dots, std::size_t>> cells;
   for (const BigChar& big : font.chars) {
-    for (const Glyph& cell : big.cells) {
-      if (std::find(rom_glyphs.begin(), rom_glyphs.end(), cell) != rom_glyphs.end()) continue;
-      auto found = std::find_if(counted.begin(), counted.end(),
-                                [&](const auto& c) { return c.first == cell; });
-      if (found == counted.end()) {
-        counted.emplace_back(cell, 1);
+    for (const Glyph& glyph : big.cells) {
+      const Dots dots = DotsOf(glyph);
+      if (std::find(on_rom.begin(), on_rom.end(), dots) != on_rom.end()) continue;
+      auto found =
+          std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == dots; });
+      if (found == cells.end()) {
+        cells.emplace_back(dots, 1);
       } else {
         ++found->second;
       }
     }
   }
-  std::stable_sort(counted.begin(), counted.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::vector<Glyph> choice = rom_glyphs;
-  for (std::size_t i = 0; i < slots && i < counted.size(); ++i) choice.push_back(counted[i].first);
-  std::size_t wrong = 0;
-  for (const BigChar& big : font.chars) {
-    for (const Glyph& cell : big.cells) {
-      std::size_t best = kGlyphCells;
-      for (const Glyph& glyph : choice) best = std::min(best, WrongDots(cell, glyph));
-      wrong += best;
+  std::vector<std::size_t> rom_wrong;
+  for (const auto& [dots, count] : cells) {
+    std::size_t nearest = kGlyphCells;
+    for (const Dots glyph : on_rom) {
+      nearest = std::min(nearest, static_cast<std::size_t>(std::popcount(dots ^ glyph)));
     }
+    rom_wrong.push_back(nearest * count);  // counted
   }
-  return wrong;
+  struct Group {
+    std::array<std::size_t, kGlyphCells> votes{};  // the cells with each dot on, counted
+    std::size_t weight = 0;                        // the cells, counted
+    std::size_t Wrong() const {
+      std::size_t wrong = 0;
+      for (const std::size_t v : votes) wrong += std::min(v, weight - v);
+      return wrong;
+    }
+    void Add(Dots dots, std::size_t count) {
+      for (int bit = 0; bit < kGlyphCells; ++bit) {
+        if ((dots >> bit) & 1) votes[static_cast<std::size_t>(bit)] += count;
+      }
+      weight += count;
+    }
+    void Remove(Dots dots, std::size_t count) {
+      for (int bit = 0; bit < kGlyphCells; ++bit) {
+        if ((dots >> bit) & 1) votes[static_cast<std::size_t>(bit)] -= count;
+      }
+      weight -= count;
+    }
+  };
+  std::vector<Group> groups(static_cast<std::size_t>(slots));
+  std::size_t best = 0;
+  for (const std::size_t wrong : rom_wrong) best += wrong;  // every cell on the ROM
+  const std::function<void(std::size_t, std::size_t, std::size_t)> place =
+      [&](std::size_t cell, std::size_t used, std::size_t on_rom_wrong) {
+        std::size_t wrong = on_rom_wrong;
+        for (std::size_t g = 0; g < used; ++g) wrong += groups[g].Wrong();
+        if (wrong >= best) return;
+        if (cell == cells.size()) {
+          best = wrong;
+          return;
+        }
+        const auto& [dots, count] = cells[cell];
+        place(cell + 1, used, on_rom_wrong + rom_wrong[cell]);
+        for (std::size_t g = 0; g < std::min(used + 1, groups.size()); ++g) {
+          groups[g].Add(dots, count);
+          place(cell + 1, std::max(used, g + 1), on_rom_wrong);
+          groups[g].Remove(dots, count);
+        }
+      };
+  place(0, 0, 0);
+  return best;
+}
+
+// A font of 2 × 2 characters with distinct cells the ROM does not draw, each
+// wanted one to four times, blanks between: each cell a few dots off one of
+// three strokes (a block of rows and columns) or off a glyph of the ROM.
+BigFont SmallRandomFont(std::mt19937& random, const RomGlyphs& rom, std::size_t distinct) {
+  const auto draw = [&](unsigned n) { return static_cast<int>(random() % n); };
+  const std::vector<Dots> on_rom = RomDots(rom);
+  std::vector<Dots> strokes;
+  for (int s = 0; s < 3; ++s) {
+    const int top = draw(6), bottom = top + 1 + draw(static_cast<unsigned>(8 - top - 1) + 1);
+    const int left = draw(4), right = left + 1 + draw(static_cast<unsigned>(5 - left - 1) + 1);
+    Dots dots = 0;
+    for (int row = top; row < std::min(bottom, 8); ++row) {
+      for (int column = left; column < std::min(right, 5); ++column) {
+        dots |= Dots{1} << (row * 5 + column);
+      }
+    }
+    strokes.push_back(dots);
+  }
+  std::vector<Dots> cells;
+  while (cells.size() < distinct) {
+    Dots dots =
+        draw(4) == 0
+            ? on_rom[1 + static_cast<std::size_t>(draw(static_cast<unsigned>(on_rom.size() - 1)))]
+            : strokes[static_cast<std::size_t>(draw(3))];
+    for (int flips = 1 + draw(3); flips > 0; --flips) dots ^= Dots{1} << draw(kGlyphCells);
+    if (std::find(on_rom.begin(), on_rom.end(), dots) != on_rom.end()) continue;
+    if (std::find(cells.begin(), cells.end(), dots) != cells.end()) continue;
+    cells.push_back(dots);
+  }
+  std::vector<Dots> sequence;
+  for (const Dots dots : cells) {
+    for (int n = 1 + draw(4); n > 0; --n) sequence.push_back(dots);
+    if (draw(3) == 0) sequence.push_back(0);
+  }
+  for (std::size_t i = sequence.size(); i > 1; --i) {
+    std::swap(sequence[i - 1], sequence[random() % i]);
+  }
+  while (sequence.size() % 4 != 0) sequence.push_back(0);
+  BigFont font{"S", 2, {}};
+  for (std::size_t i = 0; i < sequence.size(); i += 4) {
+    BigChar big{std::to_string(i / 4), 2, {}};
+    for (std::size_t j = i; j < i + 4; ++j) big.cells.push_back(GlyphOf(sequence[j]));
+    font.chars.push_back(std::move(big));
+  }
+  return font;
+}
+
+std::uint32_t SampleSeed() {
+  const char* given = std::getenv("LCDTABLES_SEED");
+  return given != nullptr ? static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10)) : 2024;
 }
 
 // A font of random characters: noisy strokes, many distinct cells.
@@ -122,17 +325,152 @@ BigFont RandomFont(std::uint32_t seed, int width, int height, int characters) {
   return font;
 }
 
-TEST(BigFont, TheChoiceIsNeverWorseThanGreedy) {
+// A font's cells, each with the wrong dots of its nearest ROM glyph.
+struct Cells {
+  std::vector<Dots> dots;
+  std::vector<std::size_t> rom_wrong;
+};
+Cells CellsOf(const BigFont& font, const RomGlyphs& rom) {
+  const std::vector<Dots> on_rom = RomDots(rom);
+  Cells cells;
+  for (const BigChar& big : font.chars) {
+    for (const Glyph& glyph : big.cells) {
+      cells.dots.push_back(DotsOf(glyph));
+      std::size_t nearest = kGlyphCells;
+      for (const Dots r : on_rom) {
+        nearest = std::min(nearest, static_cast<std::size_t>(std::popcount(cells.dots.back() ^ r)));
+      }
+      cells.rom_wrong.push_back(nearest);
+    }
+  }
+  return cells;
+}
+
+// The wrong dots of the cells, each drawn with the nearest of glyphs and of
+// the ROM's.
+std::size_t WrongWith(const Cells& cells, const std::vector<Dots>& glyphs) {
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < cells.dots.size(); ++i) {
+    std::size_t nearest = cells.rom_wrong[i];
+    for (const Dots glyph : glyphs) {
+      nearest = std::min(nearest, static_cast<std::size_t>(std::popcount(cells.dots[i] ^ glyph)));
+    }
+    wrong += nearest;
+  }
+  return wrong;
+}
+
+// A step from the fit that lowers its wrong dots, if there is one: one of
+// its user characters swapped for a cell of the font, or a dot of one
+// turned. Or, where each cell is not drawn with its nearest glyph, that.
+std::optional<std::string> StepLower(const BigFont& font, const RomGlyphs& rom,
+                                     const FontFit& fit) {
+  const Cells cells = CellsOf(font, rom);
+  std::vector<Dots> glyphs;
+  for (const Glyph& glyph : fit.glyphs) glyphs.push_back(DotsOf(glyph));
+  const std::size_t wrong = WrongWith(cells, glyphs);
+  if (wrong != fit.Wrong()) return "the cells drawn with their nearest glyphs";
+  for (std::size_t j = 0; j < glyphs.size(); ++j) {
+    std::vector<Dots> step = glyphs;
+    for (const Dots cell : cells.dots) {
+      step[j] = cell;
+      if (WrongWith(cells, step) < wrong) {
+        return "user character " + std::to_string(j) + " swapped for a cell";
+      }
+    }
+    for (int bit = 0; bit < kGlyphCells; ++bit) {
+      step[j] = glyphs[j] ^ (Dots{1} << bit);
+      if (WrongWith(cells, step) < wrong) {
+        return "user character " + std::to_string(j) + " with dot " + std::to_string(bit) +
+               " turned";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(BigFont, TheOptimumIsTheBestOfEveryGrouping) {
+  // Three cells, each one dot off a stroke no ROM glyph is near, and one
+  // slot: the stroke itself draws them with 3 wrong dots, any of the cells
+  // with 0 + 2 + 2. Checked by hand.
+  const RomGlyphs& rom = Rom("cyrillic");
+  const Dots stroke = DotsOf(GlyphFromRows({0x15, 0x0A, 0x15, 0x0A, 0x15, 0x0A, 0x15, 0x0A}));
+  for (const Dots glyph : RomDots(rom)) ASSERT_GT(std::popcount(stroke ^ glyph), 6);
+  const BigFont font{"T",
+                     1,
+                     {{"a", 1, {GlyphOf(stroke ^ 1)}},
+                      {"b", 1, {GlyphOf(stroke ^ 2)}},
+                      {"c", 1, {GlyphOf(stroke ^ 4)}}}};
+  EXPECT_EQ(OptimalWrong(font, rom, 1), 3u);
+  EXPECT_EQ(OptimalWrong(font, rom, 2), 2u);
+  EXPECT_EQ(FitBigFont(font, rom, 1).Wrong(), 3u);
+  EXPECT_EQ(FitBigFont(font, rom, 2).Wrong(), 2u);
+}
+
+TEST(BigFont, OneUserCharacterDrawsACentreOfCellsNearerTheRom) {
+  // Six cells of a random font (3 or 4 times each), each 3 dots from one
+  // glyph and 4 or 6 from each other, but 4 or 5 from the nearest ROM
+  // glyph; two more far from all. With one slot the best user character is
+  // that glyph, none of the cells: 97 dots wrong (the brute force's
+  // optimum), where the best of the cells leaves 112.
+  const RomGlyphs& rom = Rom("european-a02");
+  const std::pair<Dots, int> cells[] = {{0x0148c20400, 4}, {0x0d09420000, 3}, {0x0918421000, 4},
+                                        {0x1108424004, 4}, {0x0000e73886, 1}, {0x0108428028, 4},
+                                        {0x0081e7b800, 3}, {0x0b08c20000, 3}};
+  BigFont font{"C", 1, {}};
+  for (const auto& [dots, count] : cells) {
+    for (int n = 0; n < count; ++n) font.chars.push_back({"c", 1, {GlyphOf(dots)}});
+  }
+  EXPECT_EQ(OptimalWrong(font, rom, 1), 97u);
+  const FontFit fit = FitBigFont(font, rom, 1);
+  EXPECT_EQ(fit.Wrong(), 97u);
+  ASSERT_EQ(fit.glyphs.size(), 1u);
+  EXPECT_EQ(DotsOf(fit.glyphs[0]), Dots{0x0108420000});
+}
+
+TEST(BigFont, TheChoiceReachesTheOptimumOnSmallFonts) {
+  // Small random fonts of 5 to 10 distinct cells, each with every number
+  // of slots from 1 to one short of its cells (8 at most): the search
+  // reaches the exact optimum in at least 95 % of the cases, is never more
+  // than 4 dots above it, and no step from it lowers the wrong dots.
+  const std::uint32_t seed = SampleSeed();
+  std::printf("seed %u (LCDTABLES_SEED sets another)\n", seed);
+  std::size_t cases = 0, reached = 0;
+  for (std::uint32_t n = 0; n < 60; ++n) {
+    std::mt19937 random(seed + n);
+    const char* rom_name = n % 2 == 0 ? "cyrillic" : "european-a02";
+    const RomGlyphs& rom = Rom(rom_name);
+    const std::size_t distinct = 5 + n % 6;
+    const BigFont font = SmallRandomFont(random, rom, distinct);
+    for (int slots = 1; slots < static_cast<int>(std::min<std::size_t>(distinct, 9)); ++slots) {
+      const std::size_t optimum = OptimalWrong(font, rom, slots);
+      const FontFit fit = FitBigFont(font, rom, slots);
+      const std::size_t found = fit.Wrong();
+      ++cases;
+      reached += found == optimum;
+      EXPECT_GE(found, optimum) << "seed " << seed + n;
+      EXPECT_EQ(StepLower(font, rom, fit), std::nullopt) << "seed " << seed + n;
+      EXPECT_LE(found, optimum + 4) << "seed " << seed + n << ", " << distinct << " cells, "
+                                    << slots << " slots, " << rom_name;
+    }
+  }
+  std::printf("the optimum reached in %zu of %zu cases\n", reached, cases);
+  EXPECT_GE(reached * 100, cases * 95) << reached << " of " << cases;
+}
+
+TEST(BigFont, NoStepFromTheChoiceLowersTheWrongDots) {
+  // Fonts of up to 30 distinct cells, too many for the exact optimum: no
+  // step from the choice draws fewer dots wrong, and the wrong dots the fit
+  // reports are those its codes draw.
   for (std::uint32_t seed = 1; seed <= 30; ++seed) {
     const BigFont font =
         RandomFont(seed, 2 + static_cast<int>(seed % 2), 2, 6 + static_cast<int>(seed % 5));
     for (const int slots : {1, 3, 5, 8}) {
       for (const char* rom : {"cyrillic", "european-a02"}) {
+        const std::string where =
+            "seed " + std::to_string(seed) + ", " + std::to_string(slots) + " slots, " + rom;
         const FontFit fit = FitBigFont(font, Rom(rom), slots);
         EXPECT_LE(fit.glyphs.size(), static_cast<std::size_t>(slots));
-        EXPECT_LE(fit.Wrong(), GreedyWrong(font, Rom(rom), static_cast<std::size_t>(slots)))
-            << "seed " << seed << " slots " << slots << " " << rom;
-        // The wrong dots it reports are the dots its codes draw wrong.
         std::size_t counted = 0;
         for (std::size_t c = 0; c < font.chars.size(); ++c) {
           for (std::size_t cell = 0; cell < font.chars[c].cells.size(); ++cell) {
@@ -141,27 +479,11 @@ TEST(BigFont, TheChoiceIsNeverWorseThanGreedy) {
             counted += WrongDots(font.chars[c].cells[cell], shown);
           }
         }
-        EXPECT_EQ(counted, fit.Wrong());
+        EXPECT_EQ(counted, fit.Wrong()) << where;
+        EXPECT_EQ(StepLower(font, Rom(rom), fit), std::nullopt) << where;
       }
     }
   }
-}
-
-// The columns (horizontal) or rows (vertical) a level's cells light.
-int Lit(const BarDesign& bar, const std::vector<LcdCode>& codes, bool horizontal,
-        const RomGlyphs& rom) {
-  int lit = 0;
-  for (const LcdCode code : codes) {
-    const Glyph glyph = code < 8 ? bar.glyphs[code] : GlyphFromRows(rom.Rows(code));
-    if (horizontal) {
-      for (int column = 0; column < kGlyphColumns; ++column) {
-        lit += glyph.At(0, column) == CellColour::Black;
-      }
-    } else {
-      for (int row = 0; row < kGlyphRows; ++row) lit += glyph.At(row, 0) == CellColour::Black;
-    }
-  }
-  return lit;
 }
 
 TEST(BigFont, ABigTextShowsTheFontsDots) {
@@ -194,54 +516,6 @@ TEST(BigFont, ABigTextShowsTheFontsDots) {
       EXPECT_EQ(shown[static_cast<std::size_t>(row)].size(), column) << name;
     }
   }
-}
-
-TEST(Bars, EveryWidthAndEveryLevel) {
-  for (const char* name : {"cyrillic", "european-a02"}) {
-    const RomGlyphs& rom = Rom(name);
-    for (int width = 1; width <= 40; ++width) {
-      const BarDesign bar = DesignBar(BarKind::Horizontal, width, 1, rom);
-      ASSERT_EQ(bar.levels.size(), static_cast<std::size_t>(5 * width + 1));
-      EXPECT_EQ(bar.glyphs.size(), std::string_view(name) == "cyrillic" ? 4u : 5u);
-      for (std::size_t level = 0; level < bar.levels.size(); ++level) {
-        ASSERT_EQ(bar.levels[level].size(), static_cast<std::size_t>(width));
-        EXPECT_EQ(Lit(bar, bar.levels[level], true, rom), static_cast<int>(level))
-            << name << " width " << width << " level " << level;
-      }
-    }
-    for (int height = 1; height <= 4; ++height) {
-      const BarDesign bar = DesignBar(BarKind::Vertical, 1, height, rom);
-      ASSERT_EQ(bar.levels.size(), static_cast<std::size_t>(8 * height + 1));
-      for (std::size_t level = 0; level < bar.levels.size(); ++level) {
-        EXPECT_EQ(Lit(bar, bar.levels[level], false, rom), static_cast<int>(level));
-        // The lit cells are the lowest.
-        if (level > 0) {
-          EXPECT_NE(bar.levels[level].back(), 0x20) << level;
-        }
-      }
-    }
-  }
-}
-
-TEST(BigFont, AProjectsBigFontsAndBarsTakeSlotsApartOnTheirScreens) {
-  Project project;
-  project.format = "nasm";
-  const auto clock = BuiltinBigFont("2x2");
-  project.bigfonts.push_back({"CLOCK", "2x2", BigFontText(*clock), 4});
-  project.bars.push_back({"LEVEL", false, 8, 1});
-  project.screens.push_back({"BOTH", "", {}, {"Уровень"}, {"CLOCK", "LEVEL"}});
-  const PicturePlan plan = PlanPictures(project, Rom("cyrillic"));
-  ASSERT_EQ(plan.pictures.size(), 2u);
-  EXPECT_EQ(plan.pictures[0].offset, 0);
-  EXPECT_EQ(plan.pictures[1].offset, 4);  // after the clock's four
-  EXPECT_FALSE(plan.problem.has_value());
-  const BuildOutput built = Workspace(project).Build("p.toml");
-  EXPECT_THAT(built.text, HasSubstr("LEVEL_LEVELS:\n    db 0x20,"));
-  EXPECT_THAT(built.text, HasSubstr("\n    db 0x04,0x20,"));  // level 1: the bar's first slot
-  EXPECT_THAT(built.text, HasSubstr("символ пользователя 4: LEVEL"));
-  // Eight and four do not fit together.
-  project.bigfonts[0].slotLimit = 8;
-  EXPECT_THAT(Workspace(project).BuildProblem().value_or(""), HasSubstr("there are 8"));
 }
 
 }  // namespace

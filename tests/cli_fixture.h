@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/requirements.h"
+
 extern char** environ;
 
 namespace lcd::cli {
@@ -106,12 +108,19 @@ inline std::string HexBytes(const std::string& hex) {
   return bytes;
 }
 
-inline bool Has(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0;
+// The tools that BytesOf runs for a format ("avr-as" for gas through avr-as).
+inline std::vector<std::string> ToolsOf(const std::string& format) {
+  if (format == "nasm" || format == "db") return {"nasm"};
+  if (format == "avr") return {"avra"};
+  if (format == "gas") return {"as", "objcopy"};
+  if (format == "avr-as") return {"avr-as", "avr-objcopy"};
+  if (format == "pic") return {"gpasm"};
+  return {"gcc", "clang"};
 }
 
 // Assembles or compiles a table with the real tool of its format and gives
-// the bytes it holds; "(failed)" when the tool rejects it.
+// the bytes it holds; "(failed)" when the tool rejects it. The test requires
+// ToolsOf(format) first.
 inline std::string BytesOf(const std::filesystem::path& dir, const std::string& format,
                            const std::string& table, const std::string& label) {
   const auto path = [&](const char* name) {
@@ -162,7 +171,7 @@ inline std::string BytesOf(const std::filesystem::path& dir, const std::string& 
   std::ofstream(dir / "t.c", std::ios::binary) << program;
   // As strict compilers of C99 take it: GCC and Clang, every warning an error.
   const std::string strict = " -std=c99 -Wall -Wextra -pedantic-errors -Werror ";
-  if (Has("clang") && !run("clang" + strict + "-fsyntax-only " + path("t.c") + quiet)) {
+  if (!run("clang" + strict + "-fsyntax-only " + path("t.c") + quiet)) {
     return "(clang failed)";
   }
   if (!run("gcc" + strict + "-o " + path("t") + " " + path("t.c") + quiet) ||

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "cli/output_file.h"
@@ -42,7 +44,7 @@ class OutputTest : public CliTest {
   }
 
   // A device like the system's (major, minor) in the test's folder; false
-  // where the test may not make one.
+  // where it cannot be made.
   bool MakeDevice(const fs::path& path, unsigned major, unsigned minor) const {
     return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0;
   }
@@ -103,8 +105,9 @@ TEST_F(OutputTest, LinksAreWrittenThroughAndModesKept) {
 }
 
 TEST_F(OutputTest, DevicesAndFifosAreWrittenAsTheyAre) {
+  LCD_NEEDS_ROOT("mknod");
   const fs::path null = dir_ / "null", full = dir_ / "full";
-  if (!MakeDevice(null, 1, 3) || !MakeDevice(full, 1, 7)) GTEST_SKIP() << "cannot mknod here";
+  ASSERT_TRUE(MakeDevice(null, 1, 3) && MakeDevice(full, 1, 7)) << std::strerror(errno);
   const std::string depfile = (dir_ / "t.d").string();
   const Result r = Run({"build", project_, "-o", null.string()});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -146,9 +149,86 @@ TEST_F(OutputTest, BothOutputsOrNeither) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "s.toml", "t.inc"}));
 }
 
+// The program's own descriptors, as a shell hands them over: written where
+// they stand, never opened anew.
+class DescriptorTest : public OutputTest {
+ protected:
+  // Runs script with sh in the test's folder, "$CLI" the program; its exit
+  // status.
+  int Shell(const std::string& script) const {
+    std::ofstream(dir_ / "t.sh") << "CLI='" << LCDTABLES_CLI << "'\n" << script << "\n";
+    return std::system(("cd '" + dir_.string() + "' && sh t.sh 2>stderr").c_str());
+  }
+  std::string Built() { return Run({"build", project_}).out; }
+};
+
+TEST_F(DescriptorTest, ThroughAPipe) {
+  const std::string built = Built();
+  ASSERT_THAT(built, HasSubstr("GREETING:"));
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    fs::remove(dir_ / "piped");
+    EXPECT_EQ(Shell("\"$CLI\" build s.toml -o " + std::string(name) + " | cat > piped"), 0)
+        << name << Slurp(dir_ / "stderr");
+    EXPECT_EQ(Slurp(dir_ / "piped"), built) << name;
+  }
+  // stderr too, and a picture.
+  EXPECT_EQ(Shell("\"$CLI\" build s.toml -o /dev/stderr 2>&1 >/dev/null | cat > piped"), 0);
+  EXPECT_EQ(Slurp(dir_ / "piped"), built);
+  EXPECT_EQ(Shell("\"$CLI\" preview --size 8x1 -o /dev/stdout ok | cat > piped"), 0);
+  EXPECT_EQ(Slurp(dir_ / "piped").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(DescriptorTest, AppendStaysAppend) {
+  const std::string built = Built();
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/dev/fd/5"}) {
+    std::ofstream(dir_ / "log") << "kept\n";
+    const std::string redirect = std::string(name) == "/dev/fd/5" ? " 5>>log" : " >>log";
+    EXPECT_EQ(Shell("\"$CLI\" build s.toml -o " + std::string(name) + redirect), 0)
+        << name << Slurp(dir_ / "stderr");
+    EXPECT_EQ(Slurp(dir_ / "log"), "kept\n" + built) << name;
+  }
+  // Written from where the descriptor stands: after what the shell wrote.
+  std::ofstream(dir_ / "log") << "old text, longer than what comes before the table\n";
+  EXPECT_EQ(Shell("{ echo before; \"$CLI\" build s.toml -o /dev/stdout; echo after; } >log"), 0);
+  EXPECT_EQ(Slurp(dir_ / "log"), "before\n" + built + "after\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"log", "s.toml", "t.sh"})) << "no temporary";
+}
+
+TEST_F(DescriptorTest, IntoAFifo) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(Shell("cat fifo > got & \"$CLI\" build s.toml -o /dev/stdout > fifo; wait"), 0)
+      << Slurp(dir_ / "stderr");
+  EXPECT_EQ(Slurp(dir_ / "got"), Built());
+  EXPECT_EQ(fs::status(dir_ / "fifo").type(), fs::file_type::fifo);
+}
+
+TEST_F(DescriptorTest, AnInputIsNotWrittenThroughItsDescriptor) {
+  std::ofstream(dir_ / "t.inc") << "DB 1,2,3,4,5,6,7,8\n";
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"\"$CLI\" build s.toml -o /dev/fd/3 3>>s.toml", "'/dev/fd/3' is 's.toml'"},
+      {"\"$CLI\" build s.toml -o /proc/self/fd/1 >>s.toml", "'/proc/self/fd/1' is 's.toml'"},
+      {"\"$CLI\" import t.inc -o /dev/stdout 1<>t.inc", "'/dev/stdout' is 't.inc'"},
+      {"\"$CLI\" import - -o t.inc < t.inc", "'t.inc' is standard input"},
+      {"\"$CLI\" import - -o /dev/fd/4 < t.inc 4>>t.inc", "'/dev/fd/4' is standard input"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Shell(c.script), 2 << 8) << c.script;
+    EXPECT_THAT(Slurp(dir_ / "stderr"), HasSubstr(c.message + ", which the command reads"))
+        << c.script;
+    EXPECT_EQ(Slurp(project_), kProject) << c.script;
+    EXPECT_EQ(Slurp(dir_ / "t.inc"), "DB 1,2,3,4,5,6,7,8\n") << c.script;
+  }
+  // A descriptor that is not open is no file to write.
+  EXPECT_EQ(Shell("\"$CLI\" build s.toml -o /dev/fd/7"), 2 << 8);
+  EXPECT_THAT(Slurp(dir_ / "stderr"), HasSubstr("cannot write '/dev/fd/7': Bad file descriptor"));
+}
+
 // Names that make reads only when written with care.
 TEST_F(OutputTest, DependencyFilesAsMakeReadsThem) {
-  if (!Has("make")) GTEST_SKIP() << "no make";
+  LCD_REQUIRE_TOOLS("make");
   const char* names[] = {"a b", "a$b", "a#b",  "a:b",   "a*b",    "a?b",   "a[b]",
                          "a%b", "a=b", "a\\b", "a\\ b", "a\\#b",  "a|b",   "a(b",
                          "a~b", "a,b", "a'b",  "a\"b",  "a\\\\b", "a\\*b", "plain"};
@@ -197,14 +277,13 @@ TEST_F(OutputTest, DependencyFilesAsMakeReadsThem) {
 }
 
 TEST_F(OutputTest, TheProjectsNameIsACommentLikeAnyOther) {
+  LCD_REQUIRE_TOOLS("nasm");
   const fs::path odd = dir_ / "two\nlines.toml";
   std::ofstream(odd, std::ios::binary) << kProject;
   const Result r = Run({"build", odd.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("; Generated by lcdtables-cli from two?lines.toml"));
-  if (Has("nasm")) {
-    EXPECT_EQ(Assemble(dir_, r.out), "Hello !!ABCDEFGH");
-  }
+  EXPECT_EQ(Assemble(dir_, r.out), "Hello !!ABCDEFGH");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,8 +23,10 @@
 #include "display/art.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
 #include "tests/cli_fixture.h"
+#include "tests/data_files.h"
 
 extern char** environ;
 
@@ -63,7 +66,6 @@ TEST_F(CliTest, StatusesGoToStandardErrorAndTheExitStatus) {
       {{"array"},
        std::string(256, 'z') + "\n",
        "lcdtables-cli: text: 256 characters, 8 to 255 expected\n"},
-      {{"decode", "72,101"}, "", "lcdtables-cli: codes: 2 codes, 8 expected\n"},
       {{"decode", "72,101,300"},
        "",
        "lcdtables-cli: codes: item 3 is not a code that a character maps to\n"},
@@ -85,6 +87,92 @@ TEST_F(CliTest, DoubleDashLetsATextBeginWithAMinus) {
   EXPECT_EQ(without.status, 2);
   EXPECT_EQ(without.out, "");
   EXPECT_THAT(without.err, HasSubstr("put -- before a text that begins with '-'"));
+}
+
+// One rule for every command: its options anywhere before "--", before
+// its operands, between them or after them.
+TEST_F(CliTest, OptionsStandAnywhereBeforeTheDoubleDash) {
+  const std::string art = "#....\n.....\n.....\n.....\n.....\n.....\n.....\n....#\n";
+  const std::string glyph = (dir_ / "glyph.txt").string();
+  std::ofstream(glyph) << art;
+  const std::string bank = (dir_ / "bank.txt").string();
+  const std::string pe = "#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n.....\n";  // П
+  std::ofstream(bank) << pe << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art << "\n"
+                      << art;
+  const std::string table = (dir_ / "table.inc").string();
+  std::ofstream(table) << "TBL_CHAR:\n   DB 16,00,00,00,00,00,00,01\n";
+  const std::string font = (dir_ / "big.txt").string();
+  std::ofstream(font) << "= 1\n" << art;
+  const std::string project = (dir_ / "fw.toml").string();
+  std::ofstream(project)
+      << "[[table]]\nkind = \"two-line\"\ntexts = [\"Hello !!\", \"ABCDEFGH\"]\n";
+  const std::string forty = "Hello" + std::string(35, ' ');
+  const struct {
+    std::vector<std::string> after;   // an option after an operand, or between two
+    std::vector<std::string> before;  // the same options before the operands
+    std::string part;                 // a line of the output that shows the option taken
+  } cases[] = {
+      {{"two-line", "Hello !!", "ABCDEFGH", "--label", "HI"},
+       {"two-line", "--label", "HI", "Hello !!", "ABCDEFGH"},
+       "HI:\n"},
+      {{"two-line", "Hello !!", "--format", "c", "ABCDEFGH"},
+       {"two-line", "--format", "c", "Hello !!", "ABCDEFGH"},
+       "const uint8_t TBL_STR2[16] = {"},
+      {{"running-line", forty, forty, "--format", "avr"},
+       {"running-line", "--format", "avr", forty, forty},
+       "    .db 0x48,"},
+      {{"array", "Hello !!", "--label=GREETING"},
+       {"array", "--label=GREETING", "Hello !!"},
+       "GREETING:\n"},
+      {{"glyph", glyph, "--art"}, {"glyph", "--art", glyph}, "#....\n"},
+      {{"decode", "0,72,101,108,108,111,33,33", "--bank", bank},
+       {"decode", "--bank", bank, "0,72,101,108,108,111,33,33"},
+       "ПHello!!\n"},
+      {{"cgram", bank, "--label", "MINE"}, {"cgram", "--label", "MINE", bank}, "MINE:\n"},
+      {{"import", table, "--art"}, {"import", "--art", table}, "....#\n"},
+      {{"preview", "Ж", "--text", "--size", "8x1"},
+       {"preview", "--text", "--size", "8x1", "Ж"},
+       "#.#.# ....."},
+      {{"build", project, "-o", "-"}, {"build", "-o", "-", project}, "Hello !!"},
+      {{"bigfont", font, "--format", "c"}, {"bigfont", "--format", "c", font}, "BIGFONT_CGRAM"},
+  };
+  for (const auto& c : cases) {
+    const Result after = Run(c.after);
+    const Result before = Run(c.before);
+    EXPECT_EQ(before.status, 0) << c.before[0] << before.err;
+    EXPECT_EQ(after.status, 0) << c.after[0] << after.err;
+    EXPECT_THAT(after.out, HasSubstr(c.part)) << c.after[0];
+    EXPECT_EQ(after.out, before.out) << c.after[0];
+  }
+  // After "--" an argument that begins with '-' is an operand, a text.
+  const Result texts = Run({"two-line", "--", "--label", "HI"});
+  EXPECT_EQ(texts.status, 1);  // 7 and 2 characters
+  EXPECT_THAT(texts.out, HasSubstr("TBL_STR2:\n   DB 045,045,108,097,098,101,108   ;--label\n"));
+  const Result preview = Run({"preview", "--size", "8x1", "--", "--text"});
+  EXPECT_EQ(preview.status, 2);
+  EXPECT_THAT(preview.err, HasSubstr("-o FILE.png expected"));
+  // A value written into a switch is refused, after the command too.
+  EXPECT_THAT(Run({"glyph", glyph, "--art=yes"}).err, HasSubstr("glyph --art takes no value"));
+
+  // The font before the command draws glyph --char as the command's own.
+  const std::string misc = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+  ASSERT_TRUE(std::filesystem::exists(misc)) << "xfonts-base is missing: ./build.sh installs it";
+  const std::string l_stroke = ".....\n.#...\n.##..\n##...\n.#...\n.#...\n.####\n.....\n";
+  for (const auto& args :
+       {std::vector<std::string>{"--font", misc, "glyph", "--char", "Ł", "--art"},
+        std::vector<std::string>{"glyph", "--char", "Ł", "--font", misc, "--art"},
+        std::vector<std::string>{"glyph", "--char", "Ł", "--art", "--font", misc}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << args[0] << r.err;
+    EXPECT_EQ(r.out, l_stroke) << args[0];
+  }
+  EXPECT_EQ(Run({"glyph", "--char", "Ł", "--art"}).status, 2);  // no font: the ROM has no Ł
 }
 
 TEST_F(CliTest, ArrayReadsStandardInputWithoutItsFinalLineBreak) {
@@ -151,6 +239,29 @@ TEST_F(CliTest, DecodePrintsTheText) {
   const Result r = Run({"decode", "   DB 032,066,066,069,224,165,084,069   ; ВВЕДИТЕ"});
   EXPECT_EQ(r.out, " BBEДИTE\n");
   EXPECT_EQ(r.status, 0);
+  // Any number of codes; a user character at either of its two codes, or
+  // with a bank the letter its slot draws.
+  const std::string pe = "#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n.....\n";  // П
+  const std::string blank = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
+  std::string bank = blank + "\n" + pe;
+  for (int slot = 2; slot < 8; ++slot) bank += "\n" + blank;
+  std::ofstream(dir_ / "bank.txt") << bank;
+  const struct {
+    std::vector<std::string> args;
+    std::string text;
+  } cases[] = {
+      {{"decode", "72,101,108,108,111,"}, "Hello\n"},
+      {{"decode", "72"}, "H\n"},
+      {{"decode", "72,101,108,108,111,32,33,33,33,33"}, "Hello !!!!\n"},
+      {{"decode", "8,9,15,0,1,7"}, "⓪①⑦⓪①⑦\n"},
+      {{"decode", "--bank", (dir_ / "bank.txt").string(), "8,9,1,0,111"}, "⓪ПП⓪o\n"},
+  };
+  for (const auto& c : cases) {
+    const Result decoded = Run(c.args);
+    EXPECT_EQ(decoded.out, c.text) << c.args.back();
+    EXPECT_EQ(decoded.err, "") << c.args.back();
+    EXPECT_EQ(decoded.status, 0) << c.args.back();
+  }
 }
 
 TEST_F(CliTest, UsageAndInputErrorsWriteNothingToStandardOutput) {
@@ -254,7 +365,7 @@ TEST_F(CliTest, AByteOrderMarkIsNoCharacter) {
 }
 
 TEST_F(CliTest, ListingsAssembleToTheirCodes) {
-  if (std::system("command -v nasm >/dev/null") != 0) GTEST_SKIP() << "no nasm";
+  LCD_REQUIRE_TOOLS("nasm");
   const struct {
     std::vector<std::string> args;
     std::string bytes;
@@ -283,6 +394,7 @@ TEST_F(CliTest, UserCharactersInEveryCommand) {
 }
 
 TEST_F(CliTest, CgramFromABankFile) {
+  LCD_REQUIRE_TOOLS("nasm");
   std::string bank;
   for (int slot = 0; slot < 8; ++slot) {
     if (slot > 0) bank += "\n";
@@ -296,13 +408,11 @@ TEST_F(CliTest, CgramFromABankFile) {
                                 "   DB 31,00,00,00,00,00,00,00 ;символ пользователя 0\n"));
   EXPECT_THAT(r.out, HasSubstr("   DB 00,00,00,00,00,00,00,31 ;символ пользователя 7\n"));
   EXPECT_EQ(Run({"cgram", "-"}, bank).out, r.out);
-  if (std::system("command -v nasm >/dev/null") == 0) {
-    std::string bytes;
-    for (int slot = 0; slot < 8; ++slot) {
-      for (int row = 0; row < 8; ++row) bytes += static_cast<char>(row == slot ? 31 : 0);
-    }
-    EXPECT_EQ(Assemble(dir_, r.out), bytes);
+  std::string bytes;
+  for (int slot = 0; slot < 8; ++slot) {
+    for (int row = 0; row < 8; ++row) bytes += static_cast<char>(row == slot ? 31 : 0);
   }
+  EXPECT_EQ(Assemble(dir_, r.out), bytes);
 
   const Result seven = Run({"cgram", "-"}, bank.substr(0, bank.rfind("\n\n") + 1));
   EXPECT_EQ(seven.status, 2);
@@ -343,6 +453,128 @@ TEST_F(CliTest, ImportReadsEveryFormatsTableBack) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "DB 1,2,3,4,5,6,7,8\n");
 }
 
+// The program's own files hold several tables, and firmware sources code
+// besides: import finds the tables of glyph rows among them, in every
+// format.
+TEST_F(CliTest, ImportFindsTheTableAmongTheOthers) {
+  const std::string pe = "#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n.....\n";  // П
+  const std::string ka = ".....\n.....\n#..#.\n#.#..\n##...\n#.#..\n#..#.\n.....\n";  // к
+  const std::string blank = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
+  const auto bank_of = [&](std::vector<std::string> glyphs) {
+    glyphs.resize(8, blank);
+    std::string bank;
+    for (std::size_t slot = 0; slot < glyphs.size(); ++slot)
+      bank += (slot > 0 ? "\n" : "") + glyphs[slot];
+    return bank;
+  };
+  std::vector<std::string> own;  // eight glyphs of the project's bank
+  for (int slot = 0; slot < 8; ++slot) {
+    std::string glyph;
+    for (int row = 0; row < 8; ++row)
+      glyph += row == slot || row == 7 - slot ? "#.#.#\n" : "..#..\n";
+    own.push_back(glyph);
+  }
+  std::string project_bank = "bank = [";
+  for (const std::string& glyph : own) project_bank += "'''\n" + glyph + "''', ";
+  project_bank += "]\n";
+  const std::string checker = "#.#.#\n.#.#.\n#.#.#\n.#.#.\n#.#.#\n.#.#.\n#.#.#\n.#.#.\n";
+  std::ofstream(dir_ / "font.txt") << "= x\n" << checker;
+  // The bar's four partial cells, one to four columns from the left.
+  std::vector<std::string> bar;
+  for (const char* row : {"#....\n", "##...\n", "###..\n", "####.\n"}) {
+    std::string glyph;
+    for (int i = 0; i < 8; ++i) glyph += row;
+    bar.push_back(glyph);
+  }
+  const std::string source = (dir_ / "out.inc").string();
+  const auto import = [&](std::vector<std::string> args, const std::string& written) {
+    std::ofstream(source, std::ios::binary) << written;
+    args.insert(args.begin(), "import");
+    args.push_back(source);
+    return Run(args);
+  };
+  for (const std::string format : {"db", "nasm", "avr", "gas", "pic", "c", "arduino"}) {
+    std::ofstream(dir_ / "fw.toml") << "format = \"" << format << "\"\n"
+                                    << project_bank
+                                    << "[[table]]\nkind = \"two-line\"\n"
+                                       "texts = [\"Hello !!\", \"ABCDEFGH\"]\n"
+                                       "[[table]]\nkind = \"cgram\"\n";
+    const Result built = Run({"build", (dir_ / "fw.toml").string()});
+    ASSERT_EQ(built.status, 0) << format << built.err;
+    const Result from_build = import({}, built.out);
+    EXPECT_EQ(from_build.status, 0) << format << from_build.err;
+    EXPECT_EQ(from_build.out, bank_of(own)) << format;
+
+    const Result planned = Run({"--rom", "japanese-a00", "--plan", "two-line", "--format", format,
+                                "Пуск !!!", "12345678"});
+    ASSERT_EQ(planned.status, 0) << format << planned.err;
+    const Result from_plan = import({}, planned.out);
+    EXPECT_EQ(from_plan.status, 0) << format << from_plan.err;
+    EXPECT_EQ(from_plan.out, bank_of({pe, ka})) << format;
+
+    const Result bar_tables = Run({"bar", "--width", "2", "--format", format});
+    const Result from_bar = import({}, bar_tables.out);
+    EXPECT_EQ(from_bar.status, 0) << format << from_bar.err;
+    EXPECT_EQ(from_bar.out, bank_of(bar)) << format;
+
+    const Result font_tables = Run({"bigfont", (dir_ / "font.txt").string(), "--format", format});
+    const Result from_font = import({}, font_tables.out);
+    EXPECT_EQ(from_font.status, 0) << format << from_font.err;
+    EXPECT_EQ(from_font.out, bank_of({checker})) << format;
+
+    // Screens: each one's tables of slots; one is taken by its label.
+    std::ofstream(dir_ / "s.toml") << "format = \"" << format << "\"\nrom = \"japanese-a00\"\n"
+                                   << "[[screen]]\nname = \"MAIN\"\nrows = [\"Пуск\", \"ok\"]\n"
+                                   << "[[screen]]\nname = \"NEXT\"\nrows = [\"к\", \"x\"]\n";
+    const Result screens = Run({"build", (dir_ / "s.toml").string()});
+    ASSERT_EQ(screens.status, 0) << format << screens.err;
+    const auto line_of = [&](const std::string& label) {
+      std::istringstream lines(screens.out);
+      std::string line;
+      for (int number = 1; std::getline(lines, line); ++number) {
+        if (line.starts_with(label) || line.find(" " + label + "[") != std::string::npos) {
+          return std::to_string(number);
+        }
+      }
+      return std::string("(none)");
+    };
+    const Result several = import({}, screens.out);
+    EXPECT_EQ(several.status, 2) << format;
+    EXPECT_EQ(several.out, "");
+    EXPECT_THAT(several.err, HasSubstr("3 tables of glyph rows: --label NAME takes one\n"
+                                       "  MAIN_CGRAM: line " +
+                                       line_of("MAIN_CGRAM") +
+                                       ", 2 glyphs\n"
+                                       "  MAIN_SLOTS: line " +
+                                       line_of("MAIN_SLOTS") +
+                                       ", 2 glyphs\n"
+                                       "  NEXT_SLOTS: line " +
+                                       line_of("NEXT_SLOTS") + ", 1 glyph\n"))
+        << format << several.err;
+    const Result slots = import({"--label", "NEXT_SLOTS"}, screens.out);
+    EXPECT_EQ(slots.status, 0) << format << slots.err;
+    EXPECT_EQ(slots.out, bank_of({blank, ka})) << format;  // к in slot 1, where MAIN put it
+    const Result text = import({"--label", "MAIN_TEXT"}, screens.out);
+    EXPECT_EQ(text.status, 2) << format;
+    EXPECT_THAT(text.err, HasSubstr("the table 'MAIN_TEXT' (line " + line_of("MAIN_TEXT") +
+                                    ") holds no glyph rows: line "))
+        << format;
+  }
+  // Code before the table, C's suffixes, and signs refused.
+  const Result code = import({"--art"},
+                             "start: ldi r16, 0x40\n    rcall lcd_command\n    ret\n"
+                             "TBL_CHAR:\n    .db 0x1Fu, 31u, 0x1FU, 0b10001, 0x11, 17, 0x1F, 0\n");
+  EXPECT_EQ(code.status, 0) << code.err;
+  EXPECT_EQ(code.out, "#####\n#####\n#####\n#...#\n#...#\n#...#\n#####\n.....\n");
+  const Result sign = import({}, "TBL_CHAR:\n    .db 1, 2, 3, 4, 5, 6, -7, 8\n");
+  EXPECT_EQ(sign.status, 2);
+  EXPECT_EQ(sign.out, "");
+  EXPECT_THAT(sign.err, HasSubstr("line 2: '-7': a sign or '~' before a value is not read"));
+  const Result none = import({"--label", "NOSUCH"}, "A:\n DB 1,2,3,4,5,6,7,8\n");
+  EXPECT_THAT(none.err,
+              HasSubstr("no table 'NOSUCH'; the tables of glyph rows:\n  A: line 1, 1 glyph"));
+}
+
 TEST_F(CliTest, RomSymbolsAndFonts) {
   const Result off = Run({"two-line", "«Кіт»№1", "п’ять   "});
   EXPECT_THAT(off.out, HasSubstr("   DB 255,075,255,191,255,255,049   ;«Кіт»№1\n"));
@@ -357,7 +589,7 @@ TEST_F(CliTest, RomSymbolsAndFonts) {
   EXPECT_THAT(planned.out, HasSubstr("TBL_CGRAM:"));
   // A character of a font: the glyph, its art, and a font that is none.
   const std::string font = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
-  if (!std::filesystem::exists(font)) GTEST_SKIP() << "no xfonts-base";
+  LCD_REQUIRE(test::MissingFile(font, "xfonts-base"));
   const Result art = Run({"glyph", "--font", font, "--char", "Ї", "--art"});
   EXPECT_EQ(art.status, 0) << art.err;
   EXPECT_EQ(art.out, ".....\n.###.\n..#..\n..#..\n..#..\n..#..\n.###.\n.....\n");
@@ -427,16 +659,10 @@ TEST_F(CliTest, EveryFormatAssemblesToTheCodes) {
   const std::string hello = "\x48\x65\x6C\x6C\x6F\x20\x21\x21";
   const std::string tekst = "ABC\xFF\x20\x54\x45\x4B\x43\x54";
   const std::string zero_glyph("\x0E\x11\x11\x11\x11\x11\x0E\x00", 8);
-  const struct {
-    std::string format;  // the format, or "avr-as" for gas through avr-as
-    const char* tool;
-  } formats[] = {{"db", "nasm"},       {"nasm", "nasm"}, {"avr", "avra"}, {"gas", "as"},
-                 {"avr-as", "avr-as"}, {"pic", "gpasm"}, {"c", "cc"},     {"arduino", "cc"}};
-  for (const auto& [format, tool] : formats) {
-    if (!Has(tool)) {
-      ADD_FAILURE() << tool << " is missing: ./build.sh installs it";
-      continue;
-    }
+  // The format, or "avr-as" for gas through avr-as.
+  const std::string formats[] = {"db", "nasm", "avr", "gas", "avr-as", "pic", "c", "arduino"};
+  for (const std::string& format : formats) LCD_REQUIRE(test::MissingTool(ToolsOf(format)));
+  for (const std::string& format : formats) {
     const std::string name = format == "avr-as" ? "gas" : format;
     if (format != "arduino") {
       const Result two = Run(
@@ -459,10 +685,8 @@ TEST_F(CliTest, EveryFormatAssemblesToTheCodes) {
     EXPECT_EQ(BytesOf(dir_, format, glyph.out, "ZERO"), zero_glyph) << format << glyph.out;
   }
   // Comment markers in a text neither end a comment nor open one in it.
-  if (Has("gcc")) {
-    const Result markers = Run({"two-line", "--format", "c", "--label", "M", "a/*b*/c", "*/x"});
-    EXPECT_EQ(BytesOf(dir_, "c", markers.out, "M"), "a/*b*/c*/x") << markers.out;
-  }
+  const Result markers = Run({"two-line", "--format", "c", "--label", "M", "a/*b*/c", "*/x"});
+  EXPECT_EQ(BytesOf(dir_, "c", markers.out, "M"), "a/*b*/c*/x") << markers.out;
   // Arduino writes glyphs; a text table is a C array, which a sketch takes too.
   const Result text = Run({"two-line", "--format", "arduino", "a", "b"});
   EXPECT_THAT(text.out, HasSubstr("const uint8_t TBL_STR2[2] = {\n"));
@@ -503,13 +727,9 @@ rows = ["Пуск", "ok"]
   const std::string text = std::string("\x80\x00\x79\x63\x01", 5) + std::string(12, ' ') +
                            "\xC0ok" + std::string(14, ' ');
   const std::string slots = std::string(1, '\x02') + pe + ka;
-  const struct {
-    const char* format;
-    const char* tool;
-  } formats[] = {{"db", "nasm"},       {"nasm", "nasm"}, {"avr", "avra"}, {"gas", "as"},
-                 {"avr-as", "avr-as"}, {"pic", "gpasm"}, {"c", "gcc"},    {"arduino", "gcc"}};
-  for (const auto& [format, tool] : formats) {
-    if (!Has(tool)) continue;
+  const char* const formats[] = {"db", "nasm", "avr", "gas", "avr-as", "pic", "c", "arduino"};
+  for (const char* format : formats) LCD_REQUIRE(test::MissingTool(ToolsOf(format)));
+  for (const char* format : formats) {
     const std::string name = std::string(format) == "avr-as" ? "gas" : format;
     std::ofstream(dir_ / "s.toml", std::ios::binary) << "format = \"" << name << "\"\n" << project;
     const Result built = Run({"build", (dir_ / "s.toml").string()});
@@ -528,28 +748,42 @@ rows = ["Пуск", "ok"]
 }
 
 TEST_F(CliTest, BigFontsAndBarsAssembleInEveryFormat) {
-  if (!Has("nasm")) GTEST_SKIP() << "no nasm";
-  // The built-in 3 x 2 digits on the Cyrillic ROM: seven user characters
-  // but for the full block, and each digit's six codes.
+  const char* const formats[] = {"db", "avr", "gas", "pic", "c", "arduino"};
+  for (const char* format : formats) LCD_REQUIRE(test::MissingTool(ToolsOf(format)));
+  // The built-in 3 × 2 digits on the Cyrillic ROM, assembled: six user
+  // characters (the blank and the full block are the ROM's), each
+  // character's codes row by row, the widths. Read back through the ROM's
+  // data file, every code draws the font's own dots.
   const Result font = Run({"bigfont", "--builtin", "3x2", "--format", "nasm", "--label", "BIG"});
   ASSERT_EQ(font.status, 0) << font.err;
   const std::string bytes = Assemble(dir_, font.out);
-  const BigFont three = *BuiltinBigFont("3x2");
-  const FontFit fit = FitBigFont(three, CyrillicRom(), 8);
-  std::string expected;
-  for (const Glyph& glyph : fit.glyphs) {
-    for (const auto row : RowsOf(glyph)) expected += static_cast<char>(row);
+  const std::vector<test::DataBigChar> three = test::DataBigFont("bigfont-3x2.txt");
+  const auto rom = test::DataGlyphs("cyrillic-rom-5x8.txt");
+  constexpr std::size_t kSlots = 6;
+  std::size_t at = kSlots * 8;
+  for (const test::DataBigChar& big : three) at += static_cast<std::size_t>(big.Width() * 2);
+  ASSERT_EQ(bytes.size(), at + three.size()) << font.out;
+  at = kSlots * 8;
+  for (const test::DataBigChar& big : three) {
+    for (int cell = 0; cell < big.Width() * 2; ++cell) {
+      const auto code = static_cast<unsigned char>(bytes[at++]);
+      test::DataRows shown{};
+      if (code < kSlots) {
+        for (std::size_t row = 0; row < 8; ++row) {
+          shown[row] = static_cast<std::uint8_t>(bytes[code * 8 + row]);
+        }
+      } else {
+        ASSERT_TRUE(rom.contains(code)) << big.name << " " << int{code};
+        shown = rom.at(code);
+      }
+      EXPECT_EQ(shown, big.Cell(cell / big.Width(), cell % big.Width()))
+          << big.name << " cell " << cell;
+    }
   }
-  for (const auto& codes : fit.codes) expected.append(codes.begin(), codes.end());
-  for (const BigChar& big : three.chars) expected += static_cast<char>(big.width);
-  EXPECT_EQ(bytes, expected);
-  for (const char* format : {"db", "avr", "gas", "pic", "c", "arduino"}) {
-    const char* tool = std::string(format) == "avr"   ? "avra"
-                       : std::string(format) == "gas" ? "as"
-                       : std::string(format) == "pic" ? "gpasm"
-                       : std::string(format) == "db"  ? "nasm"
-                                                      : "gcc";
-    if (!Has(tool)) continue;
+  for (const test::DataBigChar& big : three) {
+    EXPECT_EQ(bytes[at++], static_cast<char>(big.Width())) << big.name;
+  }
+  for (const char* format : formats) {
     const Result r = Run({"bigfont", "--builtin", "2x2", "--format", format, "--label", "BIG"});
     ASSERT_EQ(r.status, 0) << format << r.err;
     EXPECT_NE(BytesOf(dir_, format, r.out, "BIG_CHARS").find("\x20\x01\x20\x01"),
@@ -567,25 +801,59 @@ TEST_F(CliTest, BigFontsAndBarsAssembleInEveryFormat) {
   EXPECT_THAT(Run({"bar", "--width", "41"}).err, HasSubstr("'41' is not a number from 1 to 40"));
 }
 
+// The text art of a display of rows of cells, each cell eight lines of
+// five dots: the cells of a row side by side, a blank line between rows.
+std::string DisplayArt(const std::vector<std::vector<std::vector<std::string>>>& rows) {
+  std::string art;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (row > 0) art += "\n";
+    for (std::size_t line = 0; line < 8; ++line) {
+      for (std::size_t cell = 0; cell < rows[row].size(); ++cell) {
+        art += (cell > 0 ? " " : "") + rows[row][cell][line];
+      }
+      art += "\n";
+    }
+  }
+  return art;
+}
+
 TEST_F(CliTest, PreviewShowsBigCharactersAndBars) {
-  // What preview draws is the display with the font's or the bar's own user
-  // characters.
-  const BigFont font = *BuiltinBigFont("2x2");
-  const FontFit fit = FitBigFont(font, CyrillicRom(), 8);
-  CharacterBank bank{};
-  std::copy(fit.glyphs.begin(), fit.glyphs.end(), bank.begin());
+  // What preview draws of a big text is the font's dots, as its data file
+  // draws them (the built-in fonts fit without a wrong dot), then blanks.
+  const std::vector<std::string> blank(8, ".....");
+  std::vector<std::vector<std::vector<std::string>>> cells(2);
+  for (const char* name : {"1", "2", ":", "3", "0"}) {
+    for (const test::DataBigChar& big : test::DataBigFont("bigfont-2x2.txt")) {
+      if (big.name != name) continue;
+      for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < big.Width(); ++column) {
+          std::vector<std::string> cell;
+          for (int line = 0; line < 8; ++line) {
+            cell.push_back(big.art[static_cast<std::size_t>(row * 8 + line)].substr(
+                static_cast<std::size_t>(column * 5), 5));
+          }
+          cells[static_cast<std::size_t>(row)].push_back(cell);
+        }
+      }
+    }
+  }
+  ASSERT_EQ(cells[0].size(), 9u);  // the colon is one cell wide
+  for (auto& row : cells) row.resize(16, blank);
   const Result big = Run({"preview", "--size", "16x2", "--text", "--big", "2x2", "12:", "30"});
   ASSERT_EQ(big.status, 0) << big.err;
-  EXPECT_EQ(big.out, RenderDisplayArt(BigText(font, fit, "12:30"), {16, 2}, bank, CyrillicRom()));
+  EXPECT_EQ(big.out, DisplayArt(cells));
 
-  const BarDesign bar = DesignBar(BarKind::Vertical, 1, 2, CyrillicRom());
-  CharacterBank bar_bank{};
-  std::copy(bar.glyphs.begin(), bar.glyphs.end(), bar_bank.begin());
+  // A vertical bar two cells high at level 11 of 16: the lowest eleven lines
+  // of its column lit.
+  std::vector<std::vector<std::vector<std::string>>> bar(
+      2, std::vector<std::vector<std::string>>(8, blank));
+  for (int line = 16 - 11; line < 16; ++line) {
+    bar[static_cast<std::size_t>(line / 8)][0][static_cast<std::size_t>(line % 8)] = "#####";
+  }
   const Result level = Run({"preview", "--size", "8x2", "--text", "--bar", "1", "--kind",
                             "vertical", "--height", "2", "--level", "11"});
   ASSERT_EQ(level.status, 0) << level.err;
-  EXPECT_EQ(level.out,
-            RenderDisplayArt(BarAt(bar, BarKind::Vertical, 11), {8, 2}, bar_bank, CyrillicRom()));
+  EXPECT_EQ(level.out, DisplayArt(bar));
 
   const struct {
     std::vector<std::string> args;
@@ -604,7 +872,114 @@ TEST_F(CliTest, PreviewShowsBigCharactersAndBars) {
   }
 }
 
+// What the display cannot show is flagged, and the picture written: a big
+// text or a bar larger than the display, characters the big font lacks.
+TEST_F(CliTest, PreviewFlagsWhatTheDisplayCuts) {
+  const struct {
+    std::vector<std::string> args;
+    std::string flags;
+  } cases[] = {
+      // The 2 × 2 digits are two cells wide, ":" one: 9 columns.
+      {{"--size", "8x2", "--big", "2x2", "12:30"},
+       "lcdtables-cli: big text: 9 columns, the display has 8: the rest is cut\n"},
+      {{"--size", "16x1", "--big", "2x2", "12"},
+       "lcdtables-cli: big text: 2 rows, the display has 1: the rest is cut\n"},
+      {{"--size", "16x2", "--big", "2x2", "1a2b1"},
+       "lcdtables-cli: big text: the font has no 'a', 'b': not shown\n"},
+      {{"--size", "16x2", "--bar", "20"},
+       "lcdtables-cli: bar: 20 columns, the display has 16: the rest is cut\n"},
+      {{"--size", "20x2", "--bar", "1", "--kind", "vertical", "--height", "4"},
+       "lcdtables-cli: bar: 4 rows, the display has 2: the rest is cut\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"preview", "--text"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1) << c.flags;
+    EXPECT_EQ(r.err, c.flags);
+    EXPECT_THAT(r.out, StartsWith("..... ")) << c.flags;  // the picture is written all the same
+  }
+  const Result fits = Run({"preview", "--text", "--size", "16x2", "--big", "2x2", "12:30"});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_EQ(fits.err, "");
+}
+
+// An option that does nothing with the others given is refused, and
+// nothing is written.
+TEST_F(CliTest, PreviewRefusesWhatDoesNothing) {
+  std::ofstream(dir_ / "bank.txt") << "x";
+  const std::string png = (dir_ / "p.png").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--text", "--level", "3", "ab"}, "preview --level: a bar's, with --bar W"},
+      {{"--text", "--kind", "vertical", "ab"}, "preview --kind: a bar's, with --bar W"},
+      {{"--text", "--height", "2", "ab"}, "preview --height: a bar's, with --bar W"},
+      {{"--text", "--bar", "4", "--height", "2"},
+       "preview --height: a horizontal bar is one cell high"},
+      {{"--text", "-o", png, "ab"}, "--text writes text art to standard output"},
+      {{"--text", "--scheme", "blue", "ab"}, "--scheme colours the PNG picture"},
+      {{"--text", "--bank", (dir_ / "bank.txt").string(), "--big", "2x2", "12"},
+       "preview --bank: the user characters of texts; --big draws its own"},
+      {{"--text", "--big", "2x2", "--bar", "3", "12"}, "--big and --bar are two pictures"},
+      {{"--text", "--bar", "3", "ab"}, "preview --bar takes no texts"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"preview"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_THAT(r.err, HasSubstr(c.message));
+  }
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+// A screen as the module shows it: each row from the display memory at its
+// line address, so that a row written outside the display shows nothing.
+TEST_F(CliTest, PreviewShowsAScreenAsTheModuleShowsIt) {
+  // The ROM's "-" (code 2D) and the blank, drawn by hand.
+  const std::vector<std::string> dash = {".....", ".....", ".....", "#####",
+                                         ".....", ".....", ".....", "....."};
+  const std::vector<std::string> blank(8, ".....");
+  const auto art = [&](const std::vector<std::string>& rows) {
+    std::string text;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      if (row > 0) text += "\n";
+      for (std::size_t dot = 0; dot < 8; ++dot) {
+        for (std::size_t cell = 0; cell < rows[row].size(); ++cell) {
+          text += (cell > 0 ? " " : "") + (rows[row][cell] == '-' ? dash : blank)[dot];
+        }
+        text += "\n";
+      }
+    }
+    return text;
+  };
+  // The module's rows stand at line_addresses, where the build writes them:
+  // each shows its row whole (line 1 beyond the columns or a row that begins
+  // inside its line alike). Rows that overlap are refused by the project.
+  const struct {
+    const char* addresses;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"[0x00, 0x40]", {"--------", "    ----"}},
+      {"[0x00, 0x42]", {"--------", "    ----"}},
+      {"[0x00, 0x10]", {"--------", "    ----"}},
+      {"[0x02, 0x40]", {"--------", "    ----"}},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir_ / "s.toml") << "[[screen]]\nname = \"S\"\nsize = \"8x2\"\n"
+                                   << "line_addresses = " << c.addresses << "\n"
+                                   << "rows = [\"--------\", \"    ----\"]\n";
+    const Result r = Run({"preview", "--text", "--screen", "S", (dir_ / "s.toml").string()});
+    EXPECT_EQ(r.status, 0) << c.addresses << r.err;
+    EXPECT_EQ(r.out, art(c.shown)) << c.addresses;
+  }
+}
+
 TEST_F(CliTest, BuildWritesTheProjectsIncludeFile) {
+  LCD_REQUIRE_TOOLS("nasm");
   std::ofstream(dir_ / "fw.toml", std::ios::binary) << kProject;
   const std::string project = (dir_ / "fw.toml").string();
   const std::string out = (dir_ / "fw.inc").string();
@@ -614,10 +989,8 @@ TEST_F(CliTest, BuildWritesTheProjectsIncludeFile) {
   EXPECT_THAT(r.err, HasSubstr("table GREETING: second string: 3 characters, 8 expected"));
   const std::string include = Slurp(out);
   EXPECT_THAT(include, StartsWith("; Generated by lcdtables-cli from fw.toml"));
-  if (Has("nasm")) {
-    EXPECT_EQ(Assemble(dir_, include),
-              std::string("Hello !!ABC") + std::string("\x10\0\0\0\0\0\0\x01", 8));
-  }
+  EXPECT_EQ(Assemble(dir_, include),
+            std::string("Hello !!ABC") + std::string("\x10\0\0\0\0\0\0\x01", 8));
   EXPECT_EQ(Slurp(dir_ / "fw.d"), out + ": " + project + "\n");
 
   // --check reports and writes nothing; standard output without -o.
@@ -644,7 +1017,7 @@ TEST_F(CliTest, ABrokenProjectWritesNothing) {
 }
 
 TEST_F(CliTest, AMakeRuleRebuildsWhenTheProjectChanges) {
-  if (!Has("make")) GTEST_SKIP() << "no make";
+  LCD_REQUIRE_TOOLS("make");
   std::ofstream(dir_ / "fw.toml", std::ios::binary) << kProject;
   std::ofstream(dir_ / "Makefile") << "fw.inc: fw.toml\n\t'" << LCDTABLES_CLI
                                    << "' build fw.toml -o fw.inc --depfile fw.d || test $$? = 1\n"
@@ -719,6 +1092,7 @@ TEST_F(CliTest, TheLabelsOfOneOutputStandTogether) {
 }
 
 TEST_F(CliTest, ModulesWithoutTheCyrillicRom) {
+  LCD_REQUIRE_TOOLS("nasm");
   // Привет on the Japanese ROM: П, и, в, т have no codes there and go into
   // user characters 0-3; р, е are written with their Latin twins.
   const Result r = Run({"--rom", "japanese-a00", "--plan", "two-line", "Привет !", "Пирог"});
@@ -728,11 +1102,9 @@ TEST_F(CliTest, ModulesWithoutTheCyrillicRom) {
   EXPECT_THAT(r.out,
               HasSubstr("\nTBL_CGRAM:\n   DB 31,17,17,17,17,17,17,00 ;символ пользователя 0\n"));
   EXPECT_THAT(r.out, HasSubstr("   DB 00,00,00,00,00,00,00,00 ;символ пользователя 5\n"));
-  if (Has("nasm")) {
-    const std::string bytes = Assemble(dir_, r.out);
-    EXPECT_EQ(bytes.size(), 8u + 5 + 64);
-    EXPECT_EQ(bytes.substr(13, 8), std::string("\x1F\x11\x11\x11\x11\x11\x11\x00", 8));  // П
-  }
+  const std::string bytes = Assemble(dir_, r.out);
+  EXPECT_EQ(bytes.size(), 8u + 5 + 64);
+  EXPECT_EQ(bytes.substr(13, 8), std::string("\x1F\x11\x11\x11\x11\x11\x11\x00", 8));  // П
   // Without a plan they stay 255; on A02 with capitals for small letters the
   // small ones take the capitals' codes.
   const Result plain = Run({"--rom", "japanese-a00", "two-line", "Пирог!!!", "12345678"});
@@ -751,18 +1123,17 @@ TEST_F(CliTest, ModulesWithoutTheCyrillicRom) {
 }
 
 TEST_F(CliTest, TheRomTestAssemblesAndPreviews) {
+  LCD_REQUIRE_TOOLS("nasm");
   const Result table = Run({"rom-test"});
   EXPECT_EQ(table.status, 0) << table.err;
-  if (Has("nasm")) {
-    const std::string bytes = Assemble(dir_, table.out);
-    ASSERT_EQ(bytes.size(), 14u * 32);
-    for (int code = 0x20; code <= 0xFF; ++code) {
-      const int page = (code - 0x20) / 16;
-      EXPECT_EQ(static_cast<unsigned char>(bytes[static_cast<std::size_t>(page * 32 + code % 16)]),
-                code);
-    }
-    EXPECT_EQ(bytes.substr(16, 16), "20-2F page  1   ");
+  const std::string bytes = Assemble(dir_, table.out);
+  ASSERT_EQ(bytes.size(), 14u * 32);
+  for (int code = 0x20; code <= 0xFF; ++code) {
+    const int page = (code - 0x20) / 16;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[static_cast<std::size_t>(page * 32 + code % 16)]),
+              code);
   }
+  EXPECT_EQ(bytes.substr(16, 16), "20-2F page  1   ");
   EXPECT_THAT(Run({"rom-test", "--format", "avr"}).out, HasSubstr("    .db 0x20,0x21,"));
   // The same page on each ROM draws what that ROM would show.
   const Result cyrillic = Run({"preview", "--text", "--page", "11"});
@@ -836,6 +1207,49 @@ TEST(ReadErrors, AReadErrorHalfWayIsAnInputError) {
   EXPECT_EQ(lcd::cli::Run({"array"}, in, out, err), kExitUsage);
   EXPECT_EQ(out.str(), "");
   EXPECT_THAT(err.str(), HasSubstr("cannot read standard input: Input/output error"));
+}
+
+// A stream buffer whose reading throws what it is given, as a failing
+// allocation or a library would.
+template <typename Thrown>
+class Throwing : public std::streambuf {
+ public:
+  explicit Throwing(Thrown thrown) : thrown_(std::move(thrown)) {}
+
+ protected:
+  int_type underflow() override { throw thrown_; }
+
+ private:
+  Thrown thrown_;
+};
+
+// Whatever a command throws ends the run with exit 2 and a message.
+TEST(Exceptions, EveryOneEndsTheRunWithAMessage) {
+  const auto run = [](auto thrown) {
+    Throwing buffer(std::move(thrown));
+    std::istream in(&buffer);
+    std::ostringstream out, err;
+    const int status = lcd::cli::Run({"array"}, in, out, err);
+    return std::pair{status, err.str()};
+  };
+  EXPECT_EQ(run(std::bad_alloc()),
+            std::pair(kExitUsage, std::string("lcdtables-cli: not enough memory\n")));
+  EXPECT_EQ(run(std::runtime_error("the disk is on fire")),
+            std::pair(kExitUsage, std::string("lcdtables-cli: the disk is on fire\n")));
+  EXPECT_EQ(run(42), std::pair(kExitUsage, std::string("lcdtables-cli: an unknown error\n")));
+}
+
+// A name too long for the system once made the program abort (a
+// filesystem_error nothing caught): the process ends with exit 2.
+TEST_F(CliTest, NothingEndsInAbort) {
+  const std::string name(5000, 'a');
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"bigfont", name}, {"preview", "--text", "--big", name, "1"}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_THAT(r.err, StartsWith("lcdtables-cli: ")) << args[0];
+    EXPECT_THAT(r.err, ::testing::Not(HasSubstr("terminate called"))) << args[0];
+  }
 }
 
 }  // namespace

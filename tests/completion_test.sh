@@ -39,14 +39,15 @@ complete_line "lcdtables-cli --rom j" japanese-a00
 complete_line "lcdtables-cli ro" rom-test
 complete_line "lcdtables-cli bar --kind v" vertical
 complete_line "lcdtables-cli preview --big 2" 2x2 2x4
+complete_line "lcdtables-cli emulate --i" --i2c --i2c-address
 
 # Every command the help names, and each command's own options.
 help=$(lcdtables-cli --help)
 commands=$(sed -n '/^Commands:/,/^[A-Z]/p' <<<"$help" | grep -E '^  [a-z-]+$')
 complete_line "lcdtables-cli " $commands
-table=$(sed -n '/^Table options/,/^[A-Z][a-z]*:$/p' <<<"$help" | grep -oE -- '^  --[a-z-]+')
+table=$(sed -n '/^Table options/,/^[A-Z][a-z]*:$/p' <<<"$help" | grep -oE -- '^  --[a-z0-9-]+')
 for command in $commands; do
-  own=$(sed -n "/^  $command\$/,/^  [a-z]/p" <<<"$help" | grep -oE -- '^      --[a-z-]+')
+  own=$(sed -n "/^  $command\$/,/^  [a-z]/p" <<<"$help" | grep -oE -- '^      --[a-z0-9-]+')
   if grep -qE "^  lcdtables-cli .* $command \[TABLE OPTION" <<<"$help"; then own="$own $table"; fi
   [[ -n ${own// /} ]] && complete_line "lcdtables-cli $command --" $own
 done

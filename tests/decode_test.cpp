@@ -65,6 +65,38 @@ TEST(CodesToText, BadTokensBecomeQuestionMarks) {
   }
 }
 
+// A list of any length is read whole when no count is expected: only the
+// two-line page expects eight.
+TEST(CodesToText, AnyCountWhenNoneIsExpected) {
+  for (const char* codes : {"72,101,108,108,111,", "72", "72,101,108,108,111,32,33,33,33", ""}) {
+    EXPECT_EQ(CodesToText(codes, std::nullopt).status, FieldStatus::Normal) << codes;
+  }
+  EXPECT_EQ(CodesToText("72,101,108,108,111,", std::nullopt).text, "Hello");
+  EXPECT_EQ(CodesToText("72,300", std::nullopt).status, FieldStatus::Unmapped);
+}
+
+// The display shows user character n at code n and at code n + 8: both
+// read as ⓪ … ⑦, whichever codes the texts give the user characters.
+TEST(CodesToText, BothCodesOfAUserCharacter) {
+  const struct {
+    LcdCode base;
+    const char* codes;
+    const char* text;
+  } cases[] = {
+      {0, "0,7,8,9,15", "⓪⑦⓪①⑦"},
+      {8, "8,15,0,1,7", "⓪⑦⓪①⑦"},
+      {0, "16,72", "?H"},  // 10 is the ROM's, and blank
+  };
+  for (const auto& c : cases) {
+    TextOptions options;
+    options.userCharacters = true;
+    options.userCodeBase = c.base;
+    EXPECT_EQ(CodesToText(c.codes, std::nullopt, {}, options).text, c.text) << c.codes;
+  }
+  // Without user characters neither code is a character.
+  EXPECT_EQ(CodesToText("0,8", std::nullopt).text, "??");
+}
+
 // Encoding the decoded text gives back the codes, for every code that has a
 // character.
 TEST(CodesToText, RoundTripsEveryDisplayCode) {

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "display/bank.h"
@@ -9,6 +8,7 @@
 #include "display/rom.h"
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
+#include "tests/data_files.h"
 
 namespace lcd {
 namespace {
@@ -16,18 +16,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-std::string ReadData(const char* name) {
-  std::ifstream file(std::string(LCDTABLES_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The glyph of Ж, code A3, as the data file has it.
 constexpr GlyphRows kZhe = {0x15, 0x15, 0x15, 0x0E, 0x15, 0x15, 0x15, 0x00};
 
 TEST(Rom, TheBuiltInGlyphsAreTheDataFiles) {
-  const std::string data = ReadData("cyrillic-rom-5x8.txt");
+  const std::string data = test::ReadData("cyrillic-rom-5x8.txt");
   ASSERT_FALSE(data.empty());
   EXPECT_EQ(CyrillicRomData(), data);
   // Every line of the file, read on its own, against the library's glyphs.
@@ -56,8 +49,9 @@ TEST(Rom, TheBuiltInGlyphsAreTheDataFiles) {
 
 TEST(CharacterList, BuiltinGlyphsFirstThenTheRoms) {
   // Entry 0 is "!": the built-in glyph, whatever the ROM draws.
-  EXPECT_EQ(CharacterListGlyph(0), LoadBuiltinGlyph(Glyph{}, 0));
-  EXPECT_EQ(CharacterListGlyph(20), LoadBuiltinGlyph(Glyph{}, 20));  // "5": the frame
+  EXPECT_EQ(CharacterListGlyph(0), GlyphFromRows({0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04, 0x00}));
+  EXPECT_EQ(CharacterListGlyph(20),  // "5": the frame
+            GlyphFromRows({0x1F, 0x11, 0x15, 0x15, 0x15, 0x15, 0x11, 0x1F}));
   // "Ж (198)" is entry 165: the ROM's Ж at code A3.
   EXPECT_EQ(CharacterListGlyph(198 - 33), GlyphFromRows(kZhe));
   // "6 (54)", the first entry past the built-in ones.
@@ -84,10 +78,11 @@ TEST(Rom, ABadLineIsNamed) {
 }
 
 TEST(ShownRows, UserCharactersBlanksAndTheRom) {
+  const GlyphRows lines = {0x1F, 0, 0, 0, 0, 0, 0, 0x1F};
   CharacterBank bank;
-  bank[3] = GlyphFromRows({0x1F, 0, 0, 0, 0, 0, 0, 0x1F});
-  EXPECT_EQ(ShownRows(3, bank, CyrillicRom()), RowsOf(bank[3]));
-  EXPECT_EQ(ShownRows(11, bank, CyrillicRom()), RowsOf(bank[3]));  // 8-15 repeat 0-7
+  bank[3] = GlyphFromRows(lines);
+  EXPECT_EQ(ShownRows(3, bank, CyrillicRom()), lines);
+  EXPECT_EQ(ShownRows(11, bank, CyrillicRom()), lines);  // 8-15 repeat 0-7
   EXPECT_EQ(ShownRows(0, bank, CyrillicRom()), GlyphRows{});
   EXPECT_EQ(ShownRows(0x1A, bank, CyrillicRom()), GlyphRows{});
   EXPECT_EQ(ShownRows(0xA3, bank, CyrillicRom()), kZhe);
@@ -96,9 +91,10 @@ TEST(ShownRows, UserCharactersBlanksAndTheRom) {
 TEST(ShownRows, EveryGlyphTheRomHas) {
   // A02 draws codes 10-1F (▶ ◀ “ ” …) as well; the data file says how.
   const RomGlyphs& a02 = FindRomProfile("european-a02")->Glyphs();
+  const auto data = test::DataGlyphs("european-a02-rom-5x8.txt");
   for (int code = 0x10; code <= 0x1F; ++code) {
-    ASSERT_TRUE(a02.Has(static_cast<LcdCode>(code))) << code;
-    EXPECT_EQ(ShownRows(static_cast<LcdCode>(code), {}, a02), a02.Rows(static_cast<LcdCode>(code)))
+    ASSERT_TRUE(data.contains(static_cast<unsigned>(code))) << code;
+    EXPECT_EQ(ShownRows(static_cast<LcdCode>(code), {}, a02), data.at(static_cast<unsigned>(code)))
         << code;
   }
   EXPECT_EQ(ShownRows(0x10, {}, a02), (GlyphRows{0x00, 0x02, 0x06, 0x0E, 0x1E, 0x0E, 0x06, 0x02}));
@@ -149,7 +145,7 @@ TEST(Preview, TextArt) {
   EXPECT_THAT(two, HasSubstr(".....\n\n.....\n"));  // an empty line between rows
 }
 
-TEST(DisplayMemory, WhereEachSizesRowsStand) {
+TEST(RowRuns, WhereEachSizesRowsStand) {
   using Runs = std::vector<RowRun>;
   const struct {
     DisplaySize size;
@@ -168,58 +164,6 @@ TEST(DisplayMemory, WhereEachSizesRowsStand) {
   };
   ASSERT_EQ(std::size(cases), kDisplaySizes.size());
   for (const auto& c : cases) EXPECT_EQ(RowRuns(c.size), c.rows) << DisplaySizeName(c.size);
-}
-
-// 80 codes 0, 1, 2 … written from 00 in one run.
-std::vector<LcdCode> Counting(int n) {
-  std::vector<LcdCode> codes;
-  for (int i = 0; i < n; ++i) codes.push_back(static_cast<LcdCode>(i));
-  return codes;
-}
-
-TEST(DisplayMemory, ASequentialWriteFillsLineOneThenLineTwo) {
-  DisplayMemory memory({20, 4});
-  memory.Write(0, 0x00, Counting(80));
-  const DisplayText shown = memory.Shown();
-  // Rows 1, 3, 2, 4 in the order the codes were written.
-  EXPECT_EQ(shown[0].front(), 0);
-  EXPECT_EQ(shown[2].front(), 20);
-  EXPECT_EQ(shown[1].front(), 40);
-  EXPECT_EQ(shown[3].front(), 60);
-  EXPECT_EQ(shown[3].back(), 79);
-  // Past 67 the address counter goes on at 00.
-  DisplayMemory wrapped({16, 2});
-  wrapped.Write(0, 0x66, {1, 2, 3});
-  EXPECT_EQ(wrapped.Shown()[1][0], 32);
-  EXPECT_EQ(wrapped.Shown()[0][0], 3);
-  // A 40 × 4's second controller is not written by the first.
-  DisplayMemory two({40, 4});
-  two.Write(0, 0x00, Counting(80));
-  EXPECT_EQ(two.Shown()[2], std::vector<LcdCode>(40, 32));
-}
-
-TEST(DisplayMemory, RowsThreeAndFourShiftWithTheirLines) {
-  DisplayMemory memory({16, 4});
-  memory.Write(0, 0x00, {65, 66, 67});
-  memory.Write(0, 0x40, {49});
-  const DisplayText still = memory.Shown();
-  EXPECT_EQ(still[0][0], 65);
-  EXPECT_EQ(still[2][0], 32);  // line 1 from 10
-  // Shifted left by 17: row 1 shows 11-20, row 3 shows 21-30 and then 00-02.
-  const DisplayText moved = memory.Shown({30, 0});
-  EXPECT_EQ(moved[0][0], 32);
-  EXPECT_EQ((std::vector<LcdCode>(moved[2].begin(), moved[2].begin() + 1)),
-            std::vector<LcdCode>{32});
-  EXPECT_EQ(moved[0][10], 65);  // 30 + 10 = 40: address 00 again
-  EXPECT_EQ(moved[1][10], 49);
-  EXPECT_EQ(memory.Shown({40, 0}), still);
-  EXPECT_EQ(memory.Shown({-1, 0}), memory.Shown({39, 0}));
-  // 16 × 1 shows the first eight of each line side by side.
-  DisplayMemory halves({16, 1});
-  halves.Write(0, 0x00, {65});
-  halves.Write(0, 0x40, {66});
-  EXPECT_EQ(halves.Shown()[0][0], 65);
-  EXPECT_EQ(halves.Shown()[0][8], 66);
 }
 
 TEST(DisplaySize, NamesOfTheModules) {

@@ -25,11 +25,20 @@ std::string Written(const TableSource& source, std::string_view format, bool pro
 
 TEST(Formats, DbIsTheProgramsOwnListing) {
   const TableSource source = TwoLines(" ВВЕДИТЕ", " ТЕКСТ !");
-  EXPECT_EQ(Written(source, "db"), MakeTwoLineTable(" ВВЕДИТЕ", " ТЕКСТ !").lines.Text());
+  EXPECT_EQ(Written(source, "db"),
+            ";Таблица для LCD-индикатора\nTBL_STR2:\n"
+            "   DB 032,066,066,069,224,165,084,069   ; ВВЕДИТЕ\n"
+            "   DB 032,084,069,075,067,084,032,033   ; ТЕКСТ !\n");
   TableSource array;
   array.kind = TableKind::Array;
   array.texts = {"01234567890QWERTYUIASDFGHJKZXCVBNM"};
-  EXPECT_EQ(Written(array, "db"), MakeArray256Table(array.texts[0]).lines.Text());
+  EXPECT_EQ(Written(array, "db"),
+            ";Таблица бегущей строки из 256 байт для LCD-индикатора\nTBL_RUNSTR:\n"
+            "   DB 048,049,050,051,052,053,054,055   ;01234567\n"
+            "   DB 056,057,048,081,087,069,082,084   ;890QWERT\n"
+            "   DB 089,085,073,065,083,068,070,071   ;YUIASDFG\n"
+            "   DB 072,074,075,090,088,067,086,066   ;HJKZXCVB\n"
+            "   DB 078,077,032,032,032,032,032,032   ;NM\n");
   // A label of its own replaces the label line, and only that.
   EXPECT_EQ(Written(TwoLines("ab", "cd", "GREETING"), "db"),
             ";Таблица для LCD-индикатора\nGREETING:\n   DB 097,098   ;ab\n   DB 099,100   ;cd\n");
@@ -89,7 +98,9 @@ TEST(Formats, GlyphRowsInBinary) {
             "// символ пользователя\n};\n");
   EXPECT_THAT(Written(glyph, "pic"), ::testing::HasSubstr("    DT B'01110',B'10001',"));
   EXPECT_THAT(Written(glyph, "nasm"), ::testing::HasSubstr("    db 0b01110,0b10001,"));
-  EXPECT_EQ(Written(glyph, "db"), MakeGlyphTable(glyph.glyph).Text());
+  EXPECT_EQ(Written(glyph, "db"),
+            ";таблица символов (коды для прошивки знакогенератора)\nTBL_CHAR:\n"
+            "   DB 14,17,17,17,17,17,14,00 ;символ пользователя\n");
 
   TableSource bank;
   bank.kind = TableKind::Cgram;

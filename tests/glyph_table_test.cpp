@@ -3,7 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace lcd {
 namespace {
@@ -27,15 +28,18 @@ TEST(GlyphTable, ThreeLines) {
 }
 
 TEST(BuiltinGlyphs, LoadGivesBackTheEntrysRows) {
-  for (int index = 0; index < static_cast<int>(BuiltinGlyphs.size()); ++index) {
-    std::string expected = "   DB ";
-    for (const std::uint8_t row : BuiltinGlyphs[static_cast<std::size_t>(index)]) {
-      char value[8];
-      std::snprintf(value, sizeof value, "%02d,", row);
-      expected += value;
-    }
-    expected.back() = ' ';
-    expected += ";символ пользователя";
+  // The row values of the characters 33 to 53; a frame with a bar down the
+  // middle where a character has no glyph of its own.
+  const std::string frame = "31,17,21,21,21,21,17,31";
+  std::vector<std::string> rows = {"04,04,04,04,04,00,04,00", "00,09,09,18,00,00,00,00",
+                                   "00,10,31,10,10,31,10,00", "04,14,08,14,02,14,04,00"};  // !"#$
+  rows.insert(rows.end(), 11, frame);                                                      // %-/
+  rows.insert(rows.end(), {"14,17,17,17,17,17,14,00", "02,06,02,02,02,02,02,00"});         // 0 1
+  rows.insert(rows.end(), 4, frame);                                                       // 2-5
+  ASSERT_EQ(rows.size(), BuiltinGlyphs.size());
+  for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
+    const std::string expected =
+        "   DB " + rows[static_cast<std::size_t>(index)] + " ;символ пользователя";
     // Whatever was drawn before is overwritten.
     EXPECT_EQ(DataLine(LoadBuiltinGlyph(SetAll(Glyph{}), index)), expected) << index;
     EXPECT_EQ(DataLine(LoadBuiltinGlyph(Glyph{}, index)), expected) << index;

@@ -14,16 +14,13 @@
 #include <vector>
 
 #include "codes/format.h"
+#include "tests/requirements.h"
 
 namespace lcd {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-bool Has(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 class LabelTest : public ::testing::Test {
  protected:
@@ -109,7 +106,7 @@ TEST_F(LabelTest, LimitsAreNamed) {
 }
 
 TEST_F(LabelTest, NasmRefusesItsWords) {
-  if (!Has("nasm")) GTEST_SKIP() << "no nasm";
+  LCD_REQUIRE_TOOLS("nasm");
   // A label a line, with a byte under each; a sentinel between them keeps
   // every line's error its own.
   const std::vector<std::string> words = ReservedWords(*FindOutputFormat("nasm"));
@@ -126,7 +123,7 @@ TEST_F(LabelTest, NasmRefusesItsWords) {
 }
 
 TEST_F(LabelTest, GpasmRefusesItsWordsOnSomePicFamily) {
-  if (!Has("gpasm")) GTEST_SKIP() << "no gpasm";
+  LCD_REQUIRE_TOOLS("gpasm");
   const OutputFormat& pic = *FindOutputFormat("pic");
   std::vector<std::string> words(pic.reserved.begin(), pic.reserved.end());
   std::set<std::string> refused;
@@ -154,7 +151,7 @@ TEST_F(LabelTest, GpasmRefusesItsWordsOnSomePicFamily) {
 }
 
 TEST_F(LabelTest, AvraTakesLabelsThatDifferInCaseForOne) {
-  if (!Has("avra")) GTEST_SKIP() << "no avra";
+  LCD_REQUIRE_TOOLS("avra");
   std::ofstream(dir_ / "t.asm") << "Tbl:\n    .db 1,2\nTBL:\n    .db 3,4\n";
   EXPECT_THAT(Run("avra t.asm"), HasSubstr("Can't redefine label"));
 }
@@ -182,14 +179,14 @@ std::set<std::string> RefusedByC(const fs::path& dir, const std::vector<std::str
 }
 
 TEST_F(LabelTest, CompilersOfCRefuseItsWords) {
-  if (!Has("gcc")) GTEST_SKIP() << "no gcc";
+  LCD_REQUIRE_TOOLS("gcc", "clang", "avr-gcc");
   const OutputFormat& c = *FindOutputFormat("c");
   std::vector<std::string> words(c.reserved.begin(), c.reserved.end());
   words.insert(words.end(), {"__STDC__", "__x86_64__"});  // two of the compiler's own
   const std::string strict = " -Wall -Wextra -pedantic-errors -Werror";
-  std::vector<std::string> compilers = {"gcc -std=c99" + strict, "gcc -std=gnu11" + strict};
-  if (Has("clang")) compilers.push_back("clang -std=c99" + strict);
-  if (Has("avr-gcc")) compilers.push_back("avr-gcc -mmcu=atmega328p -std=gnu11" + strict);
+  const std::vector<std::string> compilers = {"gcc -std=c99" + strict, "gcc -std=gnu11" + strict,
+                                              "clang -std=c99" + strict,
+                                              "avr-gcc -mmcu=atmega328p -std=gnu11" + strict};
   const std::string prologue = "#include <stdint.h>\n#define PROGMEM\n";
   const std::set<std::string> refused =
       RefusedByC(dir_, words, compilers, prologue, "const uint8_t", ".c");
@@ -199,9 +196,8 @@ TEST_F(LabelTest, CompilersOfCRefuseItsWords) {
 
 TEST_F(LabelTest, TheArduinoCoreRefusesItsWords) {
   const fs::path core = "/usr/share/arduino/hardware/arduino/avr";
-  if (!Has("avr-g++") || !fs::exists(core / "cores/arduino/Arduino.h")) {
-    GTEST_SKIP() << "no avr-g++ or Arduino core";
-  }
+  LCD_REQUIRE_TOOLS("avr-g++");
+  LCD_REQUIRE(test::MissingFile(core / "cores/arduino/Arduino.h", "arduino-core-avr"));
   std::vector<std::string> words = ReservedWords(*FindOutputFormat("arduino"));
   words.insert(words.end(), {"B0", "B101", "B11111111"});
   const std::string compiler =

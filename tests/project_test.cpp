@@ -58,6 +58,8 @@ glyph = '''
 kind = "cgram"
 )";
 
+std::string Updated(std::string_view text, const Project& before, const Project& after);
+
 Project Parsed(std::string_view text) {
   auto parsed = ParseProject(text);
   if (auto* error = std::get_if<ProjectError>(&parsed)) {
@@ -126,6 +128,22 @@ TEST(Project, ErrorsSayWhere) {
       // One mark is dropped; a second would be dropped by TOML too, but no
       // key could be written in place before it.
       {"\xEF\xBB\xBF\xEF\xBB\xBF", 1, 1, "a second byte-order mark"},
+      // Rows that the module would show overwritten or run into another row.
+      {"[[screen]]\nname = \"M\"\nline_addresses = [0, 10]\nrows = [\"a\"]\n", 3, 22,
+       "screen M, row 2: 0x0A-0x19 overlaps row 1 at 0x00-0x0F"},
+      {"[[screen]]\nname = \"M\"\nline_addresses = [0, 100]\nrows = [\"a\"]\n", 3, 22,
+       "screen M, row 2: 16 characters from 0x64 run past the line of display memory, which "
+       "ends at 0x67"},
+      {"[[screen]]\nname = \"M\"\nline_addresses = [0x20, 0x40]\nrows = [\"a\"]\n", 3, 19,
+       "screen M, row 1: 16 characters from 0x20 run past"},
+      {"size = \"16x1\"\n[[screen]]\nname = \"M\"\nline_addresses = [0x40, 0x44]\nrows = [\"\"]\n",
+       4, 25, "screen M, row 1, columns 9-16: 0x44-0x4B overlaps row 1, columns 1-8 at 0x40-0x47"},
+      {"size = \"40x4\"\n[[screen]]\nname = \"M\"\nline_addresses = [0, 0x40, 0x40, 0x40]\n"
+       "rows = [\"\"]\n",
+       4, 34, "screen M, row 4: 0x40-0x67 overlaps row 3 at 0x40-0x67"},
+      {"user_codes = 9\n", 1, 14, "user_codes must be 0 or 8"},
+      {"user_codes = \"08-0f\"\n", 1, 14, "user_codes must be 0 or 8"},
+      {"fallback = \"lookalike\"\n", 1, 12, "fallback must be \"look-alike\", true or false"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseProject(c.text);
@@ -135,6 +153,57 @@ TEST(Project, ErrorsSayWhere) {
     EXPECT_EQ(error.column, c.column) << c.text << error.message;
     EXPECT_THAT(error.message, HasSubstr(c.message)) << c.text;
   }
+}
+
+TEST(Project, LineAddressesOfOtherMemoryMaps) {
+  // Rows anywhere in their lines, apart; a 40 x 4's lower rows have a
+  // controller and a memory of their own.
+  const struct {
+    const char* size;
+    const char* addresses;
+  } cases[] = {{"16x2", "[0x10, 0x50]"},
+               {"16x2", "[0x40, 0x00]"},
+               {"16x2", "[0x00, 0x10]"},  // one right after the other
+               {"20x4", "[0x00, 0x40, 0x14, 0x54]"},
+               {"40x4", "[0x00, 0x40, 0x00, 0x40]"},
+               {"16x1", "[0x00, 0x08]"}};
+  for (const auto& c : cases) {
+    const std::string text = "size = \"" + std::string(c.size) +
+                             "\"\n[[screen]]\nname = \"M\"\nline_addresses = " + c.addresses +
+                             "\nrows = [\"\"]\n";
+    EXPECT_TRUE(std::holds_alternative<Project>(ParseProject(text))) << text;
+  }
+}
+
+TEST(Project, SettingsReadInTheReadmesSpellingsAndTheEarlierOnes) {
+  const struct {
+    const char* text;
+    bool fallback;
+    int user_codes;
+  } cases[] = {
+      {"fallback = \"look-alike\"\nuser_codes = 8\n", true, 8},  // as the README has them
+      {"fallback = true\nuser_codes = \"08-0F\"\n", true, 8},    // as earlier files have them
+      {"fallback = false\nuser_codes = 0\n", false, 0},
+      {"user_codes = \"00-07\"\n", false, 0},
+  };
+  for (const auto& c : cases) {
+    const Project project = Parsed(c.text);
+    EXPECT_EQ(project.fallback, c.fallback) << c.text;
+    EXPECT_EQ(project.userCodeBase, c.user_codes) << c.text;
+  }
+  // Saved in the README's spelling, whether as a whole or in place.
+  Project both;
+  both.fallback = true;
+  both.userCodeBase = 8;
+  EXPECT_THAT(ProjectToml(both), HasSubstr("\nfallback = \"look-alike\"\nuser_codes = 8\n"));
+  const std::string earlier = "fallback = true\nuser_codes = \"08-0F\"\n";
+  const Project opened = Parsed(earlier);
+  Project changed = opened;
+  changed.fallback = false;
+  changed.userCodeBase = 0;
+  EXPECT_EQ(Updated(earlier, opened, changed), "fallback = false\nuser_codes = 0\n");
+  EXPECT_EQ(Updated(earlier, changed, opened), "fallback = \"look-alike\"\nuser_codes = 8\n");
+  EXPECT_EQ(Updated(earlier, opened, opened), earlier);  // unchanged: as the file has it
 }
 
 TEST(Project, ABuildsLabelsStandTogether) {
@@ -242,6 +311,15 @@ TEST(ProjectEdit, KeysTheFileLacksAreAdded) {
   Project plain = Parsed(tables_only), planned = plain;
   planned.plan = true;
   EXPECT_EQ(Updated(tables_only, plain, planned), "plan = true\n" + tables_only);
+  // Nor after a [[screen]] that comes before the [[table]]: they would be
+  // the screen's.
+  const std::string screen_first =
+      "# a comment\n[[screen]]\nname = \"S\"\nrows = [\"a\"]\n\n" + tables_only;
+  Project shown = Parsed(screen_first), shown_planned = shown;
+  shown_planned.plan = true;
+  const std::string updated = Updated(screen_first, shown, shown_planned);
+  EXPECT_EQ(updated, "# a comment\nplan = true\n" + screen_first.substr(12));
+  EXPECT_EQ(Parsed(updated), shown_planned);
 }
 
 TEST(ProjectEdit, AFileChangedSinceOpeningKeepsItsChanges) {

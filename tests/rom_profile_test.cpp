@@ -1,12 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "codes/decode.h"
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
+#include "tests/data_files.h"
 
 namespace lcd {
 namespace {
@@ -14,33 +12,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
-std::string ReadData(const std::string& name) {
-  std::ifstream file(std::string(LCDTABLES_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// The data lines of a file, each as its hexadecimal fields.
-std::vector<std::vector<unsigned>> HexLines(const std::string& text, bool map) {
-  std::vector<std::vector<unsigned>> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(map ? line.substr(2) : line);
-    std::vector<unsigned> values;
-    unsigned value = 0;
-    while (fields >> std::hex >> value) values.push_back(value);
-    lines.push_back(values);
-  }
-  return lines;
-}
-
 TEST(RomProfiles, GlyphsAndMapsAreTheDataFiles) {
   for (const char* name : {"european-a02", "japanese-a00"}) {
     const RomProfile& profile = *FindRomProfile(name);
-    const auto glyphs = HexLines(ReadData(std::string(name) + "-rom-5x8.txt"), false);
+    const auto glyphs = test::DataFields(std::string(name) + "-rom-5x8.txt");
     ASSERT_GT(glyphs.size(), 200u) << name;
     for (const auto& line : glyphs) {
       const auto code = static_cast<LcdCode>(line[0]);
@@ -50,7 +25,7 @@ TEST(RomProfiles, GlyphsAndMapsAreTheDataFiles) {
         EXPECT_EQ(profile.Glyphs().Rows(code)[row], line[1 + row]) << name << " " << line[0];
       }
     }
-    const auto map = HexLines(ReadData(std::string(name) + "-map.txt"), true);
+    const auto map = test::DataFields(std::string(name) + "-map.txt");
     ASSERT_GT(map.size(), 190u) << name;
     for (const auto& line : map) {
       EXPECT_EQ(profile.Codes()(static_cast<char32_t>(line[0])), line[1]) << name << " " << line[0];
@@ -66,32 +41,41 @@ TEST(RomProfiles, CyrillicLettersWrittenWithLatinCodes) {
   const DisplayCodeTable& a00 = FindRomProfile("japanese-a00")->Codes();
   const DisplayCodeTable& a02 = FindRomProfile("european-a02")->Codes();
   const DisplayCodeTable& cyrillic = FindRomProfile("cyrillic")->Codes();
+  // Each letter and the Latin one of its shape, whose code is its ASCII code.
   const std::u32string latin_looking = U"АВЕКМНОРСТХаеорсух";
-  for (const char32_t c : latin_looking) {
-    EXPECT_EQ(a00(c), cyrillic(c)) << static_cast<unsigned>(c);
-    EXPECT_EQ(a02(c), cyrillic(c)) << static_cast<unsigned>(c);
+  const std::string latin = "ABEKMHOPCTXaeopcyx";
+  const auto cyrillic_rom = test::DataGlyphs("cyrillic-rom-5x8.txt");
+  const auto a00_rom = test::DataGlyphs("japanese-a00-rom-5x8.txt");
+  const auto a02_rom = test::DataGlyphs("european-a02-rom-5x8.txt");
+  for (std::size_t i = 0; i < latin_looking.size(); ++i) {
+    const char32_t c = latin_looking[i];
+    EXPECT_EQ(cyrillic(c), latin[i]) << static_cast<unsigned>(c);
+    EXPECT_EQ(a00(c), latin[i]) << static_cast<unsigned>(c);
+    EXPECT_EQ(a02(c), latin[i]) << static_cast<unsigned>(c);
     // The Latin letters stand at the same codes on every ROM: the same
     // glyph, on A02 one row lower.
-    const GlyphRows ours = CyrillicRom().Rows(cyrillic(c));
-    EXPECT_EQ(FindRomProfile("japanese-a00")->Glyphs().Rows(cyrillic(c)), ours);
-    const GlyphRows a02_rows = FindRomProfile("european-a02")->Glyphs().Rows(cyrillic(c));
-    const GlyphRows lower = {0, ours[0], ours[1], ours[2], ours[3], ours[4], ours[5], ours[6]};
+    const unsigned code = static_cast<unsigned char>(latin[i]);
+    const test::DataRows ours = cyrillic_rom.at(code);
+    EXPECT_EQ(a00_rom.at(code), ours);
+    const test::DataRows a02_rows = a02_rom.at(code);
+    const test::DataRows lower = {0, ours[0], ours[1], ours[2], ours[3], ours[4], ours[5], ours[6]};
     EXPECT_TRUE(a02_rows == ours || a02_rows == lower) << static_cast<unsigned>(c);
   }
   for (const char32_t c : std::u32string(U"БГДЖЗИЙЛПУФЦЧШЩЪЫЬЭЮЯбвгджзийклмнптфцчшщъыьэюяЁё")) {
     EXPECT_EQ(a00(c), NoLcdCode) << static_cast<unsigned>(c);
   }
-  EXPECT_EQ(a02(U'Г'), a02(U'Γ'));
-  EXPECT_EQ(a02(U'Ф'), a02(U'Φ'));
-  EXPECT_EQ(a02(U'Ё'), a02(U'Ë'));
+  // Letters the map has not, written with the codes it gives Γ, Φ and Ë.
+  EXPECT_EQ(a02(U'Г'), 0x92);
+  EXPECT_EQ(a02(U'Ф'), 0xD8);
+  EXPECT_EQ(a02(U'Ё'), 0xCB);
   EXPECT_EQ(a02(U'Б'), 0x80);  // A02's own Cyrillic capitals
   EXPECT_EQ(a02(U'б'), NoLcdCode);
 }
 
 TEST(RomProfiles, CapitalsForMissingSmallLetters) {
   const RomProfile& a02 = *FindRomProfile("european-a02");
-  EXPECT_EQ(a02.FoldedCodes()(U'б'), a02.Codes()(U'Б'));
-  EXPECT_EQ(a02.FoldedCodes()(U'я'), a02.Codes()(U'Я'));
+  EXPECT_EQ(a02.FoldedCodes()(U'б'), 0x80);  // Б in the map
+  EXPECT_EQ(a02.FoldedCodes()(U'я'), 0xAD);  // Я
   EXPECT_EQ(a02.FoldedCodes()(U'а'), 0x61);  // a small letter the ROM has stays
   EXPECT_EQ(FindRomProfile("japanese-a00")->FoldedCodes()(U'б'), NoLcdCode);  // no Б either
 }
@@ -104,10 +88,12 @@ TEST(Planner, MissingLettersGetFreeSlotsInOrder) {
                                         Pair(U'м', 4), Pair(U'к', 5)));
   EXPECT_TRUE(plan.unplaced.empty());
   EXPECT_EQ(plan.needed, 6u);
-  // Each slot is drawn with the Cyrillic ROM's glyph of its letter.
-  for (const auto& [c, slot] : plan.planned) {
-    EXPECT_EQ(RowsOf(plan.bank[static_cast<std::size_t>(slot)]),
-              CyrillicRom().Rows(CodePointToLcdCode(c)));
+  // Each slot is drawn with the Cyrillic ROM's glyph of its letter: П и в т
+  // м к at A8 B8 B3 BF BC BA.
+  const auto rom = test::DataGlyphs("cyrillic-rom-5x8.txt");
+  const unsigned codes[] = {0xA8, 0xB8, 0xB3, 0xBF, 0xBC, 0xBA};
+  for (std::size_t slot = 0; slot < std::size(codes); ++slot) {
+    EXPECT_EQ(RowsOf(plan.bank[slot]), rom.at(codes[slot])) << slot;
   }
   TextOptions options;
   options.codes = &plan.codes;

@@ -4,9 +4,15 @@
 // empty, a huge, a picture-only and an HTML-only clipboard, undo, select
 // all, Tab, Return, page switches, slider and list keys.
 //
-// It fails on a crash, on a hang (a watchdog ends it), or on a field that
-// holds more characters than its limit, and prints the seed; the seed comes
-// from LCDTABLES_SEED when set, so that a failing run can be repeated.
+// It fails on a crash, on a hang (a watchdog ends it), on a field that holds
+// more characters than its limit, on a dialog the window opens past its
+// Dialogs, and on a window that shows other texts, another glyph or another
+// modified mark than its workspace holds. The seed is fixed, so that a
+// failing run fails again; LCDTABLES_SEED gives another (for soak runs),
+// and the run prints it. A seed replays: every draw comes from it (RND's
+// too), and menus that run their own event loop are closed from the event
+// sequence, not by a timer. A second test runs the first events twice and
+// compares what each event did.
 //
 // It cannot touch the machine: the window's file choosers and questions
 // are the test's own (they name files in a temporary folder only), HOME and
@@ -15,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -25,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 #include <atomic>
 #include <chrono>
@@ -35,6 +41,7 @@
 #include <random>
 #include <thread>
 
+#include "project/workspace.h"
 #include "ui/dialogs.h"
 #include "ui/generator_page.h"
 #include "ui/preview_window.h"
@@ -42,6 +49,9 @@
 #include "ui/widgets.h"
 
 namespace {
+
+// The seed of every run that LCDTABLES_SEED does not change.
+constexpr std::uint64_t kSeed = 20250117;
 
 std::atomic<long> g_progress{0};
 std::uint64_t g_seed = 0;
@@ -73,19 +83,25 @@ QString HugeText() {
 }
 
 // What a folder holds: every entry's path, size and time, depth levels
-// down; the folders in skip are left out.
-QStringList Snapshot(const QString& root, int depth, const QStringList& skip = {}) {
+// down; entries named in skip_names and the paths in skip_paths are left
+// out.
+QStringList Snapshot(const QString& root, int depth, const QStringList& skip_names,
+                     const QStringList& skip_paths) {
   QStringList entries;
   QDir dir(root);
   for (const QFileInfo& info : dir.entryInfoList(
            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-    if (skip.contains(info.fileName())) continue;
+    if (skip_names.contains(info.fileName())) continue;
+    if (skip_paths.contains(info.absoluteFilePath()) ||
+        skip_paths.contains(info.canonicalFilePath())) {
+      continue;
+    }
     entries << QString("%1 %2 %3")
                    .arg(info.filePath())
                    .arg(info.isDir() ? -1 : info.size())
                    .arg(info.lastModified().toMSecsSinceEpoch());
     if (info.isDir() && !info.isSymLink() && depth > 1) {
-      entries << Snapshot(info.filePath(), depth - 1, skip);
+      entries << Snapshot(info.filePath(), depth - 1, skip_names, skip_paths);
     }
   }
   return entries;
@@ -107,7 +123,7 @@ class FolderDialogs : public Dialogs {
                                   QMessageBox::StandardButton) override {
     QList<QMessageBox::StandardButton> offered;
     for (const auto button : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel,
-                              QMessageBox::Yes, QMessageBox::SaveAll}) {
+                              QMessageBox::Yes, QMessageBox::SaveAll, QMessageBox::Apply}) {
       if (buttons.testFlag(button)) offered << button;
     }
     if (offered.isEmpty()) return QMessageBox::Cancel;
@@ -130,6 +146,293 @@ class FolderDialogs : public Dialogs {
   std::mt19937_64& random_;
 };
 
+// Closes every popup; a modal dialog, which the window should only open
+// through its Dialogs, is closed and noted.
+void ClosePopups(QStringList& stray_dialogs) {
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  if (QWidget* dialog = QApplication::activeModalWidget()) {
+    stray_dialogs
+        << QString("%1 \"%2\"").arg(dialog->metaObject()->className(), dialog->windowTitle());
+    dialog->close();
+  }
+}
+
+// Where the window and its workspace differ: the pages' texts, the cells'
+// glyph and the title's modified mark; empty when they agree.
+QString Disagreement(const TForm1& form) {
+  const lcd::Workspace& work = form.Work();
+  const auto text = [&](const char* name) {
+    return form.findChild<QLineEdit*>(name)->text().toStdString();
+  };
+  const struct {
+    lcd::TableKind kind;
+    std::vector<std::string> shown;
+  } pages[] = {{lcd::TableKind::TwoLine, {text("Edit1"), text("Edit3")}},
+               {lcd::TableKind::RunningLine, {text("Edit5"), text("Edit6")}},
+               {lcd::TableKind::Array, {text("Edit7")}}};
+  for (const auto& page : pages) {
+    if (work.Page(page.kind).texts != page.shown) {
+      return QString("the %1 page shows other texts than the workspace holds")
+          .arg(QString::fromUtf8(lcd::TableKindName(page.kind).data()));
+    }
+  }
+  if (work.Page(lcd::TableKind::Glyph).glyph != form.TabSheet7->CellGlyph()) {
+    return "the cells show another glyph than the workspace holds";
+  }
+  if (form.isWindowModified() != work.Modified()) {
+    return QString("the title says %1, the workspace %2")
+        .arg(form.isWindowModified() ? "modified" : "saved")
+        .arg(work.Modified() ? "modified" : "saved");
+  }
+  return {};
+}
+
+// The window's state as one hash: every field's and text area's text, the
+// cells, the bank, and the project files in folder.
+QString Digest(const TForm1& form, const QString& folder) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  for (const auto* edit : form.findChildren<QLineEdit*>()) hash.addData(edit->text().toUtf8());
+  for (const auto* memo : form.findChildren<QPlainTextEdit*>()) {
+    hash.addData(memo->toPlainText().toUtf8());
+  }
+  const lcd::Glyph glyph = form.TabSheet7->CellGlyph();
+  for (int n = 1; n <= lcd::kGlyphCells; ++n) {
+    hash.addData(QByteArrayView(glyph.Cell(n) == lcd::CellColour::White ? "w" : "b"));
+  }
+  for (const lcd::Glyph& slot : form.Work().UserBank()) {
+    for (int n = 1; n <= lcd::kGlyphCells; ++n) {
+      hash.addData(QByteArrayView(slot.Cell(n) == lcd::CellColour::White ? "w" : "b"));
+    }
+  }
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+    QFile file(info.filePath());
+    hash.addData(info.fileName().toUtf8());
+    if (file.open(QIODevice::ReadOnly)) hash.addData(file.readAll());
+  }
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+// What a run did: one line an event (what it was, on which control, and
+// the control with the focus after it), the state it ended in, and the
+// first fault, if any.
+struct Run {
+  QStringList trace;
+  QString end;
+  QString fault;
+};
+
+QString NameOf(const QObject* object) {
+  if (object == nullptr) return "-";
+  return object->objectName().isEmpty() ? QString(object->metaObject()->className())
+                                        : object->objectName();
+}
+
+// count random events from seed on a new window whose file choosers name
+// files in folder.
+Run RandomEvents(std::uint64_t seed, int count, const QString& folder) {
+  Run run;
+  std::mt19937_64 random(seed);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  QApplication::clipboard()->clear();
+  QStringList stray_dialogs;
+
+  FolderDialogs dialogs(folder, random);
+  TForm1 form;
+  form.SetDialogs(&dialogs);
+  std::uint64_t fills = seed;
+  form.TabSheet7->SetSeedClock([&fills] { return ++fills; });
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) {
+    run.fault = "the window was never shown";
+    return run;
+  }
+  auto* pages = form.findChild<QTabWidget*>("PageControl1");
+  const struct {
+    const char* name;
+    int limit;
+  } limited[] = {{"Edit1", 8}, {"Edit3", 8}, {"Edit5", 40}, {"Edit6", 40}};
+
+  const QStringList typed = {"a", "Z", "7",  " ",      ";",      "\\", "'",  "ж",   "Ё",
+                             "Щ", "😀", "中", "\u0306", "\u202E", "\t", "\r", "\x01"};
+  for (int event = 0; event < count; ++event) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) focus = &form;
+    QString did;
+    // A menu that runs its own event loop (a scroll bar's, a spin box's)
+    // is closed from inside it, at its loop's first turn, as a user's next
+    // click elsewhere would close it.
+    QMetaObject::invokeMethod(
+        qApp, [&stray_dialogs] { ClosePopups(stray_dialogs); }, Qt::QueuedConnection);
+    switch (pick(12)) {
+      case 0:
+      case 1: {  // a click anywhere in the window or the preview, any button
+        QWidget* window = &form;
+        if (form.Preview() != nullptr && form.Preview()->isVisible() && pick(3) == 0) {
+          window = form.Preview();
+        }
+        const QPoint at(static_cast<int>(pick(static_cast<std::size_t>(window->width()))),
+                        static_cast<int>(pick(static_cast<std::size_t>(window->height()))));
+        QWidget* target = window->childAt(at);
+        if (target == nullptr) target = window;
+        const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        const Qt::MouseButton button = buttons[pick(3)];
+        const QPoint local = target->mapFrom(window, at);
+        did = QString("click %1 on %2").arg(int(button)).arg(NameOf(target));
+        QTest::mouseClick(target, button, Qt::NoModifier, local);
+        if (button == Qt::RightButton) {
+          QContextMenuEvent request(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+          QApplication::sendEvent(target, &request);
+        }
+        break;
+      }
+      case 2: {  // the wheel
+        const QPoint at(static_cast<int>(pick(static_cast<std::size_t>(form.width()))),
+                        static_cast<int>(pick(static_cast<std::size_t>(form.height()))));
+        QWidget* target = form.childAt(at);
+        if (target == nullptr) target = &form;
+        const QPoint local = target->mapFrom(&form, at);
+        const int delta = pick(2) == 0 ? 120 : -120;
+        did = QString("wheel %1 on %2").arg(delta).arg(NameOf(target));
+        QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        break;
+      }
+      case 3:
+      case 4: {  // typing
+        const QString text =
+            typed[static_cast<qsizetype>(pick(static_cast<std::size_t>(typed.size())))];
+        did = QString("type U+%1").arg(text.front().unicode(), 4, 16, QChar('0'));
+        QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, text, Qt::NoModifier);
+        break;
+      }
+      case 5: {  // a paste of some clipboard
+        auto* data = new QMimeData;
+        const std::size_t kind = pick(6);
+        switch (kind) {
+          case 0:
+            break;  // empty
+          case 1:
+            if (pick(20) == 0) data->setText(HugeText());
+            break;
+          case 2: {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            data->setImageData(image);
+            break;
+          }
+          case 3:
+            data->setHtml("<i>курсив</i>");
+            break;
+          default:
+            data->setText("Привет 😀 1234567890");
+        }
+        QApplication::clipboard()->setMimeData(data);
+        did = QString("paste %1").arg(kind);
+        if (pick(2) == 0) {
+          QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+        } else {
+          QTest::keyClick(focus, Qt::Key_Insert, Qt::ShiftModifier);
+        }
+        break;
+      }
+      case 6: {  // undo, redo, select all, delete; now and then open or save
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Z, Qt::ControlModifier},    {Qt::Key_Y, Qt::ControlModifier},
+            {Qt::Key_A, Qt::ControlModifier},    {Qt::Key_Delete, Qt::NoModifier},
+            {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier},
+            {Qt::Key_A, Qt::ControlModifier},    {Qt::Key_Delete, Qt::NoModifier},
+            {Qt::Key_O, Qt::ControlModifier},    {Qt::Key_S, Qt::ControlModifier}};
+        const auto& [key, modifiers] = keys[pick(10)];
+        did = QString("key %1 %2").arg(key).arg(modifiers.toInt());
+        QTest::keyClick(focus, key, modifiers);
+        break;
+      }
+      case 7: {
+        const Qt::Key key = pick(3) == 0 ? Qt::Key_Backtab : Qt::Key_Tab;
+        did = QString("key %1").arg(key);
+        QTest::keyClick(focus, key);
+        break;
+      }
+      case 8: {
+        const Qt::Key key = pick(2) == 0 ? Qt::Key_Return : Qt::Key_Space;
+        did = QString("key %1").arg(key);
+        QTest::keyClick(focus, key);
+        break;
+      }
+      case 9:
+        if (pick(8) == 0) {  // the preview: F2 opens it, or it is closed
+          if (form.Preview() != nullptr && form.Preview()->isVisible() && pick(2) == 0) {
+            did = "close the preview";
+            form.Preview()->close();
+          } else {
+            did = "F2";
+            QTest::keyClick(focus, Qt::Key_F2);
+          }
+        } else {
+          const int page = static_cast<int>(pick(6));
+          did = QString("page %1").arg(page);
+          pages->setCurrentIndex(page);
+        }
+        break;
+      case 10: {  // slider and list keys
+        const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,
+                                Qt::Key_PageUp, Qt::Key_Home,  Qt::Key_End, Qt::Key_F4};
+        const Qt::Key key = keys[pick(8)];
+        did = QString("key %1").arg(key);
+        QTest::keyClick(focus, key);
+        break;
+      }
+      default: {  // a button pressed by its name
+        const QList<QAbstractButton*> buttons =
+            pages->currentWidget()->findChildren<QAbstractButton*>();
+        if (!buttons.isEmpty()) {
+          QAbstractButton* button =
+              buttons[static_cast<qsizetype>(pick(static_cast<std::size_t>(buttons.size())))];
+          did = "press " + NameOf(button);
+          button->click();
+        }
+      }
+    }
+    ClosePopups(stray_dialogs);
+    if (event % 16 == 0) QApplication::processEvents();
+    run.trace
+        << QString("%1 %2, focus %3").arg(event).arg(did, NameOf(QApplication::focusWidget()));
+
+    const QString at = QString("event %1 (%2), seed %3: ").arg(event).arg(did).arg(seed);
+    for (const auto& field : limited) {
+      const auto* edit = form.findChild<QLineEdit*>(field.name);
+      const int characters = CharacterCount(edit->text());
+      if (characters > field.limit) {
+        run.fault = at + QString("%1 holds %2 characters, at most %3")
+                             .arg(field.name)
+                             .arg(characters)
+                             .arg(field.limit);
+        return run;
+      }
+    }
+    if (!stray_dialogs.isEmpty()) {
+      run.fault = at + "a dialog past the window's Dialogs: " + stray_dialogs.join(", ");
+      return run;
+    }
+    if (event % 100 == 99 || event + 1 == count) {
+      if (const QString disagreement = Disagreement(form); !disagreement.isEmpty()) {
+        run.fault = at + disagreement;
+        return run;
+      }
+    }
+    // Keep the huge pastes from piling up in the text areas.
+    if (event % 500 == 499) {
+      for (auto* memo : form.findChildren<QPlainTextEdit*>()) memo->clear();
+      form.findChild<QLineEdit*>("Edit7")->clear();
+    }
+    g_progress.store(event + 1);
+  }
+  run.end = Digest(form, folder);
+  if (form.Preview() != nullptr) run.end += ", the preview opened";
+  return run;
+}
+
 }  // namespace
 
 class RandomEventTest : public QObject {
@@ -137,7 +440,16 @@ class RandomEventTest : public QObject {
 
   QString parent_, work_, real_home_, build_tree_;
   QStringList home_before_, build_before_, parent_before_;
-  const QStringList skip_ = {"Testing", ".cache"};
+  QStringList skip_paths_;
+  const QStringList skip_names_ = {"Testing", ".cache"};
+  int folders_ = 0;
+
+  // A new folder for a run's project files.
+  QString NewFolder() {
+    const QString folder = work_ + QString("/run%1").arg(++folders_);
+    QDir().mkpath(folder);
+    return folder;
+  }
 
  private slots:
   void initTestCase() {
@@ -154,9 +466,13 @@ class RandomEventTest : public QObject {
     sentinel.close();
     real_home_ = qEnvironmentVariable("HOME");
     build_tree_ = QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath();
-    home_before_ = Snapshot(real_home_, 2, skip_);
-    build_before_ = Snapshot(build_tree_, 3, skip_);
-    parent_before_ = Snapshot(parent_, 1, {"work"});
+    // The temporary folder, where other tests come and go, and the build
+    // tree (checked apart) may lie inside HOME.
+    skip_paths_ = {QDir(QDir::tempPath()).absolutePath(), QDir(QDir::tempPath()).canonicalPath(),
+                   build_tree_};
+    home_before_ = Snapshot(real_home_, 2, skip_names_, skip_paths_);
+    build_before_ = Snapshot(build_tree_, 3, skip_names_, {});
+    parent_before_ = Snapshot(parent_, 1, {"work"}, {});
     qputenv("HOME", (work_ + "/home").toUtf8());
     QVERIFY(QDir::setCurrent(work_));
 
@@ -166,193 +482,45 @@ class RandomEventTest : public QObject {
           if (text.startsWith("This plugin does not support")) return;
           std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
         });
+    g_seed = qEnvironmentVariableIsSet("LCDTABLES_SEED")
+                 ? qEnvironmentVariable("LCDTABLES_SEED").toULongLong()
+                 : kSeed;
+    std::printf("random events, seed %llu (LCDTABLES_SEED=N runs another)\n",
+                static_cast<unsigned long long>(g_seed));
+    std::fflush(stdout);
+    StartWatchdog();
   }
 
   void randomEvents() {
-    g_seed = qEnvironmentVariableIsSet("LCDTABLES_SEED")
-                 ? qEnvironmentVariable("LCDTABLES_SEED").toULongLong()
-                 : std::random_device{}();
-    std::printf("random events, seed %llu (LCDTABLES_SEED=%llu repeats this run)\n",
-                static_cast<unsigned long long>(g_seed), static_cast<unsigned long long>(g_seed));
-    std::fflush(stdout);
-    StartWatchdog();
-    std::mt19937_64 random(g_seed);
-    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-
-    // A menu or list popup that runs its own event loop is closed from
-    // inside it, as a user's next click elsewhere would.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-      while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-      if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();  // a file dialog
-    });
-    closer.start(20);
-
-    FolderDialogs dialogs(work_, random);
-    TForm1 form;
-    form.SetDialogs(&dialogs);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* pages = form.findChild<QTabWidget*>("PageControl1");
-    const struct {
-      const char* name;
-      int limit;
-    } limited[] = {{"Edit1", 8}, {"Edit3", 8}, {"Edit5", 40}, {"Edit6", 40}};
-
-    const QStringList typed = {"a", "Z", "7",  " ",      ";",      "\\", "'",  "ж",   "Ё",
-                               "Щ", "😀", "中", "\u0306", "\u202E", "\t", "\r", "\x01"};
     constexpr int kEvents = 10000;
-    for (int event = 0; event < kEvents; ++event) {
-      QWidget* focus = QApplication::focusWidget();
-      if (focus == nullptr) focus = &form;
-      switch (pick(12)) {
-        case 0:
-        case 1: {  // a click anywhere in the window or the preview, any button
-          QWidget* window = &form;
-          if (form.Preview() != nullptr && form.Preview()->isVisible() && pick(3) == 0) {
-            window = form.Preview();
-          }
-          const QPoint at(static_cast<int>(pick(static_cast<std::size_t>(window->width()))),
-                          static_cast<int>(pick(static_cast<std::size_t>(window->height()))));
-          QWidget* target = window->childAt(at);
-          if (target == nullptr) target = window;
-          const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
-          const Qt::MouseButton button = buttons[pick(3)];
-          const QPoint local = target->mapFrom(window, at);
-          QTest::mouseClick(target, button, Qt::NoModifier, local);
-          if (button == Qt::RightButton) {
-            QContextMenuEvent request(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
-            QApplication::sendEvent(target, &request);
-          }
-          break;
-        }
-        case 2: {  // the wheel
-          const QPoint at(static_cast<int>(pick(static_cast<std::size_t>(form.width()))),
-                          static_cast<int>(pick(static_cast<std::size_t>(form.height()))));
-          QWidget* target = form.childAt(at);
-          if (target == nullptr) target = &form;
-          const QPoint local = target->mapFrom(&form, at);
-          QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(),
-                            QPoint(0, pick(2) == 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
-                            Qt::NoScrollPhase, false);
-          QApplication::sendEvent(target, &wheel);
-          break;
-        }
-        case 3:
-        case 4: {  // typing
-          const QString text =
-              typed[static_cast<qsizetype>(pick(static_cast<std::size_t>(typed.size())))];
-          QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, text, Qt::NoModifier);
-          break;
-        }
-        case 5: {  // a paste of some clipboard
-          auto* data = new QMimeData;
-          switch (pick(6)) {
-            case 0:
-              break;  // empty
-            case 1:
-              if (pick(20) == 0) data->setText(HugeText());
-              break;
-            case 2: {
-              QImage image(8, 8, QImage::Format_RGB32);
-              image.fill(Qt::blue);
-              data->setImageData(image);
-              break;
-            }
-            case 3:
-              data->setHtml("<i>курсив</i>");
-              break;
-            default:
-              data->setText("Привет 😀 1234567890");
-          }
-          QApplication::clipboard()->setMimeData(data);
-          if (pick(2) == 0) {
-            QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
-          } else {
-            QTest::keyClick(focus, Qt::Key_Insert, Qt::ShiftModifier);
-          }
-          break;
-        }
-        case 6: {  // undo, redo, select all, delete; now and then open or save
-          const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-              {Qt::Key_Z, Qt::ControlModifier},    {Qt::Key_Y, Qt::ControlModifier},
-              {Qt::Key_A, Qt::ControlModifier},    {Qt::Key_Delete, Qt::NoModifier},
-              {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier},
-              {Qt::Key_A, Qt::ControlModifier},    {Qt::Key_Delete, Qt::NoModifier},
-              {Qt::Key_O, Qt::ControlModifier},    {Qt::Key_S, Qt::ControlModifier}};
-          const auto& [key, modifiers] = keys[pick(10)];
-          QTest::keyClick(focus, key, modifiers);
-          break;
-        }
-        case 7:
-          QTest::keyClick(focus, pick(3) == 0 ? Qt::Key_Backtab : Qt::Key_Tab);
-          break;
-        case 8:
-          QTest::keyClick(focus, pick(2) == 0 ? Qt::Key_Return : Qt::Key_Space);
-          break;
-        case 9:
-          if (pick(8) == 0) {  // the preview: F2 opens it, or it is closed
-            if (form.Preview() != nullptr && form.Preview()->isVisible() && pick(2) == 0) {
-              form.Preview()->close();
-            } else {
-              QTest::keyClick(focus, Qt::Key_F2);
-            }
-          } else {
-            pages->setCurrentIndex(static_cast<int>(pick(6)));
-          }
-          break;
-        case 10: {  // slider and list keys
-          const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,
-                                  Qt::Key_PageUp, Qt::Key_Home,  Qt::Key_End, Qt::Key_F4};
-          QTest::keyClick(focus, keys[pick(8)]);
-          break;
-        }
-        default: {  // a button pressed by its name
-          const QList<QAbstractButton*> buttons =
-              pages->currentWidget()->findChildren<QAbstractButton*>();
-          if (!buttons.isEmpty()) {
-            buttons[static_cast<qsizetype>(pick(static_cast<std::size_t>(buttons.size())))]
-                ->click();
-          }
-        }
-      }
-      while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-      if (event % 16 == 0) QApplication::processEvents();
+    const Run run = RandomEvents(g_seed, kEvents, NewFolder());
+    QVERIFY2(run.fault.isEmpty(), qPrintable(run.fault));
+    std::printf("random events: %d events, seed %llu, ended in %s\n", kEvents,
+                static_cast<unsigned long long>(g_seed), qPrintable(run.end));
+  }
 
-      for (const auto& field : limited) {
-        const auto* edit = form.findChild<QLineEdit*>(field.name);
-        const int count = CharacterCount(edit->text());
-        if (count > field.limit) {
-          QFAIL(qPrintable(QString("event %1, seed %2: %3 holds %4 characters, at most %5")
-                               .arg(event)
-                               .arg(g_seed)
-                               .arg(field.name)
-                               .arg(count)
-                               .arg(field.limit)));
-        }
-      }
-      // Keep the huge pastes from piling up in the text areas.
-      if (event % 500 == 499) {
-        for (auto* memo : form.findChildren<QPlainTextEdit*>()) memo->clear();
-        form.findChild<QLineEdit*>("Edit7")->clear();
-      }
-      g_progress.store(event + 1);
+  // The same seed twice: the same events on the same controls, and the same
+  // end.
+  void aSeedReplays() {
+    constexpr int kEvents = 1500;
+    const Run first = RandomEvents(g_seed, kEvents, NewFolder());
+    const Run second = RandomEvents(g_seed, kEvents, NewFolder());
+    QVERIFY2(first.fault.isEmpty(), qPrintable(first.fault));
+    QVERIFY2(second.fault.isEmpty(), qPrintable(second.fault));
+    for (qsizetype i = 0; i < std::min(first.trace.size(), second.trace.size()); ++i) {
+      QVERIFY2(first.trace[i] == second.trace[i],
+               qPrintable(first.trace[i] + "\nthen\n" + second.trace[i]));
     }
-    const lcd::Glyph glyph = form.TabSheet7->CellGlyph();
-    for (int n = 1; n <= lcd::kGlyphCells; ++n) {
-      QVERIFY(glyph.Cell(n) == lcd::CellColour::White || glyph.Cell(n) == lcd::CellColour::Black);
-    }
-    std::printf("random events: %d events, seed %llu, the preview %s\n", kEvents,
-                static_cast<unsigned long long>(g_seed),
-                form.Preview() != nullptr ? "opened" : "never opened");
+    QCOMPARE(first.trace.size(), second.trace.size());
+    QCOMPARE(first.end, second.end);
   }
 
   void cleanupTestCase() {
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
     qputenv("HOME", real_home_.toUtf8());
-    QCOMPARE(Snapshot(real_home_, 2, skip_), home_before_);
-    QCOMPARE(Snapshot(build_tree_, 3, skip_), build_before_);
-    QCOMPARE(Snapshot(parent_, 1, {"work"}), parent_before_);
+    QCOMPARE(Snapshot(real_home_, 2, skip_names_, skip_paths_), home_before_);
+    QCOMPARE(Snapshot(build_tree_, 3, skip_names_, {}), build_before_);
+    QCOMPARE(Snapshot(parent_, 1, {"work"}, {}), parent_before_);
     QVERIFY(QDir(parent_).removeRecursively());
   }
 };

@@ -88,7 +88,7 @@ GeneratorPage::GeneratorPage(QWidget* parent) : QWidget(parent) {
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
   ComboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
-  ComboBox1->setFont(PixelFont("Courier New", 13, QFont::TypeWriter));
+  ComboBox1->setFont(CourierNew(13));
   ComboBox1->setItemDelegate(new ItemHeight(ComboBox1));
   ComboBox1->setGeometry(192, 160, 73, 24);
   ComboBox1->setEditText("выбор");
@@ -194,7 +194,7 @@ void GeneratorPage::Button12Click() {
   ShiftGlyph(lcd::ShiftRight);
 }
 void GeneratorPage::Button15Click() {
-  LoadCellGlyph(lcd::RandomFill(TrackBar1->value()));
+  LoadCellGlyph(lcd::RandomFill(TrackBar1->value(), lcd::ClockSeededDraw(seed_clock_)));
 }
 
 void GeneratorPage::Button5Click() {

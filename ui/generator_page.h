@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 #include "glyph/glyph.h"
@@ -48,6 +49,9 @@ class GeneratorPage : public QWidget {
   // Where the TBL_CHAR listing is written from: the window's workspace,
   // which hears of every change of the cells through GlyphChanged.
   void SetWorkspace(const lcd::Workspace* workspace) { workspace_ = workspace; }
+  // Where RND's generator takes its seed from: the clock, unless a test
+  // gives its own.
+  void SetSeedClock(lcd::SeedClock clock) { seed_clock_ = std::move(clock); }
 
   // The glyph the cells show. SetCellGlyph sets it as the program does;
   // LoadCellGlyph as the user does, so that ctrl+z takes it back.
@@ -70,6 +74,7 @@ class GeneratorPage : public QWidget {
   void ShowCells(const lcd::Glyph& glyph);
 
   const lcd::Workspace* workspace_ = nullptr;
+  lcd::SeedClock seed_clock_ = lcd::HighResolutionSeed;
   std::vector<lcd::Glyph> undo_;    // the cells before each change, the latest last
   TShape* Shape[lcd::kGlyphCells];  // Shape1 … Shape40
   QLabel* Label6;

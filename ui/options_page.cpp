@@ -13,8 +13,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   setObjectName("TabSheet9");
   constexpr int kColumns = 5, kRows = 257, kColumnWidth = 64, kRowHeight = 16;
   StringGrid1Cells = new StringGrid(kColumns, kRows, this);
-  StringGrid1 = Make<QTableView>(this, "StringGrid1");
-  StringGrid1->setModel(StringGrid1Cells);
+  StringGrid1 = Make<QTableView>(this, "StringGrid1");  // its cells once the page shows
   StringGrid1->setGeometry(8, 13, 253, 241);
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -210,6 +209,13 @@ void OptionsPage::ShowProjectStatus(const QString& text, bool error) {
   const QFontMetrics metrics(ProjectStatus->font());
   ProjectStatus->setText(metrics.elidedText(text, Qt::ElideMiddle, 2 * ProjectStatus->width() - 8));
   ProjectStatus->setToolTip(text);
+}
+
+void OptionsPage::showEvent(QShowEvent* event) {
+  // A view of 256 rows takes its time to set up: not before the first
+  // frame of the window, which shows another page.
+  if (StringGrid1->model() != StringGrid1Cells) StringGrid1->setModel(StringGrid1Cells);
+  QWidget::showEvent(event);
 }
 
 void OptionsPage::ShowGridCorner() {

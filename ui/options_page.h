@@ -55,6 +55,9 @@ class OptionsPage : public QWidget {
   // Says how opening or saving the project went; an error in red.
   void ShowProjectStatus(const QString& text, bool error);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  signals:
   void PreviewRequested();
   void BigFontsRequested();

@@ -20,7 +20,9 @@
 #include "display/art.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "project/bar.h"
 #include "project/bigfont.h"
+#include "project/preview.h"
 #include "project/screens.h"
 #include "project/workspace.h"
 #include "ui/widgets.h"
@@ -36,6 +38,39 @@ constexpr int kShiftMilliseconds = 250;
 QString Symbol(int slot) {
   const char32_t c = lcd::UserCharacterSymbol(slot);
   return QString::fromUcs4(&c, 1);
+}
+
+// What the display cannot show of a preview, a line each.
+QString ProblemsText(const lcd::Preview& preview) {
+  QStringList lines;
+  for (const lcd::PreviewProblem& problem : preview.problems) {
+    switch (problem.kind) {
+      case lcd::PreviewProblem::Kind::TooWide:
+        lines << QString("Шире дисплея: %1 знакомест из %2, остальное обрезано")
+                     .arg(problem.needed)
+                     .arg(problem.limit);
+        break;
+      case lcd::PreviewProblem::Kind::TooTall:
+        lines << QString("Выше дисплея: %1 строк из %2, остальное обрезано")
+                     .arg(problem.needed)
+                     .arg(problem.limit);
+        break;
+      case lcd::PreviewProblem::Kind::NotInFont: {
+        QStringList characters;
+        for (const std::string& c : problem.characters) {
+          characters << (c == " " ? QString("пробел") : "«" + QString::fromStdString(c) + "»");
+        }
+        lines << "Нет в шрифте, не показаны: " + characters.join(", ");
+        break;
+      }
+      case lcd::PreviewProblem::Kind::WrongDots:
+        lines << QString("Неверных точек: %1").arg(problem.count);
+        break;
+    }
+  }
+  for (const lcd::Flag& flag : preview.flags) lines << QString::fromStdString(flag.reason);
+  for (const std::string& note : preview.notes) lines << QString::fromStdString(note);
+  return lines.join("\n");
 }
 
 }  // namespace
@@ -124,11 +159,24 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         });
       }
     }
-    bank->addLayout(row, 0, slot);
-    tiles_[static_cast<std::size_t>(slot)] = new QLabel(this);
-    tiles_[static_cast<std::size_t>(slot)]->setObjectName(QString("PreviewTile%1").arg(slot));
-    tiles_[static_cast<std::size_t>(slot)]->setAlignment(Qt::AlignCenter);
-    bank->addWidget(tiles_[static_cast<std::size_t>(slot)], 1, slot);
+    bank->addLayout(row, 0, slot + 1);
+    // A tile a controller: a 40 × 4's lower rows have a bank of their own.
+    for (std::size_t controller = 0; controller < tiles_.size(); ++controller) {
+      auto* tile = new QLabel(this);
+      tile->setObjectName(controller == 0 ? QString("PreviewTile%1").arg(slot)
+                                          : QString("PreviewE2Tile%1").arg(slot));
+      tile->setAlignment(Qt::AlignCenter);
+      bank->addWidget(tile, 1 + static_cast<int>(controller), slot + 1);
+      tiles_[controller][static_cast<std::size_t>(slot)] = tile;
+    }
+  }
+  for (std::size_t controller = 0; controller < controllers_.size(); ++controller) {
+    controllers_[controller] = new QLabel(controller == 0 ? "E1" : "E2", this);
+    controllers_[controller]->setObjectName(controller == 0 ? "PreviewE1" : "PreviewE2");
+    controllers_[controller]->setToolTip(
+        controller == 0 ? "Символы пользователя контроллера E1 (строки 1 и 2)"
+                        : "Символы пользователя контроллера E2 (строки 3 и 4)");
+    bank->addWidget(controllers_[controller], 1 + static_cast<int>(controller), 0);
   }
   auto* copy = new TButton(this);
   copy->setText("Копировать TBL_CGRAM");
@@ -192,7 +240,11 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(level_, 0, Qt::AlignLeft);
   layout->addWidget(unmapped_);
   layout->addWidget(new QLabel("Символы пользователя (коды 0–7):", this));
-  layout->addLayout(bank);
+  // The tiles keep their places on a wide display.
+  auto* tiles = new QHBoxLayout;
+  tiles->addLayout(bank);
+  tiles->addStretch();
+  layout->addLayout(tiles);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(copy);
   bottom->addWidget(paste);
@@ -208,6 +260,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   // A text chosen here stays; else it follows the page being edited.
   connect(source_, &QComboBox::activated, this, [this] { source_chosen_ = true; });
   connect(size_, &QComboBox::currentIndexChanged, this, [this] {
+    page_size_ = CurrentSize();
     Render();
     KeepOnScreen();
   });
@@ -271,7 +324,19 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
 
 void PreviewWindow::SetWorkspace(const lcd::Workspace* workspace) {
   workspace_ = workspace;
+  StartFromProject();
+}
+
+void PreviewWindow::StartFromProject() {
+  page_size_ = lcd::ParseDisplaySize(workspace_->Settings().size).value_or(lcd::DisplaySize{});
+  Note({});
   Refresh();
+  KeepOnScreen();
+}
+
+void PreviewWindow::ShowSize(lcd::DisplaySize size) {
+  const QSignalBlocker blocker(size_);
+  size_->setCurrentText(QString::fromStdString(lcd::DisplaySizeName(size)));
 }
 
 void PreviewWindow::Refresh() {
@@ -378,6 +443,10 @@ PreviewWindow::Source PreviewWindow::CurrentSource() const {
 }
 
 void PreviewWindow::SetDisplaySize(lcd::DisplaySize size) {
+  if (CurrentScreen() >= 0) {
+    page_size_ = size;  // for when the screen is left
+    return;
+  }
   size_->setCurrentText(QString::fromStdString(lcd::DisplaySizeName(size)));
 }
 
@@ -393,35 +462,32 @@ void PreviewWindow::Render() {
   if (workspace_ == nullptr) return;
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
-  const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
   run_->setEnabled(CurrentSource() == Source::RunningLine);
   if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
   if (const int screen = CurrentScreen(); screen >= 0) {
     // The screen as the build plans it, with its own user characters.
-    const lcd::ScreenPlan plan = lcd::PlanScreens(workspace_->Current(), workspace_->Reading());
-    const lcd::PlannedScreen& planned = plan.screens[static_cast<std::size_t>(screen)];
-    const lcd::ControllerBanks banks = {planned.Bank(0), planned.Bank(1)};
-    picture_ = lcd::RenderDisplay(planned.Shown(), planned.size, scheme, banks, rom);
-    tiles_bank_ = banks[0];
-    QStringList problems;
-    for (const lcd::Flag& flag : planned.flags) problems << QString::fromStdString(flag.reason);
-    for (const std::string& note : planned.notes) problems << QString::fromStdString(note);
+    const lcd::Preview preview = lcd::PreviewScreen(workspace_->Current(), workspace_->Reading(),
+                                                    static_cast<std::size_t>(screen));
+    ShowSize(preview.size);
+    picture_ = lcd::RenderCells(preview.cells, preview.size, scheme);
+    tiles_banks_ = preview.banks;
     unmapped_characters_.clear();
-    unmapped_->setText(problems.join("\n"));
+    unmapped_->setText(ProblemsText(preview));
   } else if (const Entry* entry = CurrentEntry()) {
+    ShowSize(page_size_);
     lcd::CharacterBank bank{};
-    const lcd::DisplayText text = PictureText(*entry, bank);
-    picture_ = lcd::RenderDisplay(text, CurrentSize(), scheme, bank, rom);
-    tiles_bank_ = bank;
+    picture_ = lcd::RenderCells(PictureCells(*entry, bank), CurrentSize(), scheme);
+    tiles_banks_ = {bank, bank};  // loaded into both controllers of a 40 × 4
     unmapped_characters_.clear();
   } else {
-    const lcd::DisplaySize size = CurrentSize();
+    ShowSize(page_size_);
+    const lcd::DisplaySize size = page_size_;
     static constexpr lcd::TableKind kPages[] = {lcd::TableKind::TwoLine,
                                                 lcd::TableKind::RunningLine, lcd::TableKind::Array};
     const lcd::Workspace::Shown shown =
         workspace_->Preview(kPages[static_cast<int>(CurrentSource())], size, offset_);
-    picture_ = lcd::RenderDisplay(shown.text, size, scheme, workspace_->ShownBank(), rom);
-    tiles_bank_ = workspace_->ShownBank();
+    picture_ = lcd::RenderCells(shown.cells, size, scheme);
+    tiles_banks_ = {workspace_->ShownBank(), workspace_->ShownBank()};
     QStringList unmapped;
     for (const char32_t c : shown.unmapped) {
       unmapped << (lcd::BreaksListing(c)
@@ -434,14 +500,30 @@ void PreviewWindow::Render() {
                            : "Нет кода у символов (показаны кодом 255): " + unmapped.join(' '));
   }
   display_->setPixmap(QPixmap::fromImage(ToImage(picture_)));
-  for (int slot = 0; slot < lcd::kUserCharacters; ++slot) ShowSlot(slot);
+  const bool two = TwoControllers();
+  for (std::size_t controller = 0; controller < tiles_.size(); ++controller) {
+    const bool shown = controller == 0 || two;
+    controllers_[controller]->setVisible(two);
+    for (int slot = 0; slot < lcd::kUserCharacters; ++slot) {
+      tiles_[controller][static_cast<std::size_t>(slot)]->setVisible(shown);
+      if (shown) ShowSlot(static_cast<int>(controller), slot);
+    }
+  }
 }
 
-lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBank& bank) {
+bool PreviewWindow::TwoControllers() const {
+  for (const std::vector<lcd::RowRun>& row : lcd::RowRuns(CurrentSize())) {
+    for (const lcd::RowRun& run : row) {
+      if (run.controller > 0) return true;
+    }
+  }
+  return false;
+}
+
+lcd::CellPicture PreviewWindow::PictureCells(const Entry& entry, lcd::CharacterBank& bank) {
   const lcd::Project& project = workspace_->Current();
   const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
-  QString problem;
-  lcd::DisplayText text;
+  lcd::Preview preview;
   if (entry.source == Source::BigFont) {
     lcd::BigFont font;
     int limit = lcd::kUserCharacters;
@@ -452,26 +534,20 @@ lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBa
     } else {
       font = *lcd::BuiltinBigFont(entry.builtin);
     }
-    const lcd::FontFit fit = lcd::FitBigFont(font, rom, limit);
-    bank = lcd::BankFrom(fit.glyphs);
-    text = lcd::BigText(font, fit, big_text_->text().toStdString());
-    if (fit.Wrong() > 0) problem = QString("Неверных точек: %1").arg(fit.Wrong());
+    preview = lcd::PreviewBigText(font, limit, big_text_->text().toStdString(), CurrentSize(), rom);
   } else {
     const lcd::DisplaySize size = CurrentSize();
     lcd::BarSource bar{"", entry.builtin == "vertical", size.columns, 1};
     if (entry.index >= 0) bar = project.bars[static_cast<std::size_t>(entry.index)];
     if (entry.builtin == "vertical") bar.height = size.rows;
     const lcd::BarKind kind = bar.vertical ? lcd::BarKind::Vertical : lcd::BarKind::Horizontal;
-    const lcd::BarDesign design = lcd::DesignBar(kind, bar.width, bar.height, rom);
-    bank = lcd::BankFrom(design.glyphs);
-    {
-      const QSignalBlocker blocker(level_);
-      level_->setMaximum(static_cast<int>(design.levels.size()) - 1);
-    }
-    text = lcd::BarAt(design, kind, level_->value());
+    preview = lcd::PreviewBar(kind, bar.width, bar.height, level_->value(), size, rom);
+    const QSignalBlocker blocker(level_);
+    level_->setMaximum(preview.levels - 1);
   }
-  unmapped_->setText(problem);
-  return text;
+  bank = preview.banks[0];
+  unmapped_->setText(ProblemsText(preview));
+  return preview.cells;
 }
 
 void PreviewWindow::StartStop() {
@@ -485,10 +561,19 @@ void PreviewWindow::StartStop() {
 }
 
 void PreviewWindow::CopyBankListing() {
-  QApplication::clipboard()->setText(QString::fromStdString(workspace_->WriteBank().text));
   const std::string_view format = lcd::FormatFor(workspace_->Format(), lcd::TableKind::Cgram).name;
-  Note("Таблица символов пользователя скопирована (формат " +
-       QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())) + ")");
+  const QString named =
+      " (формат " + QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())) + ")";
+  if (!TwoControllers()) {
+    QApplication::clipboard()->setText(
+        QString::fromStdString(workspace_->WriteBank(tiles_banks_[0], "").text));
+    Note("Таблица символов пользователя скопирована" + named);
+    return;
+  }
+  const std::string both = workspace_->WriteBank(tiles_banks_[0], "_E1").text + "\n" +
+                           workspace_->WriteBank(tiles_banks_[1], "_E2").text;
+  QApplication::clipboard()->setText(QString::fromStdString(both));
+  Note("Таблицы символов пользователя контроллеров E1 и E2 скопированы" + named);
 }
 
 void PreviewWindow::PasteBankTable() {
@@ -499,7 +584,9 @@ void PreviewWindow::PasteBankTable() {
   }
   const auto& glyphs = std::get<std::vector<lcd::Glyph>>(imported);
   if (glyphs.size() > lcd::kUserCharacters) {
-    Note(QString("Таблица не вставлена: %1 символов, а их восемь").arg(glyphs.size()));
+    Note("Таблица не вставлена: в ней " +
+         Counted(static_cast<long long>(glyphs.size()), "символ", "символа", "символов") +
+         ", а символов пользователя восемь");
     return;
   }
   emit BankPasted(glyphs);
@@ -509,12 +596,13 @@ void PreviewWindow::PasteBankTable() {
              : QString("Таблица не вставлена"));
 }
 
-void PreviewWindow::ShowSlot(int slot) {
+void PreviewWindow::ShowSlot(int controller, int slot) {
   // The glyph alone, on a one-character display.
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
+  const auto c = static_cast<std::size_t>(controller);
   const lcd::Bitmap tile =
-      lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, scheme, tiles_bank_,
+      lcd::RenderDisplay({{static_cast<lcd::LcdCode>(slot)}}, {1, 1}, scheme, tiles_banks_[c],
                          lcd::CyrillicRom(), {.pitch = 4, .margin = 1});
-  tiles_[static_cast<std::size_t>(slot)]->setPixmap(QPixmap::fromImage(ToImage(tile)));
+  tiles_[c][static_cast<std::size_t>(slot)]->setPixmap(QPixmap::fromImage(ToImage(tile)));
 }

@@ -34,11 +34,16 @@ class PreviewWindow : public QWidget {
   // texts, the ROM, the bank and the plan. Refresh draws it anew.
   void SetWorkspace(const lcd::Workspace* workspace);
   void Refresh();
+  // A project was opened: the display starts at its size, and the note of
+  // the last one goes.
+  void StartFromProject();
 
   // The user's eight characters (not the planned ones), and what the tiles
-  // show: the plan's, or the chosen screen's.
+  // show: the plan's, or the chosen screen's; on a 40 × 4 a second row of
+  // tiles shows the lower rows' controller's (E2), and the copy is of both.
   const lcd::CharacterBank& Bank() const;
-  const lcd::CharacterBank& TilesBank() const { return tiles_bank_; }
+  const lcd::CharacterBank& TilesBank() const { return tiles_banks_[0]; }
+  const lcd::ControllerBanks& TilesBanks() const { return tiles_banks_; }
 
   // The texts the display shows.
   // A page's texts; after the pages in the list, one of the project's
@@ -54,8 +59,11 @@ class PreviewWindow : public QWidget {
   int CurrentScreen() const;  // -1 for a page's texts
   // The nth big font or bar of the list (the project's first).
   void SetPicture(Source source, int n);
+  // The size the pages, fonts and bars are drawn at: the project's at the
+  // start, then the one chosen. A screen is drawn at its own, which the
+  // size box shows while it is drawn.
   void SetDisplaySize(lcd::DisplaySize size);
-  lcd::DisplaySize CurrentSize() const;
+  lcd::DisplaySize CurrentSize() const;  // the size drawn
 
   // The page being edited, whose text the display shows unless the user
   // chose one here.
@@ -88,7 +96,8 @@ class PreviewWindow : public QWidget {
   void StartStop();
   void CopyBankListing();
   void PasteBankTable();
-  void ShowSlot(int slot);
+  void ShowSlot(int controller, int slot);
+  bool TwoControllers() const;  // the size drawn has E1 and E2
   void KeepOnScreen();
   // An entry of the list after the pages: the project's screen, font or
   // bar index, or, for a built-in one, its name.
@@ -100,8 +109,9 @@ class PreviewWindow : public QWidget {
   const Entry* CurrentEntry() const;
   void ListSources();  // the project's screens, the fonts and the bars in the list of texts
   void ShowScreenRows();
-  // A big font's text or a bar's level, on the display, and its user characters.
-  lcd::DisplayText PictureText(const Entry& entry, lcd::CharacterBank& bank);
+  // A big font's text or a bar's level as the module shows it, and its user characters.
+  lcd::CellPicture PictureCells(const Entry& entry, lcd::CharacterBank& bank);
+  void ShowSize(lcd::DisplaySize size);  // in the size box, as the program
 
   QComboBox* source_;
   QComboBox* size_;
@@ -115,13 +125,15 @@ class PreviewWindow : public QWidget {
   TEdit* big_text_;
   QSpinBox* level_;
   std::vector<Entry> entries_;
-  lcd::CharacterBank tiles_bank_{};  // what the tiles show
-  std::array<QLabel*, lcd::kUserCharacters> tiles_{};
+  lcd::ControllerBanks tiles_banks_{};  // what the tiles show
+  std::array<std::array<QLabel*, lcd::kUserCharacters>, 2> tiles_{};
+  std::array<QLabel*, 2> controllers_{};  // "E1", "E2"
   QTimer* timer_;
 
   const lcd::Workspace* workspace_ = nullptr;
   int offset_ = 0;
   bool source_chosen_ = false;
+  lcd::DisplaySize page_size_;  // what pages, fonts and bars are drawn at
   lcd::Bitmap picture_;
   QStringList unmapped_characters_;
 };

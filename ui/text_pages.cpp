@@ -50,28 +50,32 @@ TwoLinePage::TwoLinePage(QWidget* parent) : QWidget(parent) {
                      375, 13, Qt::AlignHCenter);
   Label3 = MakeLabel(this, "Label3", "последовательность кодов (dec)", 174, 33, 166, 13,
                      Qt::AlignHCenter);
-  Edit1 = MakeEdit(this, "Edit1", "XXXXXXXX", {14, 49, 89, 26}, CourierNew(16));
-  Edit3 = MakeEdit(this, "Edit3", "XXXXXXXX", {14, 80, 89, 26}, CourierNew(16));
+  Edit1 = MakeEdit(this, "Edit1", {14, 49, 89, 26}, CourierNew(16));
+  Edit3 = MakeEdit(this, "Edit3", {14, 80, 89, 26}, CourierNew(16));
   Edit1->SetCharacterLimit(kTwoLineLength);
   Edit3->SetCharacterLimit(kTwoLineLength);
   Button3 = MakeButton(this, "Button3", "<<", {110, 49, 25, 57});
   Button1 = MakeButton(this, "Button1", ">>", {142, 49, 25, 57});
   Button3->setCursor(Qt::PointingHandCursor);
   Button1->setCursor(Qt::PointingHandCursor);
-  Edit2 = MakeEdit(this, "Edit2", "Edit2", {174, 49, 433, 26}, CourierNew(16));
-  Edit4 = MakeEdit(this, "Edit4", "Edit2", {174, 80, 433, 26}, CourierNew(16));
+  Edit2 = MakeEdit(this, "Edit2", {174, 49, 433, 26}, CourierNew(16));
+  Edit4 = MakeEdit(this, "Edit4", {174, 80, 433, 26}, CourierNew(16));
   for (QLineEdit* code_field : {Edit2, Edit4}) {
     QPalette palette = code_field->palette();
     palette.setColor(QPalette::Text, Qt::black);
     code_field->setPalette(palette);
   }
   Memo3 = MakeMemo(this, "Memo3", {13, 117, 592, 131}, CourierNew(16), false);
-  SetTabOrder({Edit1, Edit2, Button1, Button3, Edit3, Edit4, Memo3});
+  // The texts first, then the buttons, then the code lists.
+  SetTabOrder({Edit1, Edit3, Button1, Button3, Edit2, Edit4, Memo3});
 
   connect(Button1, &QPushButton::clicked, this, &TwoLinePage::Button1Click);
   connect(Button3, &QPushButton::clicked, this, &TwoLinePage::Button3Click);
   connect(Edit1, &QLineEdit::textChanged, this, &TwoLinePage::AnnounceTexts);
   connect(Edit3, &QLineEdit::textChanged, this, &TwoLinePage::AnnounceTexts);
+  // Return in a text field converts, as >> does.
+  connect(Edit1, &QLineEdit::returnPressed, this, &TwoLinePage::Button1Click);
+  connect(Edit3, &QLineEdit::returnPressed, this, &TwoLinePage::Button1Click);
 }
 
 std::vector<std::string> TwoLinePage::Texts() const {
@@ -110,6 +114,11 @@ void TwoLinePage::ClearListing() {
 // final colour once.
 
 void TwoLinePage::Button1Click() {
+  ShowTable();
+  emit TableWritten();
+}
+
+void TwoLinePage::ShowTable() {
   Edit2->clear();
   Edit4->clear();
   const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::TwoLine);
@@ -118,7 +127,13 @@ void TwoLinePage::Button1Click() {
   Edit4->setText(QString::fromStdString(listing.codeLists[1]));
   SetFieldStatus(Edit2, listing.statuses[0]);
   SetFieldStatus(Edit4, listing.statuses[1]);
-  emit TableWritten();
+}
+
+void TwoLinePage::ClearTable() {
+  ClearListing();
+  BlankCodeFields();
+  SetFieldStatus(Edit2, lcd::FieldStatus::Normal);
+  SetFieldStatus(Edit4, lcd::FieldStatus::Normal);
 }
 
 void TwoLinePage::Button3Click() {
@@ -133,8 +148,8 @@ void TwoLinePage::Button3Click() {
 
 RunningLinePage::RunningLinePage(QWidget* parent) : QWidget(parent) {
   setObjectName("TabSheet5");
-  Edit5 = MakeEdit(this, "Edit5", "Edit5", {20, 12, 450, 26}, CourierNew(16));
-  Edit6 = MakeEdit(this, "Edit6", "Edit6", {20, 44, 450, 26}, CourierNew(16));
+  Edit5 = MakeEdit(this, "Edit5", {20, 12, 450, 26}, CourierNew(16));
+  Edit6 = MakeEdit(this, "Edit6", {20, 44, 450, 26}, CourierNew(16));
   Edit5->SetCharacterLimit(kRunningLineLength);
   Edit6->SetCharacterLimit(kRunningLineLength);
   Label2 = MakeLabel(this, "Label2", "Символов: 40", 484, 12, 32, 13);
@@ -148,6 +163,8 @@ RunningLinePage::RunningLinePage(QWidget* parent) : QWidget(parent) {
   connect(Button2, &QPushButton::clicked, this, &RunningLinePage::Button2Click);
   connect(Edit5, &QLineEdit::textChanged, this, &RunningLinePage::AnnounceTexts);
   connect(Edit6, &QLineEdit::textChanged, this, &RunningLinePage::AnnounceTexts);
+  connect(Edit5, &QLineEdit::returnPressed, this, &RunningLinePage::Button2Click);
+  connect(Edit6, &QLineEdit::returnPressed, this, &RunningLinePage::Button2Click);
 }
 
 std::vector<std::string> RunningLinePage::Texts() const {
@@ -190,16 +207,26 @@ void RunningLinePage::Edit6Change() {
 }
 
 void RunningLinePage::Button2Click() {
+  ShowTable();
+  emit TableWritten();
+}
+
+void RunningLinePage::ShowTable() {
   const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::RunningLine);
   ShowListing(Memo1, listing.text, WrapsListings(*workspace_));
   SetFieldStatus(Edit5, listing.statuses[0]);
   SetFieldStatus(Edit6, listing.statuses[1]);
-  emit TableWritten();
+}
+
+void RunningLinePage::ClearTable() {
+  ClearListing();
+  SetFieldStatus(Edit5, lcd::FieldStatus::Normal);
+  SetFieldStatus(Edit6, lcd::FieldStatus::Normal);
 }
 
 ArrayPage::ArrayPage(QWidget* parent) : QWidget(parent) {
   setObjectName("TabSheet6");
-  Edit7 = MakeEdit(this, "Edit7", "Edit7", {13, 13, 579, 25}, CourierNew(15));  // no limit
+  Edit7 = MakeEdit(this, "Edit7", {13, 13, 579, 25}, CourierNew(15));  // no limit
   Button4 = MakeButton(this, "Button4", "\\/ Конвертировать", {182, 46, 137, 26});
   Label5 = MakeLabel(this, "Label5", "Всего символов: 26", 338, 52, 101, 13);
   Memo2 = MakeMemo(this, "Memo2", {13, 85, 579, 163}, CourierNew(15), true);
@@ -208,6 +235,7 @@ ArrayPage::ArrayPage(QWidget* parent) : QWidget(parent) {
   connect(Edit7, &QLineEdit::textChanged, this, &ArrayPage::Edit7Change);
   connect(Button4, &QPushButton::clicked, this, &ArrayPage::Button4Click);
   connect(Edit7, &QLineEdit::textChanged, this, &ArrayPage::AnnounceText);
+  connect(Edit7, &QLineEdit::returnPressed, this, &ArrayPage::Button4Click);
 }
 
 std::string ArrayPage::Text() const {
@@ -239,8 +267,17 @@ void ArrayPage::Edit7Change() {
 }
 
 void ArrayPage::Button4Click() {
+  ShowTable();
+  emit TableWritten();
+}
+
+void ArrayPage::ShowTable() {
   const lcd::WrittenTable listing = workspace_->WritePage(lcd::TableKind::Array);
   ShowListing(Memo2, listing.text, WrapsListings(*workspace_));
   SetFieldStatus(Edit7, listing.statuses[0]);
-  emit TableWritten();
+}
+
+void ArrayPage::ClearTable() {
+  ClearListing();
+  SetFieldStatus(Edit7, lcd::FieldStatus::Normal);
 }

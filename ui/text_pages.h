@@ -24,6 +24,11 @@ class TwoLinePage : public QWidget {
 
   void Button1Click();  // texts to codes: the TBL_STR2 listing and the code lists
   void Button3Click();  // code lists back to texts
+  // The listing and the code lists of what the page shows, as the build
+  // writes them, and the fields coloured by them; or none of it, as at
+  // start-up.
+  void ShowTable();
+  void ClearTable();
 
   // Start-up steps, in the order the window runs them.
   void ShowStartTexts();  // " ВВЕДИТЕ" and " ТЕКСТ !"
@@ -65,8 +70,10 @@ class RunningLinePage : public QWidget {
   explicit RunningLinePage(QWidget* parent = nullptr);
 
   void Button2Click();  // the TBL_RUNSTR listing; colours both input fields
-  void Edit5Change();   // counter Label2
-  void Edit6Change();   // counter Label4
+  void ShowTable();
+  void ClearTable();
+  void Edit5Change();  // counter Label2
+  void Edit6Change();  // counter Label4
 
   void BlankCounters();   // "Символов: " without a number
   void ShowStartTexts();  // the forty-character start text in both fields
@@ -100,7 +107,9 @@ class ArrayPage : public QWidget {
   explicit ArrayPage(QWidget* parent = nullptr);
 
   void Button4Click();  // the array listing; colours Edit7
-  void Edit7Change();   // counter Label5
+  void ShowTable();
+  void ClearTable();
+  void Edit7Change();  // counter Label5
 
   void ShowStartText();
   void ClearListing();

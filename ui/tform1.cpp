@@ -9,9 +9,13 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QTabWidget>
+#include <optional>
+
+#include <cstring>
 
 #include "codes/text_encoding.h"
 #include "project/project_edit.h"
+#include "project/project_font.h"
 #include "ui/bigfont_window.h"
 #include "ui/dialogs.h"
 #include "ui/generator_page.h"
@@ -30,16 +34,31 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Where a project file is wrong, and why.
+QString Where(const lcd::ProjectError& error) {
+  return QString("Строка %1, столбец %2: %3")
+      .arg(error.line)
+      .arg(error.column)
+      .arg(FromUtf8(error.message));
+}
+
+// The project a text reads as, or nothing and why.
+std::optional<lcd::Project> ReadBack(const std::string& text, QString& why) {
+  auto parsed = lcd::ParseProject(text);
+  if (auto* error = std::get_if<lcd::ProjectError>(&parsed)) {
+    why = Where(*error);
+    return std::nullopt;
+  }
+  return std::get<lcd::Project>(std::move(parsed));
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(&SystemDialogs()) {
   setObjectName("Form1");
   setWindowTitle("Прога для создания кодовых таблиц индикатора");
-  QFont font("MS Sans Serif");
-  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans"});
-  font.setPixelSize(11);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  setFont(PixelFont({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans"}, 11,
+                    QFont::SansSerif));
   // The window is 641 × 335 with its frame; the tab control fills the
   // client area but for a margin of 8 pixels.
   move(307, 132);
@@ -80,9 +99,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(&SystemDialogs()) {
   connect(TabSheet7, &GeneratorPage::GlyphChanged, this,
           [this] { PageEdited(lcd::TableKind::Glyph); });
   connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::FollowPage);
-  connect(TabSheet1, &TwoLinePage::TableWritten, this, &TForm1::TellPlan);
-  connect(TabSheet5, &RunningLinePage::TableWritten, this, &TForm1::TellPlan);
-  connect(TabSheet6, &ArrayPage::TableWritten, this, &TForm1::TellPlan);
+  connect(TabSheet1, &TwoLinePage::TableWritten, this, [this] { TellPlan(); });
+  connect(TabSheet5, &RunningLinePage::TableWritten, this, [this] { TellPlan(); });
+  connect(TabSheet6, &ArrayPage::TableWritten, this, [this] { TellPlan(); });
   connect(TabSheet9, &OptionsPage::OpenRequested, this, &TForm1::OpenProjectDialog);
   connect(TabSheet9, &OptionsPage::SaveRequested, this, &TForm1::SaveProjectDialog);
   connect(TabSheet9, &OptionsPage::SaveAsRequested, this, &TForm1::SaveProjectAsDialog);
@@ -188,18 +207,39 @@ void TForm1::ShowWorkspace() {
   Changed();
 }
 
-void TForm1::TellPlan() {
+void TForm1::ShowTables() {
+  const auto show = [this](lcd::TableKind kind, auto* page) {
+    if (workspace_.PageInProject(kind)) {
+      page->ShowTable();
+    } else {
+      page->ClearTable();
+    }
+  };
+  show(lcd::TableKind::TwoLine, TabSheet1);
+  show(lcd::TableKind::RunningLine, TabSheet5);
+  show(lcd::TableKind::Array, TabSheet6);
+  if (workspace_.PageInProject(lcd::TableKind::Glyph)) {
+    TabSheet7->Button5Click();
+  } else {
+    TabSheet7->ClearListing();
+  }
+  TellPlan(false);
+}
+
+void TForm1::TellPlan(bool tell) {
   const lcd::UserCharacterPlan* plan = workspace_.Reading().Plan();
   QString note;
   if (plan != nullptr && !plan->unplaced.empty()) {
     QStringList letters;
     for (const char32_t c : plan->unplaced) letters << "«" + QString::fromUcs4(&c, 1) + "»";
+    const bool one = letters.size() == 1;
     note = QString(
-               "Буквам %1 не хватило свободных символов пользователя (нужно %2, свободно %3); "
-               "они записаны кодом 255.")
-               .arg(letters.join(", "))
+               "%1 %2 не хватило свободных символов пользователя (нужно %3, свободно %4); "
+               "%5 кодом 255.")
+               .arg(one ? "Букве" : "Буквам", letters.join(", "))
                .arg(plan->needed)
-               .arg(plan->free);
+               .arg(plan->free)
+               .arg(one ? "она записана" : "они записаны");
   }
   if (plan != nullptr && !plan->cut.empty()) {
     // Glyphs of the project's font larger than the cell.
@@ -213,7 +253,7 @@ void TForm1::TellPlan() {
   TabSheet1->ShowPlanNote(note);
   TabSheet5->ShowPlanNote(note);
   TabSheet6->ShowPlanNote(note);
-  if (!note.isEmpty()) {
+  if (tell && !note.isEmpty()) {
     dialogs_->Tell(this, QMessageBox::Warning, "Символы пользователя", note);
   }
 }
@@ -231,11 +271,13 @@ void TForm1::StoreGlyphs(const std::vector<lcd::Glyph>& glyphs) {
     const lcd::Glyph& held = workspace_.UserBank()[slot];
     if (held != lcd::Glyph{} && held != glyphs[slot]) drawn << QString::number(slot);
   }
+  const bool one = drawn.size() == 1;
   if (!drawn.isEmpty() &&
       dialogs_->Ask(this, "Символы пользователя",
-                    "Символы пользователя " + drawn.join(", ") +
-                        " уже нарисованы. Перезаписать? (Ctrl+Z в этом окне или в окне "
-                        "«Индикатор» вернёт их)",
+                    QString("%1 %2 уже %3. Перезаписать? (Ctrl+Z в этом окне или в окне "
+                            "«Индикатор» вернёт %4)")
+                        .arg(one ? "Символ пользователя" : "Символы пользователя", drawn.join(", "),
+                             one ? "нарисован" : "нарисованы", one ? "его" : "их"),
                     QMessageBox::Yes | QMessageBox::Cancel,
                     QMessageBox::Cancel) != QMessageBox::Yes) {
     return;
@@ -332,20 +374,18 @@ bool TForm1::OpenProject(const QString& path) {
   auto parsed = lcd::ParseProject(
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (auto* error = std::get_if<lcd::ProjectError>(&parsed)) {
-    TellError("Не удалось открыть проект " + name + "; ничего не изменено",
-              QString("Строка %1, столбец %2: %3")
-                  .arg(error->line)
-                  .arg(error->column)
-                  .arg(FromUtf8(error->message)));
+    TellError("Не удалось открыть проект " + name + "; ничего не изменено", Where(*error));
     return false;
   }
   workspace_.Open(std::get<lcd::Project>(std::move(parsed)));
-  LoadProjectFont(path);
   project_path_ = path;
   disk_text_ = bytes;
   stored_.clear();
-  ShowWorkspace();
   TabSheet9->ShowProjectStatus("Открыт проект " + path, false);
+  LoadProjectFont(path);  // an error in it is said on the status line
+  ShowWorkspace();
+  ShowTables();
+  if (preview_ != nullptr) preview_->StartFromProject();
   // A text longer than its field shows cut; the project keeps it whole
   // until that field is edited.
   QStringList cut;
@@ -355,10 +395,9 @@ bool TForm1::OpenProject(const QString& path) {
     for (std::size_t i = 0; i < table.texts.size(); ++i) {
       const std::size_t length = lcd::CharacterCount(table.texts[i]);
       if (length <= lcd::Kind(kind).longest) continue;
-      cut << QString("%1, %2: %3 символов, в поле %4")
-                 .arg(FromUtf8(table.label))
-                 .arg(i == 0 ? "первая строка" : "вторая строка")
-                 .arg(length)
+      cut << QString("%1, %2: %3, в поле %4")
+                 .arg(FromUtf8(table.label), i == 0 ? "первая строка" : "вторая строка",
+                      Counted(static_cast<long long>(length), "символ", "символа", "символов"))
                  .arg(lcd::Kind(kind).longest);
     }
   }
@@ -373,23 +412,17 @@ bool TForm1::OpenProject(const QString& path) {
 
 void TForm1::LoadProjectFont(const QString& project_path) {
   workspace_.SetFont(nullptr);
-  const std::string& font = workspace_.Current().font;
-  if (font.empty()) return;
   // As the build reads it: beside the project file.
-  const QString path = QFileInfo(project_path).dir().filePath(FromUtf8(font));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    TellError("Шрифт проекта не прочитан: " + FromUtf8(font), file.errorString());
+  const lcd::LoadedFont loaded =
+      lcd::LoadProjectFont(workspace_.Current(), QFile::encodeName(project_path).toStdString());
+  if (loaded.problem) {
+    const QString reason = loaded.problem->kind == lcd::FontProblem::Kind::Unreadable
+                               ? QString::fromLocal8Bit(std::strerror(loaded.problem->error))
+                               : FromUtf8(loaded.problem->reason);
+    TellError("Шрифт проекта не прочитан: " + FromUtf8(workspace_.Current().font), reason);
     return;
   }
-  const QByteArray bytes = file.readAll();
-  auto loaded =
-      lcd::BitmapFont::Load(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (auto* error = std::get_if<std::string>(&loaded)) {
-    TellError("Шрифт проекта не прочитан: " + FromUtf8(font), FromUtf8(*error));
-    return;
-  }
-  workspace_.SetFont(std::get<std::shared_ptr<const lcd::BitmapFont>>(std::move(loaded)));
+  workspace_.SetFont(loaded.font);
 }
 
 bool TForm1::SaveProject(const QString& path) {
@@ -419,12 +452,44 @@ bool TForm1::SaveProject(const QString& path) {
       }
     }
   }
-  std::string text = lcd::ProjectToml(project);
+  // What the file is to hold: the changes written into it where they
+  // stand, or, when that cannot be done, the whole project once the user
+  // agrees. Either is read back first: a file that does not read never
+  // replaces one that does.
+  std::string text;
+  std::optional<lcd::Project> read;
   if (workspace_.HasProject() && !base.isEmpty()) {
     auto updated = lcd::UpdateProjectText(
         std::string_view(base.constData(), static_cast<std::size_t>(base.size())),
         workspace_.Opened(), project);
-    if (auto* written = std::get_if<std::string>(&updated)) text = std::move(*written);
+    QString why;
+    if (auto* error = std::get_if<lcd::ProjectError>(&updated)) {
+      why = Where(*error);
+    } else {
+      text = std::move(std::get<std::string>(updated));
+      read = ReadBack(text, why);
+    }
+    if (!read) {
+      const auto answer = dialogs_->Ask(
+          this, "Проект",
+          "Изменения не удаётся записать на место в файле " + name + ":\n" + why +
+              "\n\nЗаписать проект в файл целиком? Значения и таблицы проекта сохранятся, "
+              "комментарии и порядок строк файла пропадут.",
+          QMessageBox::Apply | QMessageBox::Cancel, QMessageBox::Cancel);
+      if (answer != QMessageBox::Apply) {
+        TabSheet9->ShowProjectStatus("Проект не сохранён", true);
+        return false;
+      }
+    }
+  }
+  if (!read) {
+    text = lcd::ProjectToml(project);
+    QString why;
+    read = ReadBack(text, why);
+    if (!read) {
+      TellError("Проект не записан: записанный, он не читается", why);
+      return false;
+    }
   }
   // QSaveFile writes a temporary file and renames it over the old one only
   // when all of it was written.
@@ -450,7 +515,7 @@ bool TForm1::SaveProject(const QString& path) {
   // What the file holds now is the project: tables added to it since
   // opening are the build's too.
   disk_text_ = QByteArray::fromStdString(text);
-  workspace_.Open(std::get<lcd::Project>(lcd::ParseProject(text)));
+  workspace_.Open(std::move(*read));
   project_path_ = path;
   ShowWorkspace();
   TabSheet9->ShowProjectStatus("Сохранён проект " + path, false);
@@ -487,6 +552,26 @@ void TForm1::SaveProjectAsDialog() {
   const QString path =
       dialogs_->SaveFileName(this, "Сохранить проект как", suggested, kProjectFilter);
   if (!path.isEmpty()) SaveProject(path);
+}
+
+void TForm1::TellFault(const QString& what) {
+  if (telling_fault_) return;
+  telling_fault_ = true;
+  const auto answer = dialogs_->Ask(
+      this, "Ошибка программы",
+      "Внутренняя ошибка программы: " + what +
+          ".\n\nПоследнее действие могло не завершиться. Сохранить работу в новый файл?",
+      QMessageBox::SaveAll | QMessageBox::Cancel, QMessageBox::SaveAll);
+  if (answer == QMessageBox::SaveAll) {
+    // Beside the project, under another name: the project's own file stays
+    // as it was.
+    const QFileInfo project(project_path_.isEmpty() ? "lcdtables.toml" : project_path_);
+    const QString suggested = project.dir().filePath(project.completeBaseName() + "-копия.toml");
+    const QString path =
+        dialogs_->SaveFileName(this, "Сохранить работу в новый файл", suggested, kProjectFilter);
+    if (!path.isEmpty()) SaveProject(path);
+  }
+  telling_fault_ = false;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -58,6 +58,11 @@ class TForm1 : public QWidget {
   void SaveProjectAsDialog();
   QString ProjectPath() const { return project_path_; }
 
+  // A fault of the program (what an event handler threw): told in a
+  // message box, which offers to save the work into a new file. A fault
+  // while one is told is only written to standard error.
+  void TellFault(const QString& what);
+
   QTabWidget* PageControl1;
   TwoLinePage* TabSheet1;
   RunningLinePage* TabSheet5;
@@ -82,8 +87,12 @@ class TForm1 : public QWidget {
   void PageEdited(lcd::TableKind kind);
   // Fills the pages and the options from the workspace, as the program.
   void ShowWorkspace();
-  // Tells of letters the plan found no slot for, after a page wrote its table.
-  void TellPlan();
+  // Tells of letters the plan found no slot for, after a page wrote its
+  // table: in the text fields' tooltips, and in a message box when tell.
+  void TellPlan(bool tell = true);
+  // Every page's listing and code lists as the build writes the project's
+  // tables: a page the project lacks shows none, as at start-up.
+  void ShowTables();
   void StoreSlot(int slot);
   // Glyphs into the slots from 0, as one step Ctrl+Z takes back; asks before
   // drawn slots are overwritten.
@@ -108,6 +117,7 @@ class TForm1 : public QWidget {
   Dialogs* dialogs_;
   bool activated_ = false;
   bool filling_ = false;  // the program fills the fields: they are no edits
+  bool telling_fault_ = false;
   PreviewWindow* preview_ = nullptr;
   BigFontWindow* bigfonts_ = nullptr;
   QPointer<TEdit> last_text_field_;

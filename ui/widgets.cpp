@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -89,7 +90,17 @@ QVariant StringGrid::headerData(int section, Qt::Orientation orientation, int ro
   return orientation == Qt::Horizontal ? Cell(section + 1, 0) : Cell(0, section + 1);
 }
 
-QFont PixelFont(const QString& family, int pixels, QFont::StyleHint hint) {
+QFont PixelFont(const QStringList& families, int pixels, QFont::StyleHint hint) {
+  // The first family the system has, asked for alone: a family it lacks
+  // would send the toolkit through the system's fallbacks for each size.
+  static const QStringList installed = QFontDatabase::families();
+  QString family = families.front();
+  for (const QString& candidate : families) {
+    if (installed.contains(candidate, Qt::CaseInsensitive)) {
+      family = candidate;
+      break;
+    }
+  }
   QFont font(family);
   font.setPixelSize(pixels);
   font.setStyleHint(hint);
@@ -97,7 +108,7 @@ QFont PixelFont(const QString& family, int pixels, QFont::StyleHint hint) {
 }
 
 QFont CourierNew(int pixels) {
-  return PixelFont("Courier New", pixels, QFont::TypeWriter);
+  return PixelFont({"Courier New", "Liberation Mono", "Cousine"}, pixels, QFont::TypeWriter);
 }
 
 void PlaceLabel(QLabel* label, int left, int top, int design_width, int design_height) {
@@ -318,12 +329,10 @@ TButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRec
   return button;
 }
 
-TEdit* MakeEdit(QWidget* parent, const char* name, const QString& design_text, QRect geometry,
-                const QFont& font) {
+TEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
   auto* edit = Make<TEdit>(parent, name);
   edit->setFont(font);
   edit->setGeometry(geometry);
-  edit->setText(design_text);
   return edit;
 }
 
@@ -332,7 +341,6 @@ TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry, const QFont& 
   auto* memo = Make<TMemo>(parent, name);
   memo->setFont(font);
   memo->setGeometry(geometry);
-  memo->setPlainText(QString::fromLatin1(name));
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   memo->setVerticalScrollBarPolicy(vertical_scroll_bar ? Qt::ScrollBarAlwaysOn
@@ -370,6 +378,14 @@ void SetFieldStatus(QLineEdit* field, lcd::FieldStatus status) {
   QPalette palette = field->palette();
   palette.setColor(QPalette::Base, base);
   field->setPalette(palette);
+}
+
+QString Counted(long long n, const QString& one, const QString& few, const QString& many) {
+  const long long units = n % 10, tens = n % 100;
+  const QString& word = units == 1 && tens != 11                               ? one
+                        : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few
+                                                                               : many;
+  return QString::number(n) + " " + word;
 }
 
 void ShowCharacterCount(QLabel* counter, const QString& prefix, const QString& text) {

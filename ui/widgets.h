@@ -153,10 +153,11 @@ class TComboBox : public QComboBox {
   void wheelEvent(QWheelEvent* event) override;
 };
 
-// A font asked for by family and pixel size, with a style hint so that the
-// system substitutes a good match where the family is missing.
-QFont PixelFont(const QString& family, int pixels, QFont::StyleHint hint);
-QFont CourierNew(int pixels);
+// A font asked for by pixel size and the first of families the system has
+// (metric twins after the design's own), with a style hint so that the
+// system substitutes a good match where it has none of them.
+QFont PixelFont(const QStringList& families, int pixels, QFont::StyleHint hint);
+QFont CourierNew(int pixels);  // or Liberation Mono, the same widths
 
 // Puts a label at left, top at the size of its text; a right-aligned label
 // keeps its right edge instead.
@@ -180,8 +181,8 @@ W* Make(QWidget* parent, const char* name) {
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height, Qt::Alignment alignment = Qt::AlignLeft);
 TButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
-TEdit* MakeEdit(QWidget* parent, const char* name, const QString& design_text, QRect geometry,
-                const QFont& font);
+// Fields and text areas start empty: start-up gives them their texts.
+TEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const QFont& font);
 TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry, const QFont& font,
                 bool vertical_scroll_bar);
 
@@ -197,6 +198,10 @@ bool WrapsListings(const lcd::Workspace& workspace);
 
 // The field background of a status: the style's own base colour, yellow or red.
 void SetFieldStatus(QLineEdit* field, lcd::FieldStatus status);
+
+// A number and the word it counts, in the form Russian gives it after that
+// number: 1 символ, 2 символа, 5 символов, 21 символ.
+QString Counted(long long n, const QString& one, const QString& few, const QString& many);
 
 // A counter label: prefix and the number of characters of text.
 void ShowCharacterCount(QLabel* counter, const QString& prefix, const QString& text);

@@ -1,0 +1,98 @@
+#include "module/traffic.h"
+
+namespace lcd {
+namespace {
+
+constexpr std::array<std::string_view, kPins> kPinNames = {"rs", "rw", "e",  "e2", "d0", "d1",
+                                                           "d2", "d3", "d4", "d5", "d6", "d7"};
+
+constexpr int Index(Pin pin) {
+  return static_cast<int>(pin);
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
+
+std::string_view PinName(int pin) {
+  return pin >= 0 && pin < kPins ? kPinNames[static_cast<std::size_t>(pin)] : "?";
+}
+
+std::variant<PinNames, std::string> ParsePinNames(std::string_view list) {
+  PinNames names;
+  std::size_t begin = 0;
+  while (begin <= list.size()) {
+    std::size_t end = list.find(',', begin);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view item = list.substr(begin, end - begin);
+    const std::size_t equals = item.find('=');
+    if (equals == std::string_view::npos || equals + 1 == item.size()) {
+      return Quoted(item) + " is not PIN=SIGNAL";
+    }
+    const std::string_view pin = item.substr(0, equals);
+    int found = -1;
+    for (int p = 0; p < kPins; ++p) {
+      if (kPinNames[static_cast<std::size_t>(p)] == pin) found = p;
+    }
+    if (found < 0) {
+      return "unknown pin '" + std::string(pin) + "' (rs, rw, e, e2, d0-d7)";
+    }
+    std::string& name = names[static_cast<std::size_t>(found)];
+    if (!name.empty()) return "pin " + std::string(pin) + " is named twice";
+    name = item.substr(equals + 1);
+    begin = end + 1;
+  }
+  const auto has = [&](Pin pin) { return !names[static_cast<std::size_t>(Index(pin))].empty(); };
+  if (!has(Pin::Rs) || !has(Pin::E)) return "the pins rs and e are needed";
+  const bool high = has(Pin::D4) && has(Pin::D5) && has(Pin::D6) && has(Pin::D7);
+  const bool low_any = has(Pin::D0) || has(Pin::D1) || has(Pin::D2) || has(Pin::D3);
+  const bool low_all = has(Pin::D0) && has(Pin::D1) && has(Pin::D2) && has(Pin::D3);
+  if (!high || (low_any && !low_all)) {
+    return "the data pins are d4-d7 (a 4-bit bus) or d0-d7 (an 8-bit bus)";
+  }
+  return names;
+}
+
+PinBus::PinBus(Module& module, std::uint32_t wired, AfterOperation after)
+    : module_(module), wired_(wired), after_(std::move(after)), unknown_(wired) {}
+
+void PinBus::Set(Picoseconds time, std::uint32_t high, std::uint32_t unknown) {
+  // Latched as they stood before this moment: what E's fall holds.
+  const std::uint32_t falling = high_ & ~high & ~unknown & ~unknown_;
+  if (falling & (1u << Index(Pin::E))) Latch(0, time);
+  if ((falling & (1u << Index(Pin::E2))) && module_.Controllers() > 1) Latch(1, time);
+  high_ = high;
+  unknown_ = unknown;
+}
+
+void PinBus::Latch(int e, Picoseconds time) {
+  constexpr std::uint32_t kUsed = ~((1u << Index(Pin::E)) | (1u << Index(Pin::E2)));
+  if (const std::uint32_t x = unknown_ & wired_ & kUsed) {
+    for (int pin = 0; pin < kPins; ++pin) {
+      if (!((x >> pin) & 1)) continue;
+      Event event;
+      event.kind = EventKind::UndefinedPin;
+      event.time = time;
+      event.controller = e;
+      event.pin = pin;
+      module_.Note(event);
+    }
+  }
+  // Open pins read 1 (D3-D0 of a 4-bit bus), an unknown one 0; R/W not
+  // wired is tied low.
+  const std::uint32_t level = (high_ & ~unknown_ & wired_) | (~wired_ & ~(1u << Index(Pin::Rw)));
+  const bool rs = (level >> Index(Pin::Rs)) & 1;
+  const bool rw = (level >> Index(Pin::Rw)) & 1;
+  const auto pins = static_cast<std::uint8_t>(level >> Index(Pin::D0));
+  module_.Strobe(e, time, rs, rw, pins);
+  if (after_) after_(time);
+}
+
+}  // namespace lcd
