@@ -38,7 +38,7 @@ fuzz() {
   local seconds=${FUZZ_SECONDS:-120} status=0 target
   local dir=build/fuzz/fuzz cores
   cores=$(nproc)
-  local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import)
+  local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import fuzz_font)
   for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus-$target"
     while (($(jobs -rp | wc -l) >= cores)); do wait -n || status=1; done

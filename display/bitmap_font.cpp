@@ -3,7 +3,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "glyph/glyph_table.h"
 
@@ -18,6 +20,28 @@ struct BitmapFont::Face {
     if (library != nullptr) FT_Done_FreeType(library);
   }
 };
+
+namespace {
+
+// Bits a pixel in the pixel modes of bitmap strikes: mono, and grey of 2, 4
+// and 8 bits (BDF's SIZE with its depth, grey embedded bitmaps); 0 for the
+// others, which are not dots: colour and the subpixel modes of outlines.
+unsigned BitsPerPixel(unsigned char mode) {
+  switch (mode) {
+    case FT_PIXEL_MODE_MONO:
+      return 1;
+    case FT_PIXEL_MODE_GRAY2:
+      return 2;
+    case FT_PIXEL_MODE_GRAY4:
+      return 4;
+    case FT_PIXEL_MODE_GRAY:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
 
 BitmapFont::BitmapFont(std::unique_ptr<Face> face, int ascent)
     : face_(std::move(face)), ascent_(ascent) {}
@@ -34,6 +58,8 @@ std::variant<std::shared_ptr<const BitmapFont>, std::string> BitmapFont::Load(st
   }
   FT_Face f = face->face;
   if (f->num_fixed_sizes <= 0) return std::string("a font without a bitmap strike");
+  // Colour strikes are pictures, not dots a cell can show.
+  if (FT_HAS_COLOR(f)) return std::string("a colour font, not one of dots");
   int best = 0;
   for (int i = 1; i < f->num_fixed_sizes; ++i) {
     if (std::abs(f->available_sizes[i].height - 8) <
@@ -57,19 +83,36 @@ std::optional<BitmapFont::Drawn> BitmapFont::Draw(char32_t c) const {
   }
   const FT_GlyphSlot slot = f->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
+  const unsigned bits = BitsPerPixel(bitmap.pixel_mode);
+  if (bits == 0) return std::nullopt;  // not dots (Load refuses colour fonts)
   Drawn drawn;
+  if (bitmap.rows == 0 || bitmap.width == 0) return drawn;
+  const std::size_t row_bytes = (static_cast<std::size_t>(bitmap.width) * bits + 7) / 8;
+  const std::size_t pitch = static_cast<std::size_t>(std::abs(static_cast<long>(bitmap.pitch)));
+  if (bitmap.buffer == nullptr || pitch < row_bytes) {
+    // A BDF glyph with a bounding box and no BITMAP rows: FreeType gives its
+    // size but no dots, and X's own reader calls such a font corrupt.
+    return std::nullopt;
+  }
+  // Each pixel is the level of ink 0 to 2^bits - 1, packed from the most
+  // significant bit; a dot is on at half the full level or more: 1 of 1,
+  // 2 of 3, 8 of 15, 128 of 255.
+  const unsigned full = (1u << bits) - 1;
+  long lost = 0;
   GlyphRows rows{};
   for (unsigned y = 0; y < bitmap.rows; ++y) {
-    const unsigned char* line = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
+    // A negative pitch stores the bottom row first.
+    const unsigned stored = bitmap.pitch >= 0 ? y : bitmap.rows - 1 - y;
+    const unsigned char* line = bitmap.buffer + stored * pitch;
     for (unsigned x = 0; x < bitmap.width; ++x) {
-      const bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (line[x / 8] >> (7 - x % 8)) & 1
-                                                              : line[x] >= 128;
-      if (!on) continue;
+      const std::size_t bit = static_cast<std::size_t>(x) * bits;
+      const unsigned level = (line[bit / 8] >> (8 - bits - bit % 8)) & full;
+      if (2 * level <= full) continue;  // under half
       // The baseline of the font on the ROM's baseline.
-      const int row = kBaselineRow - slot->bitmap_top + static_cast<int>(y);
-      const int column = slot->bitmap_left + static_cast<int>(x);
+      const long row = kBaselineRow - static_cast<long>(slot->bitmap_top) + y;
+      const long column = static_cast<long>(slot->bitmap_left) + x;
       if (row < 0 || row >= kGlyphRows || column < 0 || column >= kGlyphColumns) {
-        ++drawn.lost;
+        ++lost;
         continue;
       }
       rows[static_cast<std::size_t>(row)] |=
@@ -77,6 +120,7 @@ std::optional<BitmapFont::Drawn> BitmapFont::Draw(char32_t c) const {
     }
   }
   drawn.glyph = GlyphFromRows(rows);
+  drawn.lost = static_cast<int>(std::min<long>(lost, std::numeric_limits<int>::max()));
   return drawn;
 }
 

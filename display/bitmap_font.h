@@ -15,8 +15,10 @@ namespace lcd {
 
 class BitmapFont {
  public:
-  // The font in bytes; an error when FreeType cannot read it or it has no
-  // bitmap strike. Of several strikes, the one nearest eight dots high.
+  // The font in bytes; an error when FreeType cannot read it, it has no
+  // bitmap strike or it is a colour font. Of several strikes, the one nearest
+  // eight dots high. Strikes of 1, 2, 4 and 8 bits a pixel are read; a grey
+  // pixel is a dot when it has at least half the full level of ink.
   static std::variant<std::shared_ptr<const BitmapFont>, std::string> Load(std::string bytes);
   ~BitmapFont();
   BitmapFont(const BitmapFont&) = delete;
@@ -26,7 +28,8 @@ class BitmapFont {
     Glyph glyph;
     int lost = 0;  // dots outside the 5 × 8 cell, cut off
   };
-  // The character's glyph; none when the font lacks it.
+  // The character's glyph; none when the font lacks it or gives no dots for
+  // it (a BDF glyph with a bounding box but no BITMAP rows).
   std::optional<Drawn> Draw(char32_t c) const;
   // Dots above the baseline in the font's strike.
   int Ascent() const { return ascent_; }
