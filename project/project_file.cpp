@@ -203,10 +203,12 @@ ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_s
 }
 
 Project ProjectOf(const toml::table& root) {
-  CheckKeys(root,
-            {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
-             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar"},
-            "");
+  CheckKeys(
+      root,
+      {"format",  "progmem", "user_characters", "rom",          "fold_case",   "plan",  "bank",
+       "table",   "size",    "fallback",        "user_codes",   "rom_symbols", "font",  "screen",
+       "bigfont", "bar",     "routines",        "command_hook", "data_hook",   "target"},
+      "");
   Project project;
   if (const toml::node* format = root.get("format")) {
     project.format = String(*format, "format");
@@ -245,6 +247,23 @@ Project ProjectOf(const toml::table& root) {
       Fail(*codes, "user_codes must be \"00-07\" or \"08-0F\"");
     }
     project.userCodeBase = range == "08-0F" ? 8 : 0;
+  }
+  if (const toml::node* routines = root.get("routines")) {
+    project.routines = Boolean(*routines, "routines");
+  }
+  for (auto [key, hook] : {std::pair{"command_hook", &project.commandHook},
+                           std::pair{"data_hook", &project.dataHook}}) {
+    if (const toml::node* node = root.get(key)) {
+      *hook = String(*node, key);
+      if (!IsTableLabel(*hook)) {
+        Fail(*node, "'" + *hook + "' is no name for a " + key +
+                        " (a letter or _, then letters, digits and _)");
+      }
+    }
+  }
+  if (const toml::node* target = root.get("target")) {
+    project.target = String(*target, "target");
+    if (project.target.empty()) Fail(*target, "target must name the assembler's target (avr)");
   }
   if (const toml::node* bank = root.get("bank")) {
     const toml::array* glyphs = bank->as_array();
@@ -509,6 +528,10 @@ std::span<const SettingKey> SettingKeys() {
        false},
       {"rom_symbols", [](const ProjectSettings& s) { return TomlBool(s.romSymbols); }, false},
       {"font", [](const ProjectSettings& s) { return TomlString(s.font); }, false},
+      {"routines", [](const ProjectSettings& s) { return TomlBool(s.routines); }, false},
+      {"command_hook", [](const ProjectSettings& s) { return TomlString(s.commandHook); }, false},
+      {"data_hook", [](const ProjectSettings& s) { return TomlString(s.dataHook); }, false},
+      {"target", [](const ProjectSettings& s) { return TomlString(s.target); }, false},
   };
   return kKeys;
 }
