@@ -55,8 +55,8 @@ enum class Breadth { All, Some };
 struct Scenario {
   std::string include;  // the built include file, the routines after the tables
   DisplaySize size;
-  int controllers = 1;  // 2: the hooks take the controller first
-  std::string command, data;  // the hooks' names
+  int controllers = 1;             // 2: the hooks take the controller first
+  std::string command, data;       // the hooks' names
   std::vector<int> lineAddresses;  // where its screens put the module's rows, if not its map
   std::vector<Step> steps;
 };
