@@ -22,6 +22,8 @@ struct RoutineFormat {
 constexpr RoutineFormat kRoutineFormats[] = {
     {"c", Dialect::C},
     {"arduino", Dialect::Cpp},
+    {"avr", Dialect::Avra},
+    {"gas", Dialect::GasAvr},
 };
 constexpr std::string_view kGasTargets[] = {"avr"};
 

@@ -81,9 +81,19 @@ TEST(RoutinesProject, BadValuesAreErrorsWhereTheyStand) {
 
 TEST(RoutinesProject, AFormatWithoutRoutinesNamesThoseThatHaveThem) {
   for (const char* format : {"db", "nasm"}) {
-    EXPECT_EQ(Problem("format = \"" + std::string(format) + "\"\nroutines = true\n" + kScreens),
-              "the format " + std::string(format) + " has no routines (c, arduino have them)");
+    EXPECT_EQ(
+        Problem("format = \"" + std::string(format) + "\"\nroutines = true\n" + kScreens),
+        "the format " + std::string(format) + " has no routines (c, arduino, avr, gas have them)");
   }
+  // gas writes for any target: the routines are AVR's.
+  EXPECT_EQ(Problem("format = \"gas\"\nroutines = true\n" + std::string(kScreens)),
+            "gas has routines for the target avr only: set target = \"avr\"");
+  EXPECT_EQ(
+      Problem("format = \"gas\"\ntarget = \"arm\"\nroutines = true\n" + std::string(kScreens)),
+      "gas has routines for the target avr only, not 'arm'");
+  EXPECT_EQ(
+      Problem("format = \"gas\"\ntarget = \"avr\"\nroutines = true\n" + std::string(kScreens)), "");
+  EXPECT_EQ(Problem("format = \"gas\"\n" + std::string(kScreens)), "");
   // Without routines the same project builds.
   EXPECT_EQ(Problem("format = \"db\"\n" + std::string(kScreens)), "");
 }
