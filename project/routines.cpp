@@ -24,6 +24,7 @@ constexpr RoutineFormat kRoutineFormats[] = {
     {"arduino", Dialect::Cpp},
     {"avr", Dialect::Avra},
     {"gas", Dialect::GasAvr},
+    {"pic", Dialect::Gpasm},
 };
 constexpr std::string_view kGasTargets[] = {"avr"};
 

@@ -117,7 +117,7 @@ chars = '''
 size = "20x4"
 
 [[table]]
-name = "TITLE"
+name = "HEADING"
 kind = "two-line"
 texts = ["Погода: ", "  +25 °C"]
 
@@ -154,7 +154,7 @@ size = "40x4"
 user_codes = "08-0F"
 
 [[table]]
-name = "TITLE"
+name = "HEADING"
 kind = "two-line"
 texts = ["Ключ 1: ", "Ключ 2: "]
 
@@ -174,7 +174,7 @@ uses = ["BAR"]
 
 [[bar]]
 name = "BAR"
-width = 40
+width = 20
 )" + BigFontEntry("CLOCK", "3x2")},
   };
 }
