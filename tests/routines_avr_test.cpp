@@ -47,31 +47,6 @@ const ProjectCase& ProjectNamed(const std::string& name) {
                        [&](const ProjectCase& p) { return p.name == name; });
 }
 
-// The steps as C: each call, then the mark.
-std::string CSteps(const Scenario& scenario) {
-  std::ostringstream c;
-  c << "static void steps(void) {\n";
-  for (const Step& step : scenario.steps) {
-    c << "  /* " << step.name << " */\n";
-    for (const Call& call : step.calls) {
-      std::string args;
-      for (const int arg : call.args) args += (args.empty() ? "" : ", ") + std::to_string(arg);
-      if (call.shape == Shape::Puts) {
-        c << "  {\n    static const uint8_t indexes[] = {";
-        for (std::size_t i = 0; i < call.indexes.size(); ++i) {
-          c << (i > 0 ? ", " : "") << int{call.indexes[i]};
-        }
-        c << "};\n    " << call.routine << "(indexes, " << args << ");\n  }\n";
-      } else {
-        c << "  " << call.routine << "(" << args << ");\n";
-      }
-    }
-    c << "  mark();\n";
-  }
-  c << "}\n";
-  return c.str();
-}
-
 // The register checks of the assembler firmware: set_registers puts a
 // pattern into every register but the inputs r16-r18, check_registers finds
 // it there again, and r16-r18 as the step kept them at 0x0110-0x0112.

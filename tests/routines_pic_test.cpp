@@ -9,6 +9,7 @@
 #include "display/rom_profile.h"
 #include "module/traffic.h"
 #include "project/project_file.h"
+#include "tests/routines_replay.h"
 #include "tests/routines_scenario.h"
 #include "tests/routines_tools.h"
 
@@ -122,46 +123,9 @@ TEST_P(PicRoutines, EveryStepShowsWhatThePreviewDraws) {
   const auto writes = PortWrites(Slurp(dir_ / "port.log"));
   ASSERT_FALSE(writes.empty()) << "gpsim logged no write of PORTD";
 
-  auto parsed = ParseProject(project.toml);
-  const RomProfile* rom = FindRomProfile(std::get<Project>(parsed).rom);
-  auto geometry = GeometryOf(scenario.size);
-  Module module(std::get<ModuleGeometry>(geometry), rom->Glyphs());
-  std::array<bool, kPins> wired{};
-  for (const Pin pin : {Pin::Rs, Pin::E, Pin::D4, Pin::D5, Pin::D6, Pin::D7}) {
-    wired[static_cast<std::size_t>(pin)] = true;
-  }
-  if (scenario.controllers > 1) wired[static_cast<std::size_t>(Pin::E2)] = true;
-  PinBus bus(module, wired, [](Picoseconds) {});
-  const auto level = [](int value, int bit) {
-    return (value >> bit) & 1 ? Level::High : Level::Low;
-  };
-  std::size_t step = 0;
-  int before = 0;
-  for (const auto& [cycle, value] : writes) {
-    std::array<Level, kPins> levels{};
-    levels[static_cast<std::size_t>(Pin::Rs)] = level(value, 0);
-    levels[static_cast<std::size_t>(Pin::E)] = level(value, 1);
-    levels[static_cast<std::size_t>(Pin::E2)] = level(value, 3);
-    for (int d = 4; d < 8; ++d) {
-      levels[static_cast<std::size_t>(Pin::D4) + static_cast<std::size_t>(d - 4)] = level(value, d);
-    }
-    const Picoseconds time = cycle * kCycle;
-    bus.Set(time, levels);
-    if (((value ^ before) & 0x04) != 0) {
-      ASSERT_LT(step, scenario.steps.size()) << "more marks than steps";
-      const Step& done = scenario.steps[step++];
-      const std::string shown = module.Art(time);
-      EXPECT_EQ(shown, done.expected) << done.name << " (cycle " << cycle << "):\n"
-                                      << Differences(done.expected, shown);
-      EXPECT_TRUE(module.Log().Empty())
-          << done.name << ": the module noted " << module.Log().Count()
-          << " mistakes, the first of kind " << static_cast<int>(module.Log().Events().front().kind)
-          << " at " << module.Log().Events().front().time << " ps";
-      if (HasFailure()) return;
-    }
-    before = value;
-  }
-  EXPECT_EQ(step, scenario.steps.size()) << "the firmware marked " << step << " steps";
+  std::vector<PortWrite> played;
+  for (const auto& [cycle, value] : writes) played.push_back({cycle * kCycle, value});
+  Replay(project, scenario, played);
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, PicRoutines,

@@ -397,6 +397,30 @@ std::string Differences(const std::string& expected, const std::string& shown) {
   return differences;
 }
 
+std::string CSteps(const Scenario& scenario) {
+  std::ostringstream c;
+  c << "static void steps(void) {\n";
+  for (const Step& step : scenario.steps) {
+    c << "  /* " << step.name << " */\n";
+    for (const Call& call : step.calls) {
+      std::string args;
+      for (const int arg : call.args) args += (args.empty() ? "" : ", ") + std::to_string(arg);
+      if (call.shape == Shape::Puts) {
+        c << "  {\n    static const uint8_t indexes[] = {";
+        for (std::size_t i = 0; i < call.indexes.size(); ++i) {
+          c << (i > 0 ? ", " : "") << int{call.indexes[i]};
+        }
+        c << "};\n    " << call.routine << "(indexes, " << args << ");\n  }\n";
+      } else {
+        c << "  " << call.routine << "(" << args << ");\n";
+      }
+    }
+    c << "  mark();\n";
+  }
+  c << "}\n";
+  return c.str();
+}
+
 Scenario MakeScenario(const ProjectCase& project_case, const std::string& format, Breadth breadth,
                       const std::string& settings) {
   Scenario scenario;

@@ -66,6 +66,10 @@ struct Scenario {
 Scenario MakeScenario(const ProjectCase& project, const std::string& format,
                       Breadth breadth = Breadth::All, const std::string& settings = "");
 
+// The steps as C, for a firmware that includes them: static void steps(void)
+// calls each step's routines, then mark().
+std::string CSteps(const Scenario& scenario);
+
 // The cells that differ between two pictures of a module, "row 1, column 4"
 // (counted from 1), each with the dots expected and shown; empty when none.
 std::string Differences(const std::string& expected, const std::string& shown);
