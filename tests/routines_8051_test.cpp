@@ -74,9 +74,10 @@ TEST_P(Routines8051, EveryStepShowsWhatThePreviewDraws) {
   build.push_back(LCDTABLES_ROUTINES_8051);
   ASSERT_TRUE(Run(build));
   // The commands of -C run before a file named on the command line is
-  // loaded: the load is one of them.
+  // loaded: the load is one of them. At most 50 million instructions.
   std::ofstream(dir_ / "run.cmd") << "load \"fw.ihx\"\nset hw vcd[0] output \"p1.vcd\"\n"
-                                     "set hw vcd[0] add sfr[0x90]\nset hw vcd[0] start\ngo\nquit\n";
+                                     "set hw vcd[0] add sfr[0x90]\nset hw vcd[0] start\n"
+                                     "step 50000000\nquit\n";
   Ran ran;
   ASSERT_TRUE(
       Run({"timeout", "120", "s51", "-t", "8051", "-I", "if=xram[0xffff]", "-C", "run.cmd"}, &ran));

@@ -178,7 +178,7 @@ TEST_P(AvrRoutines, EveryStepShowsWhatThePreviewDraws) {
   ASSERT_FALSE(scenario.steps.empty());
   const std::string elf = Firmware(scenario, c);
   ASSERT_FALSE(elf.empty());
-  ASSERT_TRUE(Run({SIMAVR_LCD, elf, "pins.vcd"}));
+  ASSERT_TRUE(Run({"timeout", "60", SIMAVR_LCD, elf, "pins.vcd"}));  // and its cycle limit
   std::string unit;
   const std::vector<std::int64_t> marks = Marks(Slurp(dir_ / "pins.vcd"), "PORTD", 2, &unit);
   ASSERT_EQ(unit, "10ns");
