@@ -85,6 +85,7 @@ case "${1:-}" in
     ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '^BM_|slot loads|goal '
+    ./build/default/bench/routines_bench
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '_min |ratio|goal '
     echo
