@@ -121,6 +121,8 @@ class Out {
   void Line(std::string_view line = {}) { text_.append(line).append("\n"); }
   // A comment line, in the format's comment.
   void Comment(std::string_view comment);
+  // A paragraph as comment lines of at most 78 characters.
+  void Paragraph(std::string_view text);
   void Label(const std::string& label) { labels_.push_back(label); }
   std::string& Text() { return text_; }
   std::vector<std::string>& Labels() { return labels_; }

@@ -20,11 +20,8 @@ struct RoutineFormat {
   Dialect dialect;
 };
 constexpr RoutineFormat kRoutineFormats[] = {
-    {"c", Dialect::C},
-    {"arduino", Dialect::Cpp},
-    {"avr", Dialect::Avra},
-    {"gas", Dialect::GasAvr},
-    {"pic", Dialect::Gpasm},
+    {"c", Dialect::C},        {"arduino", Dialect::Cpp}, {"avr", Dialect::Avra},
+    {"gas", Dialect::GasAvr}, {"pic", Dialect::Gpasm},
 };
 constexpr std::string_view kGasTargets[] = {"avr"};
 
@@ -173,6 +170,23 @@ std::vector<int> RunStarts(const ModuleGeometry& module) {
 
 void Out::Comment(std::string_view comment) {
   text_.append(CommentLine(format_, comment));
+}
+
+void Out::Paragraph(std::string_view text) {
+  const std::size_t width = 78 - format_.commentStart.size() - format_.commentEnd.size();
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t end = text.find(' ');
+    const std::string_view word = text.substr(0, end);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      Comment(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line.append(word);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  if (!line.empty()) Comment(line);
 }
 
 std::string Hex(int value) {

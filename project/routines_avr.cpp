@@ -137,19 +137,19 @@ void AvrWriter::EachController(const std::string& name, const std::function<void
 void AvrWriter::Header() {
   const bool two = plan_.twoControllers;
   out_.Line();
-  out_.Comment("Routines that show the tables above on the module. The firmware gives two");
-  out_.Comment("subroutines, " + plan_.command + " (an instruction, RS low) and " + plan_.data +
-               " (a data byte, RS high),");
-  out_.Comment(std::string("each taking the byte in r16") +
-               (two ? " and the controller in r17, 1 (E1: rows 1-2) or 2 (E2: rows 3-4)," : ","));
-  out_.Comment("returning when the controller is ready for the next byte (on the busy flag,");
-  out_.Comment("or after 37 us) and changing no register but r16 and SREG. The routines are");
-  out_.Comment("called with rcall and call the hooks with rcall, read the tables from program");
-  out_.Comment("memory with lpm through Z and keep every register but SREG, their inputs too");
-  out_.Comment("(r16, r17, r18 and X as each says). They take the module as the firmware set");
-  out_.Comment("it up: two lines, the display on, the address counter incrementing, the");
-  out_.Comment("display not shifted. Columns and rows count from 0, the top left cell. The");
-  out_.Comment("lcdtables_ subroutines serve the routines; they change the registers they name.");
+  out_.Paragraph(
+      "Routines that show the tables above on the module. The firmware gives two subroutines, " +
+      plan_.command + " (an instruction, RS low) and " + plan_.data +
+      " (a data byte, RS high), each taking the byte in r16" +
+      (two ? " and the controller in r17, 1 (E1: rows 1-2) or 2 (E2: rows 3-4)" : "") +
+      ", returning when the controller is ready for the next byte (on the busy flag, or after "
+      "37 us) and changing no register but r16 and SREG. The routines are called with rcall "
+      "and call the hooks with rcall, read the tables from program memory with lpm through Z "
+      "and keep every register but SREG, their inputs too (r16, r17, r18 and X as each says). "
+      "They take the module as the firmware set it up: two lines, the display on, the address "
+      "counter incrementing, the display not shifted. Columns and rows count from 0, the top "
+      "left cell. The lcdtables_ subroutines serve the routines; they change the registers "
+      "they name.");
   if (gas_) Line(".balign 2");  // code after tables of an odd number of bytes
 }
 

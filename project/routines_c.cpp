@@ -86,17 +86,15 @@ void CWriter::Begin(const std::string& name, std::string_view parameters, std::s
 void CWriter::Header() {
   const bool two = plan_.twoControllers;
   out_.Line();
-  out_.Comment("Routines that show the tables above on the module. The firmware gives two");
-  out_.Comment(
-      "functions: " + plan_.command + " sends an instruction (RS low), " + plan_.data +
-      " a data byte (RS high)" +
-      (two ? "; both take the controller first, e = 1 (E1: rows 1-2) or 2 (E2: rows 3-4)." : "."));
-  out_.Comment("Each returns when the controller is ready for the next byte: it waits on the");
-  out_.Comment("busy flag, or 37 us (1.52 ms after clear and return home). The routines send");
-  out_.Comment("every byte through them, keep no state and allocate nothing. They take the");
-  out_.Comment("module as the firmware set it up: two lines, the display on, the address");
-  out_.Comment("counter incrementing, the display not shifted. Columns and rows count from 0,");
-  out_.Comment("the top left cell.");
+  out_.Paragraph(
+      "Routines that show the tables above on the module. The firmware gives two functions: " +
+      plan_.command + " sends an instruction (RS low), " + plan_.data + " a data byte (RS high)" +
+      (two ? "; both take the controller first, e = 1 (E1: rows 1-2) or 2 (E2: rows 3-4)." : ".") +
+      " Each returns when the controller is ready for the next byte: it waits on the busy flag, "
+      "or 37 us (1.52 ms after clear and return home). The routines send every byte through "
+      "them, keep no state and allocate nothing. They take the module as the firmware set it "
+      "up: two lines, the display on, the address counter incrementing, the display not "
+      "shifted. Columns and rows count from 0, the top left cell.");
   if (plan_.progmem) {
     out_.Line("#ifdef __AVR__");
     out_.Line("#include <avr/pgmspace.h>");

@@ -149,25 +149,25 @@ void PicWriter::Header() {
   const bool two = plan_.twoControllers;
   const int bytes = static_cast<int>(std::size(kVariables));
   out_.Line();
-  out_.Comment("Routines that show the tables above on the module, for the mid-range PIC16.");
-  out_.Comment("The firmware gives two subroutines, " + plan_.command +
-               " (an instruction, RS low) and " + plan_.data + " (a data");
-  out_.Comment(std::string("byte, RS high), each taking the byte in W") +
-               (two ? " and the controller in lcdtables_e, 1 (E1: rows 1-2) or 2 (E2:"
-                      " rows 3-4),"
-                    : ","));
-  out_.Comment("returning when the controller is ready for the next byte (on the busy flag, or");
-  out_.Comment("after 37 us); they may change W, STATUS and PCLATH, and no lcdtables_ variable.");
-  out_.Comment("The routines keep " + Decimal(bytes) +
-               " variables in data memory from LCDTABLES_RAM on, in one bank,");
-  out_.Comment("which the firmware defines before this file (LCDTABLES_RAM equ 0x20); they select");
-  out_.Comment("its bank and the page of every call and goto themselves, and read the tables by");
-  out_.Comment("computed jumps into their DT lines, so that a table may cross a 256-word or a");
-  out_.Comment("page boundary. They change W, STATUS, PCLATH and their variables (FSR where one");
-  out_.Comment("says), and take up to four levels of the stack besides the hooks' own. Inputs:");
-  out_.Comment("W, lcdtables_column, lcdtables_row and lcdtables_offset as each says. They take");
-  out_.Comment("the module as the firmware set it up: two lines, the display on, the address");
-  out_.Comment("counter incrementing, the display not shifted. Columns and rows count from 0.");
+  out_.Paragraph(
+      "Routines that show the tables above on the module, for the mid-range PIC16. The "
+      "firmware gives two subroutines, " +
+      plan_.command + " (an instruction, RS low) and " + plan_.data +
+      " (a data byte, RS high), each taking the byte in W" +
+      (two ? " and the controller in lcdtables_e, 1 (E1: rows 1-2) or 2 (E2: rows 3-4)" : "") +
+      ", returning when the controller is ready for the next byte (on the busy flag, or after "
+      "37 us); they may change W, STATUS and PCLATH, and no lcdtables_ variable. The routines "
+      "keep " +
+      Decimal(bytes) +
+      " variables in data memory from LCDTABLES_RAM on, in one bank, which the firmware "
+      "defines before this file (LCDTABLES_RAM equ 0x20); they select its bank and the page of "
+      "every call and goto themselves, and read the tables by computed jumps into their DT "
+      "lines, so that a table may cross a 256-word or a page boundary. They change W, STATUS, "
+      "PCLATH and their variables (FSR where one says), and take up to four levels of the "
+      "stack besides the hooks' own. Inputs: W, lcdtables_column, lcdtables_row and "
+      "lcdtables_offset as each says. They take the module as the firmware set it up: two "
+      "lines, the display on, the address counter incrementing, the display not shifted. "
+      "Columns and rows count from 0, the top left cell.");
   Line("ifndef LCDTABLES_RAM");
   Line("error \"LCDTABLES_RAM: define where the routines keep their variables\"");
   Line("endif");
