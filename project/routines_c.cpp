@@ -372,7 +372,7 @@ void CWriter::Screens() {
                                : screen.previous.empty()
                                    ? "first (and after any screen): loads its user characters"
                                    : "after " + screen.previous +
-                                         ", the screen before it: loads the user "
+                                         " shown in the project's order: loads the user "
                                          "characters it lacks";
       Begin(screen.name + (any ? "_show_any" : "_show"), "",
             "shows screen " + screen.name + " " + what +
