@@ -4,9 +4,6 @@
 // directly; every step must show what the preview draws, and a routine
 // that sends a wrong byte fails the step it belongs to.
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,8 +17,7 @@
 #include "module/module.h"
 #include "project/project_file.h"
 #include "tests/routines_scenario.h"
-
-extern char** environ;
+#include "tests/routines_tools.h"
 
 namespace lcd::test {
 namespace {
@@ -34,32 +30,6 @@ extern "C" void ToCommand(std::uint8_t e, std::uint8_t byte) {
 }
 extern "C" void ToData(std::uint8_t e, std::uint8_t byte) {
   g_module->Data(e - 1, kWhenReady, byte);
-}
-
-// Runs args; their standard error into err; the exit status (127: the
-// tool could not be started).
-int Spawn(const std::vector<std::string>& args, const std::filesystem::path& dir,
-          std::string& err) {
-  const std::filesystem::path error = dir / "spawn.err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int status = 127;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream file(error);
-  std::ostringstream text;
-  text << file.rdbuf();
-  err = text.str();
-  return status;
 }
 
 struct HostCase {
@@ -90,16 +60,11 @@ void PrintTo(const HostCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class HostRoutines : public ::testing::TestWithParam<HostCase> {
+class HostRoutines : public FolderTest, public ::testing::WithParamInterface<HostCase> {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lcdtables-routines-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
   void TearDown() override {
     if (library_ != nullptr) dlclose(library_);
-    std::filesystem::remove_all(dir_);
+    FolderTest::TearDown();
   }
 
   // The shared object of the scenario's include file and the hooks; false
@@ -135,13 +100,8 @@ class HostRoutines : public ::testing::TestWithParam<HostCase> {
     const std::filesystem::path source = dir_ / (cpp ? "shim.cpp" : "shim.c");
     std::ofstream(source) << shim.str();
     const std::string object = (dir_ / "routines.so").string();
-    std::string err;
-    const int status =
-        Spawn({c.compiler, cpp ? "-std=c++11" : "-std=c99", "-pedantic-errors", "-Wall", "-Wextra",
-               "-Werror", "-shared", "-fPIC", "-o", object, source.string()},
-              dir_, err);
-    if (status != 0) {
-      ADD_FAILURE() << c.compiler << " (exit " << status << "):\n" << err;
+    if (!Run({c.compiler, cpp ? "-std=c++11" : "-std=c99", "-pedantic-errors", "-Wall", "-Wextra",
+              "-Werror", "-shared", "-fPIC", "-o", object, source.string()})) {
       return false;
     }
     library_ = dlopen(object.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -190,7 +150,6 @@ class HostRoutines : public ::testing::TestWithParam<HostCase> {
     return true;
   }
 
-  std::filesystem::path dir_;
   void* library_ = nullptr;
 };
 
