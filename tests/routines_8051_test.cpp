@@ -5,9 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/routines_folder.h"
 #include "tests/routines_replay.h"
 #include "tests/routines_scenario.h"
-#include "tests/routines_tools.h"
 
 namespace lcd::test {
 namespace {

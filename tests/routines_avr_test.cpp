@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/routines_folder.h"
 #include "tests/routines_scenario.h"
-#include "tests/routines_tools.h"
 
 namespace lcd::test {
 namespace {

@@ -31,7 +31,8 @@ TEST_F(RoutinesCli, AFormatWithoutThemIsAnErrorAndNothingIsWritten) {
   const std::string output = (dir_ / "out.inc").string();
   const Result result = Run({"build", Project("nasm"), "--routines", "-o", output});
   EXPECT_EQ(result.status, 2);
-  EXPECT_THAT(result.err, HasSubstr("the format nasm has no routines (c, arduino, avr, gas, pic have them)"));
+  EXPECT_THAT(result.err,
+              HasSubstr("the format nasm has no routines (c, arduino, avr, gas, pic have them)"));
   EXPECT_FALSE(std::filesystem::exists(output));
 }
 

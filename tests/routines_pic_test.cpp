@@ -9,9 +9,9 @@
 #include "display/rom_profile.h"
 #include "module/traffic.h"
 #include "project/project_file.h"
+#include "tests/routines_folder.h"
 #include "tests/routines_replay.h"
 #include "tests/routines_scenario.h"
-#include "tests/routines_tools.h"
 
 namespace lcd::test {
 namespace {

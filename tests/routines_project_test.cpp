@@ -81,9 +81,9 @@ TEST(RoutinesProject, BadValuesAreErrorsWhereTheyStand) {
 
 TEST(RoutinesProject, AFormatWithoutRoutinesNamesThoseThatHaveThem) {
   for (const char* format : {"db", "nasm"}) {
-    EXPECT_EQ(
-        Problem("format = \"" + std::string(format) + "\"\nroutines = true\n" + kScreens),
-        "the format " + std::string(format) + " has no routines (c, arduino, avr, gas, pic have them)");
+    EXPECT_EQ(Problem("format = \"" + std::string(format) + "\"\nroutines = true\n" + kScreens),
+              "the format " + std::string(format) +
+                  " has no routines (c, arduino, avr, gas, pic have them)");
   }
   // gas writes for any target: the routines are AVR's.
   EXPECT_EQ(Problem("format = \"gas\"\nroutines = true\n" + std::string(kScreens)),

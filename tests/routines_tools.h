@@ -1,14 +1,12 @@
-// What the tests of the routines on simulated microcontrollers share: a
-// folder of their own, the tools run with their output kept, and the moments
-// a firmware marks in the dump of its pins.
+// What the tests and the benchmark of the routines on simulated
+// microcontrollers share: the tools run with their output kept, and the
+// moments a firmware marks in the dump of its pins.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -57,27 +55,6 @@ inline Ran Spawn(const std::vector<std::string>& args, const std::filesystem::pa
   ran.err = Slurp(err);
   return ran;
 }
-
-// A test with a folder of its own.
-class FolderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lcdtables-routines-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  // Runs args in the folder; a failure names what ran and what it said.
-  bool Run(const std::vector<std::string>& args, Ran* ran = nullptr) {
-    const Ran result = Spawn(args, dir_);
-    if (ran != nullptr) *ran = result;
-    if (result.status == 0) return true;
-    ADD_FAILURE() << args.front() << " exited " << result.status << ":\n"
-                  << result.err << result.out.substr(0, 4000);
-    return false;
-  }
-  std::filesystem::path dir_;
-};
 
 // The moments of a VCD dump where bit of signal changes between 0 and 1,
 // in the dump's time units; unit receives its timescale ("10ns").
