@@ -128,7 +128,7 @@ int main() {
       for (const lcd::LcdCode code : run.codes) {
         int value = code;
         if (code < lcd::kUserCharacters) {
-          const lcd::Glyph& glyph = *screen.glyphs[0][code];
+          const lcd::Glyph glyph = *screen.SlotGlyph(0, code);
           auto found = std::find(glyphs.begin(), glyphs.end(), glyph);
           if (found == glyphs.end()) found = glyphs.insert(glyphs.end(), glyph);
           value = static_cast<int>(found - glyphs.begin()) + 1;

@@ -31,27 +31,23 @@ inline void Replay(const ProjectCase& project, const Scenario& scenario,
   const RomProfile* rom = FindRomProfile(std::get<Project>(parsed).rom);
   auto geometry = GeometryOf(scenario.size);
   Module module(std::get<ModuleGeometry>(geometry), rom->Glyphs());
-  std::array<bool, kPins> wired{};
-  for (const Pin pin : {Pin::Rs, Pin::E, Pin::D4, Pin::D5, Pin::D6, Pin::D7}) {
-    wired[static_cast<std::size_t>(pin)] = true;
-  }
-  if (scenario.controllers > 1) wired[static_cast<std::size_t>(Pin::E2)] = true;
+  const auto bit = [](Pin pin) { return std::uint32_t{1} << static_cast<unsigned>(pin); };
+  std::uint32_t wired =
+      bit(Pin::Rs) | bit(Pin::E) | bit(Pin::D4) | bit(Pin::D5) | bit(Pin::D6) | bit(Pin::D7);
+  if (scenario.controllers > 1) wired |= bit(Pin::E2);
   PinBus bus(module, wired, [](Picoseconds) {});
-  const auto levels_of = [](int value) {
-    const auto level = [&](int bit) { return (value >> bit) & 1 ? Level::High : Level::Low; };
-    std::array<Level, kPins> levels{};
-    levels[static_cast<std::size_t>(Pin::Rs)] = level(0);
-    levels[static_cast<std::size_t>(Pin::E)] = level(1);
-    levels[static_cast<std::size_t>(Pin::E2)] = level(3);
-    for (int d = 4; d < 8; ++d) {
-      levels[static_cast<std::size_t>(Pin::D4) + static_cast<std::size_t>(d - 4)] = level(d);
-    }
-    return levels;
+  // The port's bits as the pins' levels.
+  const auto high_of = [&](int value) {
+    const auto at = [&](int port_bit, Pin pin) {
+      return (value >> port_bit) & 1 ? bit(pin) : std::uint32_t{0};
+    };
+    return at(0, Pin::Rs) | at(1, Pin::E) | at(3, Pin::E2) | at(4, Pin::D4) | at(5, Pin::D5) |
+           at(6, Pin::D6) | at(7, Pin::D7);
   };
   std::size_t step = 0;
   for (std::size_t i = 0; i < writes.size(); ++i) {
     const auto [time, value] = writes[i];
-    bus.Set(time, levels_of(value));
+    bus.Set(time, high_of(value), 0);
     if (i > 0 && ((value ^ writes[i - 1].value) & 0x04) != 0) {
       ASSERT_LT(step, scenario.steps.size()) << "more marks than steps";
       const Step& done = scenario.steps[step++];

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "project/bar.h"
 #include "project/bigfont.h"
+#include "project/parts.h"
 #include "project/project_file.h"
 #include "project/screens.h"
 #include "project/workspace.h"
@@ -305,7 +307,8 @@ class Expected {
     }
     for (std::size_t e = 0; e < 2; ++e) {
       for (std::size_t slot = 0; slot < kUserCharacters; ++slot) {
-        if (const auto& glyph = screen.glyphs[e][slot]) cgram_[e][slot] = *glyph;
+        const auto glyph = screen.SlotGlyph(static_cast<int>(e), static_cast<int>(slot));
+        if (glyph) cgram_[e][slot] = *glyph;
       }
     }
   }
@@ -451,7 +454,9 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
   scenario.data = !project.dataHook.empty() ? project.dataHook : c ? "lcd_data" : "LCD_DATA";
   const RomGlyphs& rom = workspace.Reading().Profile().Glyphs();
   const ScreenPlan plan = PlanScreens(project, workspace.Reading());
-  const PicturePlan pictures = PlanPictures(project, rom);
+  // The big fonts, then the bars, as the screens place them; their glyphs
+  // as the model layer draws them.
+  const std::vector<Part> parts = PartsOf(project, rom);
   for (const PlannedScreen& screen : plan.screens) {
     scenario.controllers = std::max(scenario.controllers, screen.controllers);
   }
@@ -494,8 +499,8 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
     }
   }
 
-  // The screen that shows a picture, or the picture's own load.
-  const auto set_up = [&](const Picture& picture) {
+  // The screen that shows a part, or the part's own load.
+  const auto set_up = [&](const PlacedPart& picture, const Part& part) {
     for (const PlannedScreen& screen : screens) {
       const ScreenSource& source =
           *std::find_if(project.screens.begin(), project.screens.end(),
@@ -504,10 +509,10 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
         return show(screen, true);
       }
     }
-    expected.Load(picture.offset, picture.glyphs);
+    expected.Load(picture.offset, part.glyphs);
     return Call{picture.name + "_load", Shape::None, {}, {}};
   };
-  const auto rows_of = [](const Picture& picture, const std::string& suffix) {
+  const auto rows_of = [](const PlacedPart& picture, const std::string& suffix) {
     for (const Table& table : picture.tables) {
       if (table.label == picture.name + suffix) return table.rows;
     }
@@ -515,7 +520,7 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
   };
 
   for (std::size_t i = 0; i < project.bigfonts.size(); ++i) {
-    const Picture& picture = pictures.pictures[i];
+    const PlacedPart& picture = plan.parts[i];
     const BigFont font = BigFontOf(project.bigfonts[i]);
     const std::vector<TableRow> chars = rows_of(picture, "_CHARS");
     const FontFit shown_fit = FitBigFont(font, rom, 8);  // as preview --big draws it
@@ -533,7 +538,7 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
       return RenderDisplayArt(BigText(font, shown_fit, text), {40, 4}, BankFrom(shown_fit.glyphs),
                               rom);
     };
-    Call first = set_up(picture);
+    Call first = set_up(picture, parts[i]);
     step(picture.name + " set up", {first});
     for (std::size_t c = 0; c < font.chars.size(); ++c) {
       if (!all && c % 5 != 1) continue;
@@ -573,12 +578,13 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
   }
 
   for (std::size_t i = 0; i < project.bars.size(); ++i) {
-    const Picture& picture = pictures.pictures[project.bigfonts.size() + i];
+    const std::size_t at = project.bigfonts.size() + i;
+    const PlacedPart& picture = plan.parts[at];
     const BarSource& source = project.bars[i];
     const BarKind kind = source.vertical ? BarKind::Vertical : BarKind::Horizontal;
     const std::vector<TableRow> levels = rows_of(picture, "_LEVELS");
     const BarDesign shown = DesignBar(kind, source.width, source.height, rom);
-    Call first = set_up(picture);
+    Call first = set_up(picture, parts[at]);
     step(picture.name + " set up", {first});
     const int top = static_cast<int>(levels.size()) - 1;
     const int column = source.vertical ? columns - 2 : 0;
