@@ -20,6 +20,7 @@ enum class Layout {
   Runs,       // each run: 0x80 | address, then its codes (NAME_TEXT)
   Addressed,  // a count, then 0x40 | slot · 8 and eight rows each (NAME_CGRAM, NAME_SLOTS)
   Glyphs,     // eight rows a glyph, the first slot's first (TBL_CGRAM)
+  Records,    // arduino: struct { byte slot; byte rows[8]; } NAME[n], in data memory
   Codes,      // rows of codes
 };
 

@@ -27,24 +27,29 @@ constexpr std::string_view kGasTargets[] = {"avr"};
 
 // How each table the routines read is laid out, and the kind of table it
 // is written as (which decides its C dialect: PROGMEM, or an Arduino array):
-// where the picture's user characters start at slot 0, and elsewhere.
+// where the picture's user characters start at slot 0, and elsewhere (in
+// arduino, and in the other formats).
 struct LayoutRow {
   Role role;
   std::string_view suffix;
   TableKind writtenAs;
   Layout fromSlotZero;
   Layout elsewhere;
+  Layout elsewhereInArduino;
 };
 constexpr LayoutRow kLayouts[] = {
-    {Role::ScreenText, "_TEXT", TableKind::Array, Layout::Runs, Layout::Runs},
-    {Role::ScreenLoads, "_CGRAM", TableKind::Array, Layout::Addressed, Layout::Addressed},
-    {Role::ScreenSlots, "_SLOTS", TableKind::Array, Layout::Addressed, Layout::Addressed},
-    {Role::Bank, "", TableKind::Cgram, Layout::Glyphs, Layout::Glyphs},
-    {Role::PartGlyphs, "_CGRAM", TableKind::Array, Layout::Glyphs, Layout::Glyphs},
-    {Role::FontChars, "_CHARS", TableKind::Array, Layout::Codes, Layout::Codes},
-    {Role::FontWidths, "_WIDTHS", TableKind::Array, Layout::Codes, Layout::Codes},
-    {Role::BarLevels, "_LEVELS", TableKind::Array, Layout::Codes, Layout::Codes},
-    {Role::Text, "", TableKind::Array, Layout::Codes, Layout::Codes},
+    {Role::ScreenText, "_TEXT", TableKind::Array, Layout::Runs, Layout::Runs, Layout::Runs},
+    {Role::ScreenLoads, "_CGRAM", TableKind::Array, Layout::Addressed, Layout::Addressed,
+     Layout::Addressed},
+    {Role::ScreenSlots, "_SLOTS", TableKind::Array, Layout::Addressed, Layout::Addressed,
+     Layout::Addressed},
+    {Role::Bank, "", TableKind::Cgram, Layout::Glyphs, Layout::Glyphs, Layout::Glyphs},
+    {Role::PartGlyphs, "_CGRAM", TableKind::Array, Layout::Glyphs, Layout::Addressed,
+     Layout::Records},
+    {Role::FontChars, "_CHARS", TableKind::Array, Layout::Codes, Layout::Codes, Layout::Codes},
+    {Role::FontWidths, "_WIDTHS", TableKind::Array, Layout::Codes, Layout::Codes, Layout::Codes},
+    {Role::BarLevels, "_LEVELS", TableKind::Array, Layout::Codes, Layout::Codes, Layout::Codes},
+    {Role::Text, "", TableKind::Array, Layout::Codes, Layout::Codes, Layout::Codes},
 };
 
 // The table of role under name (with suffix, a controller's _E1 or _E2), its
@@ -53,11 +58,15 @@ TableRead Read(const Project& project, Role role, const std::string& name, int s
                std::string_view controller = {}) {
   const auto row = std::find_if(std::begin(kLayouts), std::end(kLayouts),
                                 [&](const LayoutRow& r) { return r.role == role; });
-  const OutputFormat& written = FormatFor(*FindOutputFormat(project.format), row->writtenAs);
+  const OutputFormat& format = *FindOutputFormat(project.format);
+  const OutputFormat& written = FormatFor(format, row->writtenAs);
+  const bool arduino = format.shape == OutputFormat::Shape::ArduinoArray;
   TableRead read;
   read.label = name + std::string(row->suffix) + std::string(controller);
-  read.layout = slot == 0 ? row->fromSlotZero : row->elsewhere;
-  read.flash = project.progmem && written.shape == OutputFormat::Shape::CArray;
+  read.layout = slot == 0 ? row->fromSlotZero : arduino ? row->elsewhereInArduino : row->elsewhere;
+  // The records are in data memory, whatever the project's progmem.
+  read.flash = project.progmem && written.shape == OutputFormat::Shape::CArray &&
+               read.layout != Layout::Records;
   read.nested = written.shape == OutputFormat::Shape::ArduinoArray;
   return read;
 }

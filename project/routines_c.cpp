@@ -264,26 +264,36 @@ void CWriter::Texts() {
 
 void CWriter::PartLoad(const PartRoutine& part, std::string_view what) {
   const int first = part.slot, last = part.slot + part.count - 1;
+  const Layout layout = part.glyphs.layout;
+  const std::string& table = part.glyphs.label;
   Begin(part.name + "_load", "",
         "loads the user characters of " + std::string(what) + " " + part.name + " (slots " +
             Number(first) + "-" + Number(last) + ")" +
             (plan_.twoControllers ? " into both controllers" : "") +
             ", then sets DDRAM address 0. Changes: CGRAM, the address counter.");
-  if (part.glyphs.layout == Layout::Glyphs) Body("uint8_t i;");
+  if (layout == Layout::Glyphs) Body("uint8_t i;");
+  if (layout == Layout::Records) Body("uint8_t i, row;");
   int depth = 1;
   if (plan_.twoControllers) {
     Body("uint8_t e;");
     Body("for (e = 1; e <= 2; ++e) {");
     depth = 2;
   }
-  if (part.glyphs.layout == Layout::Addressed) {
-    Body("lcdtables_load(" + std::string(plan_.twoControllers ? "e, " : "") + part.glyphs.label +
-             ");",
+  if (layout == Layout::Addressed) {
+    Body("lcdtables_load(" + std::string(plan_.twoControllers ? "e, " : "") + table + ");", depth);
+  } else if (layout == Layout::Records) {
+    // Each record as createChar sends it: its slot's CGRAM address, then
+    // its eight rows.
+    const std::string record = table + "[i]";
+    Body("for (i = 0; i < (uint8_t)(sizeof " + table + " / sizeof " + table + "[0]); ++i) {",
          depth);
+    Body(Command("e", "(uint8_t)(0x40 | (" + record + ".slot << 3))"), depth + 1);
+    Body("for (row = 0; row < 8; ++row) " + Data("e", record + ".rows[row]"), depth + 1);
+    Body("}", depth);
   } else {
     Body(Command("e", Hex(0x40 | (part.slot * 8))), depth);
     Body("for (i = 0; i < " + Number(8 * part.count) + "; ++i) " +
-             Data("e", Byte(part.glyphs, "&" + part.glyphs.label + "[i]")),
+             Data("e", Byte(part.glyphs, "&" + table + "[i]")),
          depth);
   }
   Body(Command("e", "0x80"), depth);
