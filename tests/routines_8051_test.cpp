@@ -90,7 +90,7 @@ TEST_P(Routines8051, EveryStepShowsWhatThePreviewDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Projects, Routines8051,
                          ::testing::Values(Case51{"cyrillic_16x2"}, Case51{"european_20x4"},
-                                           Case51{"japanese_40x4"}),
+                                           Case51{"japanese_40x4"}, Case51{"placed_40x4"}),
                          [](const auto& info) { return info.param.project; });
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST_P(PicRoutines, EveryStepShowsWhatThePreviewDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Projects, PicRoutines,
                          ::testing::Values(PicCase{"cyrillic_16x2"}, PicCase{"european_20x4"},
-                                           PicCase{"japanese_40x4"}, PicCase{"cyrillic_16x1"}),
+                                           PicCase{"japanese_40x4"}, PicCase{"placed_40x4"},
+                                           PicCase{"cyrillic_16x1"}),
                          [](const auto& info) { return info.param.project; });
 
 }  // namespace

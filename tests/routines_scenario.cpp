@@ -178,6 +178,75 @@ uses = ["BAR"]
 name = "BAR"
 width = 20
 )" + BigFontEntry("CLOCK", "3x2")},
+      // Screens that show two big fonts and a bar two at a time: ARROW
+      // stands from slot 0, BAR and SIGN after it, sharing their slots.
+      {"placed_40x4", R"(rom = "european-a02"
+size = "40x4"
+
+[[screen]]
+name = "HELLO"
+rows = ["Привет, мир!", "", "Ждём", ""]
+
+[[screen]]
+name = "DASH"
+rows = ["Вес", "", "", "                   Жар"]
+uses = ["ARROW", "BAR"]
+
+[[screen]]
+name = "SIGNS"
+rows = ["", "", "", "                 Пир"]
+uses = ["ARROW", "SIGN"]
+
+[[bar]]
+name = "BAR"
+width = 12
+
+[[bigfont]]
+name = "ARROW"
+chars = '''
+= <
+...##.....
+..##......
+.#########
+##########
+.#########
+..##......
+...##.....
+..........
+= >
+.....##...
+......##..
+#########.
+##########
+#########.
+......##..
+.....##...
+..........
+'''
+
+[[bigfont]]
+name = "SIGN"
+chars = '''
+= +
+..........
+....##....
+....##....
+.########.
+.########.
+....##....
+....##....
+..........
+= -
+..........
+..........
+..........
+.########.
+.########.
+..........
+..........
+..........
+'''
+)"},
   };
 }
 
@@ -499,30 +568,62 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
     }
   }
 
+  const auto shows = [&](const PlannedScreen& screen, const std::string& part) {
+    const ScreenSource& source =
+        *std::find_if(project.screens.begin(), project.screens.end(),
+                      [&](const ScreenSource& s) { return s.name == screen.name; });
+    return std::find(source.uses.begin(), source.uses.end(), part) != source.uses.end();
+  };
   // The screen that shows a part, or the part's own load.
-  const auto set_up = [&](const PlacedPart& picture, const Part& part) {
+  const auto set_up = [&](const PlacedPart& placed, const Part& part) {
     for (const PlannedScreen& screen : screens) {
-      const ScreenSource& source =
-          *std::find_if(project.screens.begin(), project.screens.end(),
-                        [&](const ScreenSource& s) { return s.name == screen.name; });
-      if (std::find(source.uses.begin(), source.uses.end(), picture.name) != source.uses.end()) {
-        return show(screen, true);
+      if (shows(screen, placed.name)) return show(screen, true);
+    }
+    expected.Load(placed.offset, part.glyphs);
+    return Call{placed.name + "_load", Shape::None, {}, {}};
+  };
+  // The part's own load, where a screen shows it (set_up loaded it
+  // otherwise), after the screen that does not show it whose glyphs take
+  // most of its slots (the first of equals): the steps after it draw with
+  // what it loaded.
+  const auto own_load = [&](const PlacedPart& placed, const Part& part) {
+    if (std::none_of(screens.begin(), screens.end(),
+                     [&](const PlannedScreen& screen) { return shows(screen, placed.name); })) {
+      return;
+    }
+    const PlannedScreen* before = nullptr;
+    int most = -1;
+    for (const PlannedScreen& screen : screens) {
+      if (shows(screen, placed.name)) continue;
+      int taken = 0;
+      for (int e = 0; e < screen.controllers; ++e) {
+        for (std::size_t j = 0; j < part.glyphs.size(); ++j) {
+          taken += screen.SlotGlyph(e, placed.offset + static_cast<int>(j)) ? 1 : 0;
+        }
+      }
+      if (taken > most) {
+        before = &screen;
+        most = taken;
       }
     }
-    expected.Load(picture.offset, part.glyphs);
-    return Call{picture.name + "_load", Shape::None, {}, {}};
+    std::vector<Call> calls;
+    if (before != nullptr) calls.push_back(show(*before, true));
+    expected.Load(placed.offset, part.glyphs);
+    calls.push_back(Call{placed.name + "_load", Shape::None, {}, {}});
+    step(placed.name + " loaded" + (before != nullptr ? " after " + before->name : ""),
+         std::move(calls));
   };
-  const auto rows_of = [](const PlacedPart& picture, const std::string& suffix) {
-    for (const Table& table : picture.tables) {
-      if (table.label == picture.name + suffix) return table.rows;
+  const auto rows_of = [](const PlacedPart& placed, const std::string& suffix) {
+    for (const Table& table : placed.tables) {
+      if (table.label == placed.name + suffix) return table.rows;
     }
     return std::vector<TableRow>{};
   };
 
   for (std::size_t i = 0; i < project.bigfonts.size(); ++i) {
-    const PlacedPart& picture = plan.parts[i];
+    const PlacedPart& placed = plan.parts[i];
     const BigFont font = BigFontOf(project.bigfonts[i]);
-    const std::vector<TableRow> chars = rows_of(picture, "_CHARS");
+    const std::vector<TableRow> chars = rows_of(placed, "_CHARS");
     const FontFit shown_fit = FitBigFont(font, rom, 8);  // as preview --big draws it
     const auto cells_of = [&](std::size_t c) {
       DisplayText cells;
@@ -538,8 +639,8 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
       return RenderDisplayArt(BigText(font, shown_fit, text), {40, 4}, BankFrom(shown_fit.glyphs),
                               rom);
     };
-    Call first = set_up(picture, parts[i]);
-    step(picture.name + " set up", {first});
+    Call first = set_up(placed, parts[i]);
+    step(placed.name + " set up", {first});
     for (std::size_t c = 0; c < font.chars.size(); ++c) {
       if (!all && c % 5 != 1) continue;
       const int width = font.chars[c].width;
@@ -548,14 +649,15 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
             std::pair{columns / 2, rows > font.height ? 1 : 0}}) {
         if (!all && column != 0) continue;
         expected.Put(column, row, cells_of(c));
-        step(picture.name + " character " + Quote(font.chars[c].name) + " at column " +
+        step(placed.name + " character " + Quote(font.chars[c].name) + " at column " +
                  std::to_string(column) + ", row " + std::to_string(row),
-             {Call{picture.name + "_put", Shape::Put, {static_cast<int>(c), column, row}, {}}});
+             {Call{placed.name + "_put", Shape::Put, {static_cast<int>(c), column, row}, {}}});
         EXPECT_EQ(Region(scenario.steps.back().expected, column, row, width, font.height),
                   Region(preview(font.chars[c].name), 0, 0, width, font.height))
-            << picture.name << " " << font.chars[c].name << ": not as preview --big draws it";
+            << placed.name << " " << font.chars[c].name << ": not as preview --big draws it";
       }
     }
+    own_load(placed, parts[i]);
     // A string of them from the second column, as many as fit.
     std::vector<std::uint8_t> indexes;
     std::string text;
@@ -567,29 +669,34 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
       indexes.push_back(static_cast<std::uint8_t>(c));
       text += font.chars[c].name;
     }
-    step(picture.name + " string " + Quote(text) + " at column 1, row 0",
-         {Call{picture.name + "_puts",
+    step(placed.name + " string " + Quote(text) + " at column 1, row 0",
+         {Call{placed.name + "_puts",
                Shape::Puts,
                {static_cast<int>(indexes.size()), column, 0},
                indexes}});
     EXPECT_EQ(Region(scenario.steps.back().expected, column, 0, width, font.height),
               Region(preview(text), 0, 0, width, font.height))
-        << picture.name << " " << text << ": not as preview --big draws it";
+        << placed.name << " " << text << ": not as preview --big draws it";
   }
 
   for (std::size_t i = 0; i < project.bars.size(); ++i) {
     const std::size_t at = project.bigfonts.size() + i;
-    const PlacedPart& picture = plan.parts[at];
+    const PlacedPart& placed = plan.parts[at];
     const BarSource& source = project.bars[i];
     const BarKind kind = source.vertical ? BarKind::Vertical : BarKind::Horizontal;
-    const std::vector<TableRow> levels = rows_of(picture, "_LEVELS");
+    const std::vector<TableRow> levels = rows_of(placed, "_LEVELS");
     const BarDesign shown = DesignBar(kind, source.width, source.height, rom);
-    Call first = set_up(picture, parts[at]);
-    step(picture.name + " set up", {first});
+    Call first = set_up(placed, parts[at]);
+    step(placed.name + " set up", {first});
     const int top = static_cast<int>(levels.size()) - 1;
     const int column = source.vertical ? columns - 2 : 0;
+    // The levels from the middle on after the bar's own load.
     for (int level = 0; level <= top; ++level) {
-      if (!all && level != 0 && level != 1 && level != top / 2 && level != top) continue;
+      if (level == top / 2) own_load(placed, parts[at]);
+      if (!all && level != 0 && level != 1 && level != top / 2 && level != top / 2 + 1 &&
+          level != top) {
+        continue;
+      }
       DisplayText cells;
       for (const LcdCode code : levels[static_cast<std::size_t>(level)].bytes) {
         if (source.vertical) {
@@ -600,15 +707,15 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
         }
       }
       expected.Put(column, 0, cells);
-      step(picture.name + " at level " + std::to_string(level),
-           {Call{picture.name + "_set", Shape::Put, {level, column, 0}, {}}});
+      step(placed.name + " at level " + std::to_string(level),
+           {Call{placed.name + "_set", Shape::Put, {level, column, 0}, {}}});
       const int width = source.vertical ? 1 : source.width;
       const int height = source.vertical ? source.height : 1;
       EXPECT_EQ(
           Region(scenario.steps.back().expected, column, 0, width, height),
           Region(RenderDisplayArt(BarAt(shown, kind, level), {40, 4}, BankFrom(shown.glyphs), rom),
                  0, 0, width, height))
-          << picture.name << " level " << level << ": not as preview --bar draws it";
+          << placed.name << " level " << level << ": not as preview --bar draws it";
     }
   }
 

@@ -1,8 +1,9 @@
 // What the tests of the routines share, on the host and on simulated
 // microcontrollers: the projects, the include file built for each with its
 // routines, and the steps a firmware takes through them (each screen in
-// order and after any other, big characters put, each level of a bar, the
-// bank and the text tables), each with the picture the preview draws of it.
+// order and after any other, big characters put, each level of a bar, a big
+// font's and a bar's own load, the bank and the text tables), each with the
+// picture the preview draws of it.
 // A runner calls each step's routines and compares what its module shows.
 #pragma once
 
@@ -22,7 +23,8 @@ struct ProjectCase {
 };
 // Several screens on each ROM (cyrillic 16 x 2, european-a02 20 x 4,
 // japanese-a00 40 x 4 with its two controllers), with a big font and a
-// bar; and, for the host's broader test, the other memory maps.
+// bar; a 40 x 4 whose screens place a big font and a bar away from slot 0;
+// and, for the host's broader test, the other memory maps.
 std::vector<ProjectCase> SimulatedProjects();
 std::vector<ProjectCase> HostProjects();
 
