@@ -27,8 +27,8 @@ constexpr std::string_view kGasTargets[] = {"avr"};
 
 // How each table the routines read is laid out, and the kind of table it
 // is written as (which decides its C dialect: PROGMEM, or an Arduino array):
-// where the picture's user characters start at slot 0, and elsewhere (in
-// arduino, and in the other formats).
+// where a big font's or bar's user characters start at slot 0; further on,
+// in every format but arduino; and further on in arduino.
 struct LayoutRow {
   Role role;
   std::string_view suffix;
@@ -53,7 +53,7 @@ constexpr LayoutRow kLayouts[] = {
 };
 
 // The table of role under name (with suffix, a controller's _E1 or _E2), its
-// pictures starting at slot.
+// big font's or bar's user characters starting at slot.
 TableRead Read(const Project& project, Role role, const std::string& name, int slot = 0,
                std::string_view controller = {}) {
   const auto row = std::find_if(std::begin(kLayouts), std::end(kLayouts),
@@ -252,22 +252,22 @@ WrittenRoutines WriteRoutines(const Project& project, const TextOptions& text, b
   }
   if (planned_bank) plan.banks.push_back(Read(project, Role::Bank, std::string(kCgramLabel)));
 
-  for (const PlacedPart& picture : screens.parts) {
+  for (const PlacedPart& placed : screens.parts) {
     const auto has = [&](std::string_view suffix) {
-      return std::any_of(picture.tables.begin(), picture.tables.end(), [&](const Table& t) {
-        return t.label == picture.name + std::string(suffix);
+      return std::any_of(placed.tables.begin(), placed.tables.end(), [&](const Table& t) {
+        return t.label == placed.name + std::string(suffix);
       });
     };
-    routines::PartRoutine part{picture.name,
-                               Read(project, Role::PartGlyphs, picture.name, picture.offset),
-                               picture.offset, GlyphCount(picture)};
+    routines::PartRoutine part{placed.name,
+                               Read(project, Role::PartGlyphs, placed.name, placed.offset),
+                               placed.offset, GlyphCount(placed)};
     const auto font = std::find_if(project.bigfonts.begin(), project.bigfonts.end(),
-                                   [&](const BigFontSource& f) { return f.name == picture.name; });
+                                   [&](const BigFontSource& f) { return f.name == placed.name; });
     if (font != project.bigfonts.end()) {
       const BigFont big = BigFontOf(*font);
       routines::FontRoutine routine{
-          part, Read(project, Role::FontChars, picture.name), {}, big.height, {}, {}};
-      if (has("_WIDTHS")) routine.widths = Read(project, Role::FontWidths, picture.name);
+          part, Read(project, Role::FontChars, placed.name), {}, big.height, {}, {}};
+      if (has("_WIDTHS")) routine.widths = Read(project, Role::FontWidths, placed.name);
       for (const BigChar& each : big.chars) {
         routine.charWidths.push_back(each.width);
         routine.names.push_back(each.name);
@@ -276,11 +276,11 @@ WrittenRoutines WriteRoutines(const Project& project, const TextOptions& text, b
       continue;
     }
     for (const BarSource& bar : project.bars) {
-      if (bar.name != picture.name) continue;
-      routines::BarRoutine routine{part, Read(project, Role::BarLevels, picture.name), bar.vertical,
+      if (bar.name != placed.name) continue;
+      routines::BarRoutine routine{part, Read(project, Role::BarLevels, placed.name), bar.vertical,
                                    bar.vertical ? bar.height : bar.width, 0};
-      for (const Table& table : picture.tables) {
-        if (table.label == picture.name + "_LEVELS") {
+      for (const Table& table : placed.tables) {
+        if (table.label == placed.name + "_LEVELS") {
           routine.levelCount = static_cast<int>(table.rows.size());
         }
       }
