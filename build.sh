@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
   libpng-dev fonts-symbola avra gputils binutils-avr gcc-avr avr-libc arduino-core-avr
   libtomlplusplus-dev libfreetype-dev xfonts-base fonts-dejavu-core bash-completion man-db dpkg-dev
-  make simavr libsimavr-dev libelf-dev)
+  make simavr libsimavr-dev libelf-dev gpsim sdcc sdcc-ucsim)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -97,6 +97,7 @@ case "${1:-}" in
       grep -E '^BM_|slot loads|firmware|goal '
     ./build/default/bench/emulate_bench | grep -E '^emulate of|goal '
     ./build/default/bench/bigfont_bench
+    ./build/default/bench/routines_bench
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '_min |ratio|goal |first paint '
     echo

@@ -315,6 +315,23 @@ void ReadSettings(const toml::table& root, ProjectSettings& project) {
     if (project.font.empty()) Fail(*font, "font must name a font file");
   }
   if (const toml::node* codes = root.get("user_codes")) project.userCodeBase = UserCodes(*codes);
+  if (const toml::node* routines = root.get("routines")) {
+    project.routines = Boolean(*routines, "routines");
+  }
+  for (auto [key, hook] : {std::pair{"command_hook", &project.commandHook},
+                           std::pair{"data_hook", &project.dataHook}}) {
+    if (const toml::node* node = root.get(key)) {
+      *hook = String(*node, key);
+      if (!IsTableLabel(*hook)) {
+        Fail(*node, "'" + *hook + "' is no name for a " + key +
+                        " (a letter or _, then letters, digits and _)");
+      }
+    }
+  }
+  if (const toml::node* target = root.get("target")) {
+    project.target = String(*target, "target");
+    if (project.target.empty()) Fail(*target, "target must name the assembler's target (avr)");
+  }
 }
 
 CharacterBank BankOf(const toml::node& bank) {
@@ -435,7 +452,8 @@ BarSource BarOfNode(const toml::table& entry, PartNames& names) {
 Project ProjectOf(const toml::table& root) {
   CheckKeys(root,
             {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
-             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar"},
+             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar",
+             "routines", "command_hook", "data_hook", "target"},
             "");
   Project project;
   ReadSettings(root, project);
@@ -625,6 +643,10 @@ std::span<const SettingKey> SettingKeys() {
        false},
       {"rom_symbols", [](const ProjectSettings& s) { return TomlBool(s.romSymbols); }, false},
       {"font", [](const ProjectSettings& s) { return TomlString(s.font); }, false},
+      {"routines", [](const ProjectSettings& s) { return TomlBool(s.routines); }, false},
+      {"command_hook", [](const ProjectSettings& s) { return TomlString(s.commandHook); }, false},
+      {"data_hook", [](const ProjectSettings& s) { return TomlString(s.dataHook); }, false},
+      {"target", [](const ProjectSettings& s) { return TomlString(s.target); }, false},
   };
   return kKeys;
 }

@@ -6,6 +6,7 @@
 #include "codes/text_encoding.h"
 #include "project/bigfont.h"
 #include "project/preview.h"
+#include "project/routines.h"
 
 namespace lcd {
 namespace {
@@ -377,11 +378,19 @@ std::vector<std::string> Workspace::OutputLabels() const {
       labels.push_back(std::move(label));
     }
   }
+  if (project_.routines && !RoutinesProblem(project_)) {
+    WrittenRoutines routines = Routines();
+    labels.insert(labels.end(), routines.labels.begin(), routines.labels.end());
+    labels.insert(labels.end(), routines.calls.begin(), routines.calls.end());
+  }
   return labels;
 }
 
 std::optional<std::string> Workspace::BuildProblem() const {
   const OutputFormat& format = Format();
+  if (project_.routines) {
+    if (auto problem = RoutinesProblem(project_)) return problem;
+  }
   const std::vector<std::string> labels = OutputLabels();
   for (std::size_t i = 0; i < project_.tables.size(); ++i) {
     const TableSource& table = project_.tables[i];
@@ -464,7 +473,16 @@ BuildOutput Workspace::Build(std::string_view source) const {
     output.flags.insert(output.flags.end(), screen.flags.begin(), screen.flags.end());
     output.notes.insert(output.notes.end(), screen.notes.begin(), screen.notes.end());
   }
+  if (project_.routines && !RoutinesProblem(project_)) output.text.append(Routines().text);
   return output;
+}
+
+WrittenRoutines Workspace::Routines() const {
+  const bool planned_bank =
+      project_.plan &&
+      std::none_of(project_.tables.begin(), project_.tables.end(),
+                   [](const TableSource& t) { return t.kind == TableKind::Cgram; });
+  return WriteRoutines(project_, Text(), planned_bank, Screens());
 }
 
 }  // namespace lcd
