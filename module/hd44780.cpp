@@ -201,12 +201,14 @@ std::uint8_t Hd44780::ReadData(Picoseconds time) {
 }
 
 std::uint8_t Hd44780::ReadBusyAndAddress(Picoseconds time) {
+  last_ddram_write_ = -1;
   const Picoseconds at = time == kWhenReady ? std::max(now_, busy_until_) : time;
   now_ = std::max(now_, at);
   return static_cast<std::uint8_t>((at < busy_until_ ? 0x80 : 0) | (ac_ & 0x7F));
 }
 
 std::uint8_t Hd44780::Strobe(Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+  last_ddram_write_ = -1;  // a high nibble writes nothing yet
   const auto transfer = [&](Picoseconds at, bool r, bool w, std::uint8_t byte) -> std::uint8_t {
     if (!w && !r) Instruction(at, byte);
     if (!w && r) WriteData(at, byte);
