@@ -27,16 +27,18 @@ bool OnALine(int address, bool two_lines) {
 }  // namespace
 
 Hd44780::Hd44780(int index, int oscillator_hz, EventLog& log)
-    : index_(index), oscillator_hz_(std::max(oscillator_hz, 1)), log_(log) {
+    : index_(index),
+      oscillator_hz_(std::max(oscillator_hz, 1)),
+      log_(log),
+      short_time_(kShortInstruction * kDefaultOscillatorHz / oscillator_hz_),
+      long_time_(kLongInstruction * kDefaultOscillatorHz / oscillator_hz_) {
   // The internal reset's state: the display cleared, 8 bits, one line, 5 x 8,
   // display off, increment without shift. CGRAM holds what it held: zero here.
   ddram_.fill(kSpace);
 }
 
 Picoseconds Hd44780::ExecutionTime(std::uint8_t code) const {
-  const Picoseconds at_270 =
-      code == 0x01 || (code & 0xFE) == 0x02 ? kLongInstruction : kShortInstruction;
-  return at_270 * kDefaultOscillatorHz / oscillator_hz_;
+  return code == 0x01 || (code & 0xFE) == 0x02 ? long_time_ : short_time_;
 }
 
 Picoseconds Hd44780::BlinkPhase() const {
@@ -53,9 +55,22 @@ void Hd44780::Note(EventKind kind, Picoseconds time, int byte, bool data) {
   log_.Add(event);
 }
 
-Picoseconds Hd44780::Begin(Picoseconds time, Access access, std::uint8_t byte, bool rs) {
+inline Picoseconds Hd44780::Begin(Picoseconds time, Access access, std::uint8_t byte, bool rs) {
   last_ddram_write_ = -1;
   const Picoseconds start = time == kWhenReady ? std::max(now_, busy_until_) : time;
+  // Most operations pass every check: those that may not are checked.
+  if ((time != kWhenReady &&
+       (time < busy_until_ || (init_open_ && access == Access::Instruction))) ||
+      !function_set_seen_) {
+    Check(time, start, access, byte, rs);
+  }
+  now_ = std::max(now_, start);
+  ++version_;
+  return start;
+}
+
+void Hd44780::Check(Picoseconds time, Picoseconds start, Access access, std::uint8_t byte,
+                    bool rs) {
   if (time != kWhenReady) {
     const bool initialising = access == Access::Instruction && IsEightBitFunctionSet(byte) &&
                               init_open_ && (init_function_sets_ == 1 || init_function_sets_ == 2);
@@ -79,12 +94,9 @@ Picoseconds Hd44780::Begin(Picoseconds time, Access access, std::uint8_t byte, b
     told_before_function_set_ = true;
     Note(EventKind::BeforeFunctionSet, start, byte, rs);
   }
-  now_ = std::max(now_, start);
-  ++version_;
-  return start;
 }
 
-void Hd44780::Step(int direction) {
+inline void Hd44780::Step(int direction) {
   if (in_cgram_) {
     ac_ = (ac_ + direction) & 0x3F;
   } else if (two_lines_) {
@@ -207,7 +219,7 @@ std::uint8_t Hd44780::ReadBusyAndAddress(Picoseconds time) {
   return static_cast<std::uint8_t>((at < busy_until_ ? 0x80 : 0) | (ac_ & 0x7F));
 }
 
-std::uint8_t Hd44780::Strobe(Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+std::uint8_t Hd44780::Transfer(Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
   last_ddram_write_ = -1;  // a high nibble writes nothing yet
   const auto transfer = [&](Picoseconds at, bool r, bool w, std::uint8_t byte) -> std::uint8_t {
     if (!w && !r) Instruction(at, byte);

@@ -31,7 +31,21 @@ class Hd44780 {
   // and its pull-ups read them as 1). With an 8-bit interface (DL = 1, as
   // after power-on) a transfer is a byte; with DL = 0 two transfers are
   // one, the high nibble first. Returns what a read puts on the bus.
-  std::uint8_t Strobe(Picoseconds time, bool rs, bool rw, std::uint8_t pins);
+  std::uint8_t Strobe(Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+    if (KeepsHighNibble(rw)) {
+      last_ddram_write_ = -1;
+      have_high_ = true;
+      high_ = pins & 0xF0;
+      high_rs_ = rs;
+      high_rw_ = false;
+      high_time_ = time;
+      return 0;
+    }
+    return Transfer(time, rs, rw, pins);
+  }
+  // Whether a strobe only keeps the high nibble of a 4-bit write, which
+  // changes nothing the controller shows until its low nibble comes.
+  bool KeepsHighNibble(bool rw) const { return !eight_bit_ && !have_high_ && !rw; }
 
   // The same as whole bytes, whatever the interface's width (a log of the
   // bytes a firmware sent).
@@ -74,9 +88,13 @@ class Hd44780 {
 
  private:
   enum class Access { Instruction, Write, Read };
+  // Strobe but for the high nibble of a write.
+  std::uint8_t Transfer(Picoseconds time, bool rs, bool rw, std::uint8_t pins);
   // When an operation at time runs, after the checks of the bus; kWhenReady
   // runs when the last one ends.
   Picoseconds Begin(Picoseconds time, Access access, std::uint8_t byte, bool rs);
+  // The checks of the bus' timing and order an operation may fail.
+  void Check(Picoseconds time, Picoseconds start, Access access, std::uint8_t byte, bool rs);
   void Run(Picoseconds start, std::uint8_t code);
   void Execute(std::uint8_t code);
   void Step(int direction);  // the address counter one up or down
@@ -85,6 +103,10 @@ class Hd44780 {
   int index_;
   int oscillator_hz_;
   EventLog& log_;
+  // The times of the instructions at this oscillator: 37 us and 1.52 ms at
+  // 270 kHz.
+  Picoseconds short_time_;
+  Picoseconds long_time_;
 
   std::array<std::uint8_t, 128> ddram_{};
   std::array<std::uint8_t, 64> cgram_{};

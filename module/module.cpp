@@ -71,7 +71,7 @@ bool Module::Late(int e, Picoseconds time) const {
   return when > until_;
 }
 
-std::uint8_t Module::Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+std::uint8_t Module::StrobeChecked(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
   if (Late(e, time)) return 0;
   const std::uint8_t read = controllers_[static_cast<std::size_t>(e)]->Strobe(time, rs, rw, pins);
   Checked(e);
@@ -124,21 +124,34 @@ void Module::SeeShown(int e) {
   unseen.addresses &= ~shown;
 }
 
-void Module::Checked(int e) {
+inline void Module::Checked(int e) {
   const Hd44780& controller = Controller(e);
-  Unseen& unseen = unseen_[static_cast<std::size_t>(e)];
+  const Unseen& unseen = unseen_[static_cast<std::size_t>(e)];
+  // Most writes are of a shown address and a drawn glyph: those that may
+  // not be are told apart.
   if (const int address = controller.LastDdramWrite(); address >= 0) {
     const auto at = static_cast<std::size_t>(address);
     const std::uint8_t code = controller.Ddram()[at];
-    if (blank_[code]) log_.Add({EventKind::BlankGlyph, controller.Now(), e, code, address, true});
-    if (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at]) {
-      unseen.addresses.set(at);
-      unseen.time[at] = controller.Now();
-      unseen.byte[at] = code;
+    if (blank_[code] ||
+        (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at])) {
+      Written(e, address);
     }
   }
   if (controller.DisplayShift() != unseen.shift || controller.TwoLines() != unseen.two_lines) {
     SeeShown(e);
+  }
+}
+
+void Module::Written(int e, int address) {
+  const Hd44780& controller = Controller(e);
+  Unseen& unseen = unseen_[static_cast<std::size_t>(e)];
+  const auto at = static_cast<std::size_t>(address);
+  const std::uint8_t code = controller.Ddram()[at];
+  if (blank_[code]) log_.Add({EventKind::BlankGlyph, controller.Now(), e, code, address, true});
+  if (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at]) {
+    unseen.addresses.set(at);
+    unseen.time[at] = controller.Now();
+    unseen.byte[at] = code;
   }
 }
 

@@ -50,7 +50,14 @@ class Module {
   // The operations of Hd44780 on controller e (0: E1, 1: E2), each followed
   // by the module's checks of what it shows. time kWhenReady: as soon as
   // the controller is ready.
-  std::uint8_t Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins);
+  std::uint8_t Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+    Hd44780& controller = *controllers_[static_cast<std::size_t>(e)];
+    // The high nibble of a write changes nothing the checks look at.
+    if (time != kWhenReady && time <= until_ && controller.KeepsHighNibble(rw)) {
+      return controller.Strobe(time, rs, rw, pins);
+    }
+    return StrobeChecked(e, time, rs, rw, pins);
+  }
   void Instruction(int e, Picoseconds time, std::uint8_t code);
   void Data(int e, Picoseconds time, std::uint8_t byte);
 
@@ -82,7 +89,10 @@ class Module {
  private:
   // Whether an operation of controller e at time comes after until_.
   bool Late(int e, Picoseconds time) const;
+  std::uint8_t StrobeChecked(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins);
   void Checked(int e);
+  // The checks of text written at address of controller e.
+  void Written(int e, int address);
   // Whether the glass shows DDRAM address of controller e now.
   bool Shows(int e, int address) const;
   void SeeShown(int e);

@@ -63,13 +63,9 @@ std::variant<PinNames, std::string> ParsePinNames(std::string_view list) {
 PinBus::PinBus(Module& module, std::uint32_t wired, AfterOperation after)
     : module_(module), wired_(wired), after_(std::move(after)), unknown_(wired) {}
 
-void PinBus::Set(Picoseconds time, std::uint32_t high, std::uint32_t unknown) {
-  // Latched as they stood before this moment: what E's fall holds.
-  const std::uint32_t falling = high_ & ~high & ~unknown & ~unknown_;
+void PinBus::Fall(Picoseconds time, std::uint32_t falling) {
   if (falling & (1u << Index(Pin::E))) Latch(0, time);
   if ((falling & (1u << Index(Pin::E2))) && module_.Controllers() > 1) Latch(1, time);
-  high_ = high;
-  unknown_ = unknown;
 }
 
 void PinBus::Latch(int e, Picoseconds time) {

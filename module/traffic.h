@@ -54,9 +54,18 @@ class PinBus {
   // wired: the pins the dump has.
   PinBus(Module& module, std::uint32_t wired, AfterOperation after);
   // The levels after a moment of the dump: high, and x or z.
-  void Set(Picoseconds time, std::uint32_t high, std::uint32_t unknown);
+  void Set(Picoseconds time, std::uint32_t high, std::uint32_t unknown) {
+    // Latched as they stood before this moment: what E's fall holds.
+    constexpr std::uint32_t kEs =
+        (1u << static_cast<int>(Pin::E)) | (1u << static_cast<int>(Pin::E2));
+    const std::uint32_t falling = high_ & ~high & ~unknown & ~unknown_;
+    if (falling & kEs) Fall(time, falling);
+    high_ = high;
+    unknown_ = unknown;
+  }
 
  private:
+  void Fall(Picoseconds time, std::uint32_t falling);
   void Latch(int e, Picoseconds time);
   Module& module_;
   std::uint32_t wired_;
