@@ -12,7 +12,7 @@ bool BlockReader::Fill() {
   read_ = read_ == 0 ? std::min<std::size_t>(block_, 64 * 1024) : std::min(block_, read_ * 2);
   if (capacity_ < unread + read_) {
     const std::size_t capacity = std::max(unread + read_, capacity_ * 2);
-    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity + kPadding);
     if (unread > 0) std::memcpy(bigger.get(), buffer_.get() + begin_, unread);
     buffer_ = std::move(bigger);
     capacity_ = capacity;
@@ -27,9 +27,11 @@ bool BlockReader::Fill() {
           : in_.rdbuf()->sgetn(buffer_.get() + end_, static_cast<std::streamsize>(read_));
   if (got <= 0) {
     at_end_ = true;
+    std::memset(buffer_.get() + end_, 0, kPadding);
     return false;
   }
   end_ += static_cast<std::size_t>(got);
+  std::memset(buffer_.get() + end_, 0, kPadding);
   return true;
 }
 

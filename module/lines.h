@@ -15,6 +15,10 @@ class BlockReader {
   explicit BlockReader(std::istream& in, std::size_t block = std::size_t{1} << 20)
       : in_(in), block_(block) {}
 
+  // At least this many bytes after a view can be read: the input's next
+  // bytes, or zeros past its end (a reader may look at a word at a time).
+  static constexpr std::size_t kPadding = 16;
+
   // The next line without its line break ("\r\n" or "\n"), false at the end.
   // The view lasts until the next call. Line numbers count from 1.
   bool NextLine(std::string_view& line);
