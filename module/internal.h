@@ -22,5 +22,7 @@ Played PlayVcd(std::istream& in, Module& module, const PinNames& pins, const Aft
                ReadWay way);
 Played PlayI2cVcd(std::istream& in, Module& module, const I2cBackpack& backpack,
                   const AfterOperation& after, ReadWay way);
+Played PlayStream(std::istream& in, Module& module, const TextOptions& text,
+                  const AfterOperation& after, ReadWay way);
 
 }  // namespace lcd::detail

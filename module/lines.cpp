@@ -63,6 +63,27 @@ bool BlockReader::NextLine(std::string_view& line) {
   }
 }
 
+bool BlockReader::NextLines(std::string_view& lines) {
+  std::size_t known = 0;  // the first unread bytes, known to hold no line break
+  for (;;) {
+    // The last line break of the unread bytes ends the block.
+    std::size_t last = end_;
+    while (last > begin_ + known && buffer_[last - 1] != '\n') --last;
+    if (last > begin_ + known) {
+      lines = std::string_view(buffer_.get() + begin_, last - begin_);
+      begin_ = last;
+      return true;
+    }
+    known = end_ - begin_;
+    if (!Fill()) {
+      if (begin_ == end_) return false;
+      lines = std::string_view(buffer_.get() + begin_, end_ - begin_);  // the last, unended
+      begin_ = end_;
+      return true;
+    }
+  }
+}
+
 bool BlockReader::NextWords(std::string_view& words) {
   std::size_t known = 0;  // the first unread bytes, known to hold no blank
   for (;;) {

@@ -23,6 +23,9 @@ class BlockReader {
   // The view lasts until the next call. Line numbers count from 1.
   bool NextLine(std::string_view& line);
   long LineNumber() const { return line_number_; }
+  // The next bytes that end with a line break, or at the end of the input,
+  // so that no line is cut; false at the end. Lines are not counted.
+  bool NextLines(std::string_view& lines);
   // The next bytes that end with a blank (a space, a tab, a line break …,
   // any byte up to ' '), or at the end of the input, so that no word is cut;
   // false at the end. Lines are not counted.

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "display/rom.h"
+#include "display/rom_profile.h"
 #include "module/internal.h"
 #include "module/swar.h"
 
@@ -290,6 +291,105 @@ TEST(VcdFastWay, AgreesWithThePlainWay) {
     if (HasFailure()) break;
   }
   EXPECT_GT(taken, 100000u);  // the fast way read most of it
+}
+
+// --- operation streams: the fast way and the plain way
+
+Outcome PlayLog(const std::string& text, DisplaySize size, bool fast) {
+  Module module(Geometry(size), CyrillicRom(), {kDefaultOscillatorHz, 100});
+  std::istringstream in(text);
+  TextOptions options;
+  options.codes = &FindRomProfile("cyrillic")->Codes();
+  std::size_t taken = 0;
+  const Played played = detail::PlayStream(in, module, options, {}, {fast, &taken});
+  return OutcomeOf(module, played, taken);
+}
+
+TEST(StreamFastWay, TakesTheLinesOfAFirmwaresLog) {
+  const std::string log =
+      "# a firmware's log\n"  // plain: a comment
+      "cmd 0x28\n"
+      "wait 40us\n"  // plain: the first wait
+      "cmd 0x0c\n"
+      "wait 40us\n"
+      "cmd 0x01\r\n"
+      "wait 2ms\n"    // plain: another time
+      "data \"Ж\"\n"  // plain: a text the first time
+      "wait 2ms\n"
+      "data \"Ж\"\n"
+      "data 0x41\n"
+      "data \"Жук\"\n"  // plain: a text the first time
+      "data \"Жук\"\n";
+  const Outcome fast = PlayLog(log, {16, 2}, true);
+  ASSERT_FALSE(fast.played.error) << fast.played.error->message;
+  EXPECT_EQ(fast.fast_taken, 8u);
+  EXPECT_EQ(fast.ddram[0][0], 0xA3);  // Ж
+  EXPECT_EQ(fast.ddram[0][6], 0xA3);
+  const Outcome plain = PlayLog(log, {16, 2}, false);
+  EXPECT_EQ(plain.fast_taken, 0u);
+  ExpectSame(fast, plain, "a firmware's log");
+}
+
+// A random stream of the lines a log has, and of others; with a mistake,
+// one somewhere.
+std::string RandomLog(std::mt19937& random, std::size_t lines, bool mistake, bool two) {
+  const std::vector<std::string> texts = {"A",    "Ж",         "я",        " ",  "Hi",
+                                          "Темп", "1234567",   "12345678", "Ё:", "\\\"",
+                                          "a\\b", "тест 25.5", "\xD0\x96"};
+  const std::vector<std::string> waits = {"40us",  "40us",  "40us", "2ms",   "1.5ms",
+                                          "37 us", "100ns", "1s",   "40us ", "40us # w"};
+  const std::vector<std::string> breaks = {"\n", "\n", "\n", "\n", "\r\n", "  \n", "\t\n"};
+  const std::vector<std::string> wrong = {
+      "cmd 0x1G", "data \"open",   "wait soon", "jump 1",    "data \"中\"", "cmd",     "wait",
+      "E3 cmd 1", "data \"\xC3\"", "cmd \"A\"", "data \"\"", "data \"\t\"", "E2 cmd 1"};
+  const char* const hex = "0123456789abcdefABCDEF";
+  std::string text;
+  const std::size_t wrong_at = mistake ? random() % lines : lines;
+  for (std::size_t i = 0; i < lines; ++i) {
+    const auto kind = random() % 100;
+    if (i == wrong_at) {
+      text += wrong[random() % wrong.size()];
+    } else if (kind < 30) {
+      text += random() % 2 ? "cmd 0x" : "data 0x";
+      text += hex[random() % 22];
+      text += hex[random() % 22];
+    } else if (kind < 55) {
+      text += "data \"" + texts[random() % (random() % 3 ? 5 : texts.size())] + "\"";
+    } else if (kind < 85) {
+      text += "wait " + waits[random() % (random() % 4 ? 2 : waits.size())];
+    } else if (kind < 88) {
+      text += "# a comment";
+    } else if (kind < 90) {
+      text += "";
+    } else if (kind < 94) {
+      text += two && random() % 2 ? "E2 data 0x42" : "E1 cmd 0x80";
+    } else if (kind < 97) {
+      text += "cmd 0x38 0b00001100 6";
+    } else {
+      text += "data 0x41 \"Ж\" 66 # three";
+    }
+    if (i + 1 < lines || random() % 2) text += breaks[random() % breaks.size()];
+  }
+  return text;
+}
+
+TEST(StreamFastWay, AgreesWithThePlainWay) {
+  const std::uint32_t seed = Seed(1999);
+  std::printf("seed %u (LCDTABLES_SEED=%u repeats it)\n", seed, seed);
+  std::mt19937 random(seed);
+  std::size_t taken = 0;
+  for (int round = 0; round < 300; ++round) {
+    // Now and then long enough for several of the reader's blocks.
+    const std::size_t lines = round % 25 == 0 ? 150000 : 1 + random() % 300;
+    const bool two = round % 2 == 1;  // a 40x4: two controllers
+    const std::string text = RandomLog(random, lines, round % 3 == 0, two);
+    const DisplaySize size = two ? DisplaySize{40, 4} : DisplaySize{16, 2};
+    const Outcome fast = PlayLog(text, size, true);
+    ExpectSame(fast, PlayLog(text, size, false), "round " + std::to_string(round));
+    taken += fast.fast_taken;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(taken, 500000u);  // the fast way read most of it
 }
 
 }  // namespace
