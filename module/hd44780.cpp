@@ -55,20 +55,6 @@ void Hd44780::Note(EventKind kind, Picoseconds time, int byte, bool data) {
   log_.Add(event);
 }
 
-inline Picoseconds Hd44780::Begin(Picoseconds time, Access access, std::uint8_t byte, bool rs) {
-  last_ddram_write_ = -1;
-  const Picoseconds start = time == kWhenReady ? std::max(now_, busy_until_) : time;
-  // Most operations pass every check: those that may not are checked.
-  if ((time != kWhenReady &&
-       (time < busy_until_ || (init_open_ && access == Access::Instruction))) ||
-      !function_set_seen_) {
-    Check(time, start, access, byte, rs);
-  }
-  now_ = std::max(now_, start);
-  ++version_;
-  return start;
-}
-
 void Hd44780::Check(Picoseconds time, Picoseconds start, Access access, std::uint8_t byte,
                     bool rs) {
   if (time != kWhenReady) {
@@ -93,24 +79,6 @@ void Hd44780::Check(Picoseconds time, Picoseconds start, Access access, std::uin
       !(access == Access::Instruction && IsFunctionSet(byte))) {
     told_before_function_set_ = true;
     Note(EventKind::BeforeFunctionSet, start, byte, rs);
-  }
-}
-
-inline void Hd44780::Step(int direction) {
-  if (in_cgram_) {
-    ac_ = (ac_ + direction) & 0x3F;
-  } else if (two_lines_) {
-    // The first line ends at 27 and goes on with the second at 40; the
-    // second ends at 67 and goes on with the first.
-    if (direction > 0) {
-      ac_ = ac_ == 0x27 ? 0x40 : ac_ == 0x67 ? 0x00 : (ac_ + 1) & 0x7F;
-    } else {
-      ac_ = ac_ == 0x40 ? 0x27 : ac_ == 0x00 ? 0x67 : (ac_ - 1) & 0x7F;
-    }
-  } else if (direction > 0) {
-    ac_ = ac_ == 0x4F ? 0x00 : (ac_ + 1) & 0x7F;
-  } else {
-    ac_ = ac_ == 0x00 ? 0x4F : (ac_ - 1) & 0x7F;
   }
 }
 
@@ -174,28 +142,15 @@ void Hd44780::Execute(std::uint8_t code) {
   }
 }
 
-void Hd44780::WriteData(Picoseconds time, std::uint8_t byte) {
-  const Picoseconds start = Begin(time, Access::Write, byte, true);
-  const int direction = increment_ ? 1 : -1;
-  if (in_cgram_) {
-    if (byte & 0xE0) {
-      Event event{EventKind::TextIntoCgram, start, index_, byte, ac_, true, true};
-      log_.Add(event);
-    }
-    cgram_[static_cast<std::size_t>(ac_)] = byte;
-    cgram_written_.set(static_cast<std::size_t>(ac_));
-    Step(direction);
-  } else {
-    ddram_[static_cast<std::size_t>(ac_)] = byte;
-    ddram_written_.set(static_cast<std::size_t>(ac_));
-    last_ddram_write_ = ac_;
-    Step(direction);
-    if (shift_on_write_) {
-      const int line = two_lines_ ? 40 : 80;
-      shift_ = (shift_ + (increment_ ? 1 : line - 1)) % line;  // I/D = 1 shifts to the left
-    }
+void Hd44780::WriteCgram(Picoseconds start, std::uint8_t byte) {
+  const auto at = static_cast<std::size_t>(ac_);
+  if (byte & 0xE0) {
+    Event event{EventKind::TextIntoCgram, start, index_, byte, ac_, true, true};
+    log_.Add(event);
   }
-  busy_until_ = start + ExecutionTime(0x80);
+  cgram_[at] = byte;
+  cgram_written_[at] = true;
+  Step(increment_ ? 1 : -1);
 }
 
 std::uint8_t Hd44780::ReadData(Picoseconds time) {

@@ -5,6 +5,7 @@
 // instruction runs, during which the busy flag is set.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -93,6 +94,7 @@ class Hd44780 {
   // When an operation at time runs, after the checks of the bus; kWhenReady
   // runs when the last one ends.
   Picoseconds Begin(Picoseconds time, Access access, std::uint8_t byte, bool rs);
+  void WriteCgram(Picoseconds start, std::uint8_t byte);
   // The checks of the bus' timing and order an operation may fail.
   void Check(Picoseconds time, Picoseconds start, Access access, std::uint8_t byte, bool rs);
   void Run(Picoseconds start, std::uint8_t code);
@@ -145,5 +147,58 @@ class Hd44780 {
   Picoseconds high_time_ = 0;
   std::uint8_t read_latch_ = 0;  // the byte a 4-bit read gives, its low nibble second
 };
+
+// The operations every byte of text takes, here so that a reader's loop
+// does not call through them.
+
+inline Picoseconds Hd44780::Begin(Picoseconds time, Access access, std::uint8_t byte, bool rs) {
+  last_ddram_write_ = -1;
+  const Picoseconds start = time == kWhenReady ? std::max(now_, busy_until_) : time;
+  // Most operations pass every check: those that may not are checked.
+  if ((time != kWhenReady &&
+       (time < busy_until_ || (init_open_ && access == Access::Instruction))) ||
+      !function_set_seen_) {
+    Check(time, start, access, byte, rs);
+  }
+  now_ = std::max(now_, start);
+  ++version_;
+  return start;
+}
+
+inline void Hd44780::Step(int direction) {
+  if (in_cgram_) {
+    ac_ = (ac_ + direction) & 0x3F;
+  } else if (two_lines_) {
+    // The first line ends at 27 and goes on with the second at 40; the
+    // second ends at 67 and goes on with the first.
+    if (direction > 0) {
+      ac_ = ac_ == 0x27 ? 0x40 : ac_ == 0x67 ? 0x00 : (ac_ + 1) & 0x7F;
+    } else {
+      ac_ = ac_ == 0x40 ? 0x27 : ac_ == 0x00 ? 0x67 : (ac_ - 1) & 0x7F;
+    }
+  } else if (direction > 0) {
+    ac_ = ac_ == 0x4F ? 0x00 : (ac_ + 1) & 0x7F;
+  } else {
+    ac_ = ac_ == 0x00 ? 0x4F : (ac_ - 1) & 0x7F;
+  }
+}
+
+inline void Hd44780::WriteData(Picoseconds time, std::uint8_t byte) {
+  const Picoseconds start = Begin(time, Access::Write, byte, true);
+  if (in_cgram_) {
+    WriteCgram(start, byte);
+  } else {
+    const auto at = static_cast<std::size_t>(ac_);
+    ddram_[at] = byte;
+    ddram_written_[at] = true;
+    last_ddram_write_ = ac_;
+    Step(increment_ ? 1 : -1);
+    if (shift_on_write_) {
+      const int line = two_lines_ ? 40 : 80;
+      shift_ = (shift_ + (increment_ ? 1 : line - 1)) % line;  // I/D = 1 shifts to the left
+    }
+  }
+  busy_until_ = start + short_time_;  // as every instruction but clear and return home
+}
 
 }  // namespace lcd

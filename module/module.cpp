@@ -5,7 +5,6 @@
 namespace lcd {
 namespace {
 
-constexpr std::uint8_t kSpace = 0x20;
 constexpr int kLine = 40;  // characters of a line with two lines; one line has 80
 
 // A run's line (0 or 1) and its first position on the line.
@@ -64,13 +63,6 @@ Module::Module(ModuleGeometry geometry, const RomGlyphs& rom, ModuleOptions opti
   }
 }
 
-bool Module::Late(int e, Picoseconds time) const {
-  const Hd44780& controller = Controller(e);
-  const Picoseconds when =
-      time == kWhenReady ? std::max(controller.Now(), controller.BusyUntil()) : time;
-  return when > until_;
-}
-
 std::uint8_t Module::StrobeChecked(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
   if (Late(e, time)) return 0;
   const std::uint8_t read = controllers_[static_cast<std::size_t>(e)]->Strobe(time, rs, rw, pins);
@@ -81,12 +73,6 @@ std::uint8_t Module::StrobeChecked(int e, Picoseconds time, bool rs, bool rw, st
 void Module::Instruction(int e, Picoseconds time, std::uint8_t code) {
   if (Late(e, time)) return;
   controllers_[static_cast<std::size_t>(e)]->Instruction(time, code);
-  Checked(e);
-}
-
-void Module::Data(int e, Picoseconds time, std::uint8_t byte) {
-  if (Late(e, time)) return;
-  controllers_[static_cast<std::size_t>(e)]->WriteData(time, byte);
   Checked(e);
 }
 
@@ -122,24 +108,6 @@ void Module::SeeShown(int e) {
     shown[static_cast<std::size_t>(address)] = Shows(e, address);
   }
   unseen.addresses &= ~shown;
-}
-
-inline void Module::Checked(int e) {
-  const Hd44780& controller = Controller(e);
-  const Unseen& unseen = unseen_[static_cast<std::size_t>(e)];
-  // Most writes are of a shown address and a drawn glyph: those that may
-  // not be are told apart.
-  if (const int address = controller.LastDdramWrite(); address >= 0) {
-    const auto at = static_cast<std::size_t>(address);
-    const std::uint8_t code = controller.Ddram()[at];
-    if (blank_[code] ||
-        (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at])) {
-      Written(e, address);
-    }
-  }
-  if (controller.DisplayShift() != unseen.shift || controller.TwoLines() != unseen.two_lines) {
-    SeeShown(e);
-  }
 }
 
 void Module::Written(int e, int address) {

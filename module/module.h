@@ -116,6 +116,41 @@ class Module {
   // The addresses each controller's glass shows at its shift and lines now.
   std::array<std::bitset<128>, 2> shown_{};
   std::bitset<256> blank_;  // codes 10-FF but the space whose ROM glyph is blank
+  static constexpr std::uint8_t kSpace = 0x20;
 };
+
+// The operations every byte of text takes, here so that a reader's loop
+// does not call through them.
+
+inline bool Module::Late(int e, Picoseconds time) const {
+  const Hd44780& controller = Controller(e);
+  const Picoseconds when =
+      time == kWhenReady ? std::max(controller.Now(), controller.BusyUntil()) : time;
+  return when > until_;
+}
+
+inline void Module::Data(int e, Picoseconds time, std::uint8_t byte) {
+  if (Late(e, time)) return;
+  controllers_[static_cast<std::size_t>(e)]->WriteData(time, byte);
+  Checked(e);
+}
+
+inline void Module::Checked(int e) {
+  const Hd44780& controller = Controller(e);
+  const Unseen& unseen = unseen_[static_cast<std::size_t>(e)];
+  // Most writes are of a shown address and a drawn glyph: those that may
+  // not be are told apart.
+  if (const int address = controller.LastDdramWrite(); address >= 0) {
+    const auto at = static_cast<std::size_t>(address);
+    const std::uint8_t code = controller.Ddram()[at];
+    if (blank_[code] ||
+        (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at])) {
+      Written(e, address);
+    }
+  }
+  if (controller.DisplayShift() != unseen.shift || controller.TwoLines() != unseen.two_lines) {
+    SeeShown(e);
+  }
+}
 
 }  // namespace lcd
