@@ -76,9 +76,24 @@ inline std::uint64_t Gathered(std::uint64_t flags) {
   return ((flags >> 7) * 0x0102040810204080) >> 56;
 }
 
-// How many bytes c the bytes [begin, end) hold.
+// How many bytes c the bytes [begin, end) hold: sixteen at a time with
+// SSE2, else eight.
 inline std::size_t Count(const char* begin, const char* end, unsigned char c) {
   std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(c));
+  while (end - begin >= 16) {
+    // Each byte of counts counts its place's bytes c, for up to 255 times 16.
+    const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((end - begin) / 16, 255);
+    __m128i counts = _mm_setzero_si128();
+    for (std::ptrdiff_t i = 0; i < blocks; ++i, begin += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, wanted));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());  // two sums of eight
+    count += static_cast<std::size_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
+  }
+#endif
   for (; end - begin >= 8; begin += 8) {
     count += ((Bytes(Load(begin), c) >> 7) * kOnes) >> 56;  // the flags summed in the top byte
   }

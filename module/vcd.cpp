@@ -546,11 +546,18 @@ std::optional<Played> VcdReader::Changes<Moment>::Fast(const char* const begin,
         if (c == '#') {  // a time: up to 19 digits
           bool digits = size >= 2 && size <= 20;
           std::uint64_t next = 0;
-          for (std::size_t at = 1; digits && at < size; at += 8) {
-            const int n = static_cast<int>(std::min<std::size_t>(size - at, 8));
-            const std::uint64_t eight = swar::Load(word + at);
+          if (digits && size <= 9) {  // up to 8 digits: one word
+            const int n = static_cast<int>(size - 1);
+            const std::uint64_t eight = swar::Load(word + 1);
             digits = (swar::NonDigits(eight) & swar::FirstBytes(n)) == 0;
-            next = next * kPowersOf10[n] + swar::DigitsValue(eight, n);
+            next = swar::DigitsValue(eight, n);
+          } else {
+            for (std::size_t at = 1; digits && at < size; at += 8) {
+              const int n = static_cast<int>(std::min<std::size_t>(size - at, 8));
+              const std::uint64_t eight = swar::Load(word + at);
+              digits = (swar::NonDigits(eight) & swar::FirstBytes(n)) == 0;
+              next = next * kPowersOf10[n] + swar::DigitsValue(eight, n);
+            }
           }
           if (!digits || (!first && next < units) || next > farthest) break;
           if (levels != seen) {
@@ -570,9 +577,22 @@ std::optional<Played> VcdReader::Changes<Moment>::Fast(const char* const begin,
           levels.unknown = (levels.unknown & ~m.all) | (c > '1' ? m.all : 0);
         } else if (c == 'b' || c == 'B') {  // a vector's value, then its id: "b0110 $"
           bool valid = size >= 2;
-          for (std::size_t at = 1; valid && at < size; at += 8) {
-            const int n = static_cast<int>(std::min<std::size_t>(size - at, 8));
-            valid = (~LevelBytes(swar::Load(word + at)) & swar::FirstBytes(n)) == 0;
+          // Of up to 8 digits: which are 1, and whether any is x or z.
+          std::uint64_t ones = 0;
+          bool known = false;
+          if (valid && size <= 9) {
+            const int n = static_cast<int>(size - 1);
+            const std::uint64_t eight = swar::Load(word + 1);
+            const std::uint64_t digits = swar::FirstBytes(n);
+            valid = (~LevelBytes(eight) & digits) == 0;
+            const std::uint64_t one = swar::Bytes(eight, '1') & digits;
+            known = ((one | swar::Bytes(eight, '0')) & digits) == digits;
+            ones = swar::Gathered(one);  // bit i for digit i from the left
+          } else {
+            for (std::size_t at = 1; valid && at < size; at += 8) {
+              const int n = static_cast<int>(std::min<std::size_t>(size - at, 8));
+              valid = (~LevelBytes(swar::Load(word + at)) & swar::FirstBytes(n)) == 0;
+            }
           }
           const char* id = nullptr;
           std::size_t id_size = 0;
@@ -585,7 +605,15 @@ std::optional<Played> VcdReader::Changes<Moment>::Fast(const char* const begin,
           } else {
             bits = dump_.BitsOf(std::string_view(id, id_size));
           }
-          if (bits != nullptr) {
+          if (bits != nullptr && known) {  // 0s and 1s: the bits past them 0
+            const std::size_t digits = size - 1;
+            for (const Bit& bit : *bits) {
+              const auto at = static_cast<std::size_t>(bit.from_right);
+              const bool one = at < digits && ((ones >> (digits - 1 - at)) & 1);
+              levels.high = (levels.high & ~bit.mask) | (one ? bit.mask : 0);
+              levels.unknown &= ~bit.mask;
+            }
+          } else if (bits != nullptr) {
             const char* const value = word + 1;
             const std::size_t digits = size - 1;
             const char extend = value[0] == '1' ? '0' : value[0];

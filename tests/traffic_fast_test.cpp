@@ -71,6 +71,12 @@ TEST(WordAtATime, BlanksDigitsAndCountsAsAByteAtATime) {
       ASSERT_EQ(swar::DigitsValue(word, static_cast<int>(digits)), value) << round;
     }
   }
+  // Counted past the 255 times 16 bytes a count of a byte holds.
+  const std::string long_text = RandomText(random, 10000);
+  EXPECT_EQ(swar::Count(long_text.data(), long_text.data() + long_text.size(), '\n'),
+            static_cast<std::size_t>(std::count(long_text.begin(), long_text.end(), '\n')));
+  const std::string breaks(5000, '\n');  // every byte counted in every place
+  EXPECT_EQ(swar::Count(breaks.data(), breaks.data() + breaks.size(), '\n'), 5000u);
   EXPECT_EQ(swar::DigitsValue(swar::Load("98765432"), 8), 98765432u);
   EXPECT_EQ(swar::DigitsValue(swar::Load("1#######"), 1), 1u);
 }
