@@ -315,14 +315,13 @@ const char* Stream::FastLine(const char* p, const char* const end) {
   const auto starts = [&](const char* with, int size) {
     return (word & FirstOf(size)) == (swar::Load(with) & FirstOf(size));
   };
-  // "cmd 0x80", "data 0x41": one byte of two hexadecimal digits.
-  const bool is_cmd = starts("cmd 0x\0\0", 6);
-  if (is_cmd || starts("data 0x\0", 7)) {
-    const char* const digits = p + (is_cmd ? 6 : 7);
-    const unsigned high = HexDigit(digits[0]), low = HexDigit(digits[1]);
-    const char* const next = LineBreak(digits + 2);
-    if ((high | low) >= 16 || next == nullptr || next > end) return nullptr;
-    Play(0, is_cmd, static_cast<std::uint8_t>(high << 4 | low));
+  // "wait 40us", as the wait before (of up to eight bytes).
+  if (starts("wait \0\0\0", 5)) {
+    const char* const amount = p + 5;
+    if (wait_size_ == 0 || (swar::Load(amount) & FirstOf(wait_size_)) != wait_key_) return nullptr;
+    const char* const next = LineBreak(amount + wait_size_);
+    if (next == nullptr || next > end) return nullptr;
+    Wait(last_wait_ps_);
     return next;
   }
   // data "П": a text of up to seven bytes, without quotes, backslashes or
@@ -342,13 +341,14 @@ const char* Stream::FastLine(const char* p, const char* const end) {
     for (const char c : *codes) Play(0, false, static_cast<std::uint8_t>(c));
     return next;
   }
-  // "wait 40us", as the wait before (of up to eight bytes).
-  if (starts("wait \0\0\0", 5) && wait_size_ > 0) {
-    const char* const amount = p + 5;
-    if ((swar::Load(amount) & FirstOf(wait_size_)) != wait_key_) return nullptr;
-    const char* const next = LineBreak(amount + wait_size_);
-    if (next == nullptr || next > end) return nullptr;
-    Wait(last_wait_ps_);
+  // "cmd 0x80", "data 0x41": one byte of two hexadecimal digits.
+  const bool is_cmd = starts("cmd 0x\0\0", 6);
+  if (is_cmd || starts("data 0x\0", 7)) {
+    const char* const digits = p + (is_cmd ? 6 : 7);
+    const unsigned high = HexDigit(digits[0]), low = HexDigit(digits[1]);
+    const char* const next = LineBreak(digits + 2);
+    if ((high | low) >= 16 || next == nullptr || next > end) return nullptr;
+    Play(0, is_cmd, static_cast<std::uint8_t>(high << 4 | low));
     return next;
   }
   return nullptr;

@@ -65,8 +65,28 @@ class PinBus {
   }
 
  private:
-  void Fall(Picoseconds time, std::uint32_t falling);
-  void Latch(int e, Picoseconds time);
+  void Fall(Picoseconds time, std::uint32_t falling) {
+    if (falling & (1u << static_cast<int>(Pin::E))) Latch(0, time);
+    if ((falling & (1u << static_cast<int>(Pin::E2))) && module_.Controllers() > 1) {
+      Latch(1, time);
+    }
+  }
+  void Latch(int e, Picoseconds time) {
+    constexpr std::uint32_t kUsed =
+        ~((1u << static_cast<int>(Pin::E)) | (1u << static_cast<int>(Pin::E2)));
+    if (unknown_ & wired_ & kUsed) NoteUnknown(e, time);
+    // Open pins read 1 (D3-D0 of a 4-bit bus), an unknown one 0; R/W not
+    // wired is tied low.
+    const std::uint32_t level =
+        (high_ & ~unknown_ & wired_) | (~wired_ & ~(1u << static_cast<int>(Pin::Rw)));
+    const bool rs = (level >> static_cast<int>(Pin::Rs)) & 1;
+    const bool rw = (level >> static_cast<int>(Pin::Rw)) & 1;
+    const auto pins = static_cast<std::uint8_t>(level >> static_cast<int>(Pin::D0));
+    module_.Strobe(e, time, rs, rw, pins);
+    if (after_) after_(time);
+  }
+  // The events of the pins at x or z where E fell.
+  void NoteUnknown(int e, Picoseconds time);
   Module& module_;
   std::uint32_t wired_;
   AfterOperation after_;
