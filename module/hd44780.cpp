@@ -134,7 +134,7 @@ void Hd44780::Execute(std::uint8_t code) {
     shift_ = 0;
   } else if (code & 0x01) {  // clear display
     ddram_.fill(kSpace);
-    ddram_written_.set();
+    ddram_written_.fill(true);
     ac_ = 0;
     in_cgram_ = false;
     shift_ = 0;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 
 #include "module/events.h"
@@ -112,8 +111,8 @@ class Hd44780 {
 
   std::array<std::uint8_t, 128> ddram_{};
   std::array<std::uint8_t, 64> cgram_{};
-  std::bitset<128> ddram_written_;
-  std::bitset<64> cgram_written_;
+  std::array<bool, 128> ddram_written_{};
+  std::array<bool, 64> cgram_written_{};
   int ac_ = 0;
   bool in_cgram_ = false;
   bool increment_ = true;

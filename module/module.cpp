@@ -108,6 +108,9 @@ void Module::SeeShown(int e) {
     shown[static_cast<std::size_t>(address)] = Shows(e, address);
   }
   unseen.addresses &= ~shown;
+  for (std::size_t address = 0; address < 128; ++address) {
+    unshown_[static_cast<std::size_t>(e)][address] = !shown[address] && !unseen.addresses[address];
+  }
 }
 
 void Module::Written(int e, int address) {
@@ -118,6 +121,7 @@ void Module::Written(int e, int address) {
   if (blank_[code]) log_.Add({EventKind::BlankGlyph, controller.Now(), e, code, address, true});
   if (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at]) {
     unseen.addresses.set(at);
+    unshown_[static_cast<std::size_t>(e)][at] = false;
     unseen.time[at] = controller.Now();
     unseen.byte[at] = code;
   }

@@ -115,7 +115,10 @@ class Module {
   std::array<Unseen, 2> unseen_{};
   // The addresses each controller's glass shows at its shift and lines now.
   std::array<std::bitset<128>, 2> shown_{};
-  std::bitset<256> blank_;  // codes 10-FF but the space whose ROM glyph is blank
+  // The addresses whose text the glass may never show (neither shown nor
+  // told yet): a byte each, for the check of every write.
+  std::array<std::array<bool, 128>, 2> unshown_{};
+  std::array<bool, 256> blank_{};  // codes 10-FF but the space whose ROM glyph is blank
   static constexpr std::uint8_t kSpace = 0x20;
 };
 
@@ -143,8 +146,7 @@ inline void Module::Checked(int e) {
   if (const int address = controller.LastDdramWrite(); address >= 0) {
     const auto at = static_cast<std::size_t>(address);
     const std::uint8_t code = controller.Ddram()[at];
-    if (blank_[code] ||
-        (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at])) {
+    if (blank_[code] || (code != kSpace && unshown_[static_cast<std::size_t>(e)][at])) {
       Written(e, address);
     }
   }

@@ -356,25 +356,32 @@ const char* Stream::FastLine(const char* p, const char* const end) {
 
 Played Stream::Fast(BlockReader& reader) {
   std::string_view block;
+  long line = line_;  // counted here, in a register, and told for the plain way
+  std::size_t taken = 0;
   while (reader.NextLines(block)) {
     const char* p = block.data();
     const char* const end = p + block.size();
     while (p < end) {
-      ++line_;
+      ++line;
       // The reader lets 16 bytes be read past the block.
       if (const char* next = FastLine(p, end)) {
-        ++fast_lines_;
+        ++taken;
         p = next;
         continue;
       }
       const char* line_end =
           static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      std::string_view line(p, static_cast<std::size_t>((line_end ? line_end : end) - p));
+      std::string_view text(p, static_cast<std::size_t>((line_end ? line_end : end) - p));
       p = line_end ? line_end + 1 : end;
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      if (auto stop = Line(line)) return *stop;
+      if (text.ends_with('\r')) text.remove_suffix(1);
+      line_ = line;
+      if (auto stop = Line(text)) {
+        fast_lines_ += taken;
+        return *stop;
+      }
     }
   }
+  fast_lines_ += taken;
   return End(reader);
 }
 
