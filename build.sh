@@ -76,11 +76,11 @@ case "${1:-}" in
     ;;
   test)
     build default
-    ctest --preset default --output-junit "$PWD/build/default/ctest.xml"
+    ctest --preset default --parallel "$(nproc)" --output-junit "$PWD/build/default/ctest.xml"
     tools/check_skips.sh build/default/ctest.xml
     tools/package_test.sh
     build sanitize
-    ctest --preset sanitize --output-junit "$PWD/build/sanitize/ctest.xml"
+    ctest --preset sanitize --parallel "$(nproc)" --output-junit "$PWD/build/sanitize/ctest.xml"
     tools/check_skips.sh build/sanitize/ctest.xml
     build fuzz
     fuzz
