@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "codes/format.h"
+#include "codes/text_buffer.h"
 #include "glyph/glyph_table.h"
 #include "project/tables.h"
 
@@ -122,6 +123,55 @@ TEST(Formats, TheArraysRowsCarryTheirFiller) {
   EXPECT_EQ(table.rows[1].comment, "ij");
   array.texts = {"abcdefgh"};
   EXPECT_THAT(TableOf(array, {}).rows[1].bytes, ::testing::Each(32));
+}
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(Formats, RowsLongerThanAPieceAreWrittenWhole) {
+  Table table;
+  table.header = "h";
+  table.label = "L";
+  table.rows.push_back({std::vector<LcdCode>(70000, 0x41), "long"});
+  table.rows.push_back({{0x42}, std::string(100000, 'x')});
+  EXPECT_EQ(WriteTable(table, *FindOutputFormat("nasm")),
+            "; h\nL:\n    db " + Repeat("0x41,", 69999) + "0x41    ; long\n    db 0x42    ; " +
+                std::string(100000, 'x') + "\n");
+  EXPECT_EQ(WriteTable(table, *FindOutputFormat("c")),
+            "/* h */\nconst uint8_t L[70001] = {\n    " + Repeat("0x41, ", 69999) +
+                "0x41,  /* long */\n    0x42,  /* " + std::string(100000, 'x') + " */\n};\n");
+}
+
+TEST(TextBuffer, WritesAreCheckedAgainstTheirRoom) {
+  TextBuffer buffer;
+  TextBuffer::Cursor out = buffer.Room(4);
+  out.Put("abc");
+  EXPECT_THROW(out.Put("de"), std::length_error);
+  out.Put('d');
+  EXPECT_THROW(out.Put('e'), std::length_error);
+  EXPECT_THROW(out.PutWhole(SmallText<2>("x")), std::length_error);  // two bytes of room needed
+  buffer.Commit(out);
+  TextBuffer::Cursor more = buffer.Room(3);
+  more.Put("efg");
+  more.Unput(1);
+  EXPECT_THROW(more.Unput(3), std::length_error);
+  buffer.Commit(more);
+  EXPECT_EQ(buffer.View(), "abcdef");
+
+  TextBuffer grown;
+  grown.Append("abc");
+  const TextBuffer::Cursor stale = grown.Room(1);
+  grown.Append(std::string(1000, 'z'));  // grows: stale points into the old room
+  EXPECT_THROW(grown.Commit(stale), std::length_error);
+  EXPECT_EQ(grown.View(), "abc" + std::string(1000, 'z'));
+
+  SmallText<4> small("ab");
+  EXPECT_THROW(small.Append("cde"), std::length_error);
+  small.Append("cd");
+  EXPECT_EQ(small.View(), "abcd");
 }
 
 TEST(Formats, Labels) {
