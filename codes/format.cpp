@@ -112,4 +112,11 @@ std::string OutputFormatNames() {
   return names;
 }
 
+std::string SourcePrologue(const OutputFormat& format, const WriteOptions& options) {
+  if (format.shape != Shape::CArray) return {};
+  std::string prologue = "#include <stdint.h>\n";
+  if (options.progmem) prologue += "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#endif\n";
+  return prologue;
+}
+
 }  // namespace lcd

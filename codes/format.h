@@ -94,6 +94,12 @@ struct WriteOptions {
   bool progmem = false;  // const uint8_t NAME[] PROGMEM: the table stays in AVR flash
 };
 
+// What a source file of tables in format needs before them: for C, the
+// header of uint8_t and, with PROGMEM, avr-libc's header of it, included
+// only where the compiler targets AVR (a host build defines PROGMEM itself);
+// nothing for the others.
+std::string SourcePrologue(const OutputFormat& format, const WriteOptions& options);
+
 // Writes tables in a format, row by row, to a sink, in pieces of whole lines
 // of a few dozen kilobytes: a table of megabytes is never held whole.
 class TableWriter {
