@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -282,15 +283,38 @@ std::string Utf8ToWindows1251(std::string_view utf8, char replacement) {
 
 std::optional<std::size_t> FindInvalidUtf8(std::string_view bytes) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
+  const std::size_t n = bytes.size();
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::size_t i = 0;  // where a character begins
+  std::size_t scalar_until = 0;
+  while (i < n) {
+    // Eight bytes at a time where they hold only ASCII and characters of
+    // two bytes, the first 0xC2-0xDF, each whole (or its first byte last):
+    // none of them is ill-formed.
+    if (i >= scalar_until && i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      const std::uint64_t high = word & kHigh;
+      const std::uint64_t second = (word << 1) & kHigh;   // bit 6 of each byte, at bit 7
+      const std::uint64_t firsts = high & second;         // 11xxxxxx
+      const std::uint64_t follows = high & ~second;       // 10xxxxxx
+      const std::uint64_t longer = (word << 2) & firsts;  // 111xxxxx: three bytes or more
+      // 1100000x is an overlong first byte: bits 4 to 1 none.
+      const std::uint64_t value = ((word & 0x1E1E1E1E1E1E1E1Eu) + 0x7E7E7E7E7E7E7E7Eu) & kHigh;
+      if (follows == (firsts << 8) && longer == 0 && (firsts & ~value) == 0) {
+        i += (firsts >> 63) != 0 ? 7 : 8;  // a first byte last begins the next eight
+        continue;
+      }
+      scalar_until = i + 8;  // a character at a time through these eight
+    }
     if (s[i] < 0x80) {
       ++i;
       continue;
     }
     const std::size_t start = i;
     UChar32 c;
-    U8_NEXT(s, i, bytes.size(), c);
+    U8_NEXT(s, i, n, c);
     if (c < 0) return start;
   }
   return std::nullopt;

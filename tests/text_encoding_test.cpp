@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
+
+#include <random>
 
 #include "codes/internal.h"
 #include "codes/listing.h"
@@ -39,6 +42,44 @@ TEST(Utf8, FindsTheFirstIllFormedByte) {
       {"x\xc0\xaf", 1},                              // overlong
   };
   for (const auto& [text, offset] : cases) EXPECT_EQ(FindInvalidUtf8(text), offset) << text;
+}
+
+// Against ICU's own reading of UTF-8, a character at a time, on texts of
+// ASCII runs (read eight bytes at a time), two-byte letters and ill-formed
+// bytes anywhere.
+TEST(Utf8, FindsWhatIcuFinds) {
+  const std::vector<std::string> pieces = {"a",
+                                           "abcdefgh",
+                                           "ж",
+                                           "ё",
+                                           "中",
+                                           "😀",
+                                           "\xff",
+                                           "\xd0",
+                                           "\xc0\xaf",
+                                           "\xe2\x82",
+                                           "\x80",
+                                           "\xed\xa0\x80",
+                                           "\xf4\x90\x80\x80"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (std::size_t n = random() % 40; n > 0; --n) {
+      text += pieces[random() % 4 != 0 ? random() % 4 : random() % pieces.size()];
+    }
+    std::optional<std::size_t> first;
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t start = i;
+      UChar32 c;
+      U8_NEXT(s, i, text.size(), c);
+      if (c < 0) {
+        first = start;
+        break;
+      }
+    }
+    EXPECT_EQ(FindInvalidUtf8(text), first) << round;
+  }
 }
 
 TEST(Nfc, ComposesAndRepairs) {
