@@ -128,9 +128,19 @@ class TableWriter {
   static constexpr std::size_t kPiece = std::size_t{1} << 16;
 
  private:
+  // Each code's text in a base.
+  using Numbers = std::array<SmallText<16>, 256>;
+
+  // The start of a comment with text, or of an empty one (without its
+  // blank).
+  std::string_view CommentStart(bool empty) const;
+  // A comment's text: in comments that end, "*/" and "/*" are written "*?"
+  // and "/?".
+  void PutCommentText(TextBuffer::Cursor& out, std::string_view text) const;
   void PutComment(TextBuffer::Cursor& out, std::string_view text) const;
   std::size_t CommentSize(std::string_view text) const;
   void Put(std::string_view text);
+  void Lay();  // the pieces of the table's data lines
   void Lines();
 
   const OutputFormat& format_;
@@ -139,9 +149,15 @@ class TableWriter {
   TextBuffer buffer_;  // what is written and not yet handed on
   bool glyph_rows_ = false;
   bool nested_ = false;
-  const std::array<SmallText<16>, 256>* numbers_ = nullptr;  // each code's text in the table's base
-  const std::array<SmallText<16>, 256>* separated_ =
-      nullptr;  // the same, each followed by the separator
+  const Numbers* numbers_ = nullptr;    // each code's text in the table's base
+  const Numbers* separated_ = nullptr;  // the same, each followed by the separator
+  // The pieces of a data line around its codes and its comment's text: its
+  // start, what stands between the codes and the text (of a comment with
+  // text, and of one without), and its end.
+  SmallText<16> line_start_;
+  SmallText<32> before_text_;
+  SmallText<32> before_no_text_;
+  SmallText<16> line_end_;
 };
 
 // table in format, every line ended by "\n". Not for "db", whose listings

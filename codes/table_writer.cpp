@@ -1,4 +1,7 @@
 // The writer of tables in every format but the program's own listing.
+#include <cstdint>
+#include <cstring>
+
 #include "codes/number_text.h"
 
 namespace lcd {
@@ -14,6 +17,29 @@ std::string Dots(LcdCode row) {
   return dots;
 }
 
+// Whether text holds "*" or "/", eight bytes at a time (the last eight
+// overlapping the ones before them).
+bool HoldsStarOrSlash(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const auto holds = [](std::uint64_t word) {
+    const std::uint64_t star = word ^ (kOnes * '*'), slash = word ^ (kOnes * '/');
+    return (((star - kOnes) & ~star) | ((slash - kOnes) & ~slash)) & kHigh;  // a byte is zero
+  };
+  const std::size_t n = text.size();
+  if (n < 8) {
+    std::uint64_t word = 0;  // zero bytes are neither
+    if (n != 0) std::memcpy(&word, text.data(), n);
+    return holds(word) != 0;
+  }
+  std::uint64_t found = 0, word;
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    found |= holds(word);
+  }
+  std::memcpy(&word, text.data() + n - 8, 8);
+  return (found | holds(word)) != 0;
+}
+
 }  // namespace
 
 TableWriter::TableWriter(const OutputFormat& format, const WriteOptions& options,
@@ -22,25 +48,32 @@ TableWriter::TableWriter(const OutputFormat& format, const WriteOptions& options
 
 TableWriter::~TableWriter() = default;
 
-void TableWriter::PutComment(TextBuffer::Cursor& out, std::string_view text) const {
+std::string_view TableWriter::CommentStart(bool empty) const {
   std::string_view start = format_.commentStart;
-  if (text.empty() && format_.commentEnd.empty()) {
+  if (empty && format_.commentEnd.empty()) {
     while (start.ends_with(' ')) start.remove_suffix(1);  // an empty comment ends without a blank
   }
-  out.Put(start);
+  return start;
+}
+
+void TableWriter::PutCommentText(TextBuffer::Cursor& out, std::string_view text) const {
   const std::size_t mark = out.Mark();
   out.Put(text);
-  if (!format_.commentEnd.empty()) {
-    // A comment's text cannot end the comment early, nor open one inside it
-    // (which C compilers warn of).
-    const std::span<char> written = out.Since(mark);
-    for (std::size_t at = 0; at + 1 < written.size(); ++at) {
-      if ((written[at] == '*' && written[at + 1] == '/') ||
-          (written[at] == '/' && written[at + 1] == '*')) {
-        written[at + 1] = '?';
-      }
+  if (format_.commentEnd.empty() || !HoldsStarOrSlash(text)) return;
+  // A comment's text cannot end the comment early, nor open one inside it
+  // (which C compilers warn of).
+  const std::span<char> written = out.Since(mark);
+  for (std::size_t at = 0; at + 1 < written.size(); ++at) {
+    if ((written[at] == '*' && written[at + 1] == '/') ||
+        (written[at] == '/' && written[at + 1] == '*')) {
+      written[at + 1] = '?';
     }
   }
+}
+
+void TableWriter::PutComment(TextBuffer::Cursor& out, std::string_view text) const {
+  out.Put(CommentStart(text.empty()));
+  PutCommentText(out, text);
   out.Put(format_.commentEnd);
 }
 
@@ -75,6 +108,7 @@ void TableWriter::Begin(std::string_view header, std::string_view label, bool gl
     Put(label);
     Put(format_.labelEnd);
     Put("\n");
+    Lay();
     return;
   }
   // "const uint8_t NAME[16] PROGMEM = {", "byte NAME[8] = {" or, for a
@@ -89,6 +123,25 @@ void TableWriter::Begin(std::string_view header, std::string_view label, bool gl
   if (nested_) Put("[8]");
   if (!arduino && options_.progmem) Put(" PROGMEM");
   Put(" = {\n");
+  Lay();
+}
+
+void TableWriter::Lay() {
+  const bool listing = format_.shape == Shape::Listing;
+  line_start_.Clear();
+  line_start_.Append(format_.dataPrefix);
+  if (nested_) line_start_.Append("{");
+  for (const bool text : {true, false}) {
+    SmallText<32>& before = text ? before_text_ : before_no_text_;
+    before.Clear();
+    if (nested_) before.Append("}");
+    if (!listing) before.Append(",");
+    before.Append(format_.commentBefore);
+    before.Append(CommentStart(!text));
+  }
+  line_end_.Clear();
+  line_end_.Append(format_.commentEnd);
+  line_end_.Append("\n");
 }
 
 void TableWriter::Row(std::span<const LcdCode> bytes, std::string_view comment) {
@@ -135,20 +188,15 @@ void TableWriter::Row(std::span<const LcdCode> bytes, std::string_view comment) 
   constexpr std::size_t kNumber = detail::NumberText::kCapacity;
   const bool pad = format_.padOddLines && bytes.size() % 2 == 1;
   TextBuffer::Cursor out =
-      buffer_.Room(format_.dataPrefix.size() + 1 + bytes.size() * kNumber + (pad ? kNumber : 0) +
-                   2 + format_.commentBefore.size() + CommentSize(comment) + 1);
-  out.Put(format_.dataPrefix);
-  if (nested_) out.Put('{');
-  for (const LcdCode byte : bytes) out.PutWhole((*separated_)[byte]);
-  if (pad) {
-    out.PutWhole((*separated_)[0]);
-  }
+      buffer_.Room(line_start_.kCapacity + (bytes.size() + 1) * kNumber + before_text_.kCapacity +
+                   comment.size() + line_end_.kCapacity);
+  out.PutWhole(line_start_);
+  out.PutEach(bytes, *separated_);
+  if (pad) out.PutWhole((*separated_)[0]);
   out.Unput(format_.separator.size());  // none after the last
-  if (nested_) out.Put('}');
-  if (!listing) out.Put(',');
-  out.Put(format_.commentBefore);
-  PutComment(out, comment);
-  out.Put('\n');
+  out.PutWhole(comment.empty() ? before_no_text_ : before_text_);
+  PutCommentText(out, comment);
+  out.PutWhole(line_end_);
   buffer_.Commit(out);
   Lines();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,15 +49,19 @@ inline char* CopyText(char* p, std::string_view text) {
 
 // A text of at most N bytes, held in place. All N bytes can be copied at
 // once (TextBuffer::Cursor::PutWhole), the ones past the text being zero.
+// Aligned to a power of two, so that a table of them is indexed by a shift.
 template <std::size_t N>
-class SmallText {
+class alignas(std::bit_ceil(N + 1)) SmallText {
   static_assert(N > 0 && N < 256);
 
  public:
   static constexpr std::size_t kCapacity = N;
 
   constexpr SmallText() = default;
-  explicit SmallText(std::string_view text) { Append(text); }
+  constexpr explicit SmallText(std::string_view text) {
+    if (text.size() > N) TextOverflow();
+    for (const char c : text) text_[size_++] = c;
+  }
 
   void Append(std::string_view text) {
     if (text.size() > N - size_) TextOverflow();
@@ -100,20 +105,38 @@ class TextBuffer {
       std::memcpy(p_, text.Data(), N);
       p_ += text.Size();
     }
+    // The text of each of codes in texts (a table of 256 texts), each by a
+    // copy of all its N bytes: the room for all of them is checked at once.
+    template <class Code, std::size_t Count, std::size_t N>
+    void PutEach(std::span<const Code, Count> codes, const std::array<SmallText<N>, 256>& texts) {
+      if (codes.size() > Left() / N) TextOverflow();
+#pragma GCC unroll 8
+      for (const Code code : codes) {
+        const SmallText<N>& text = texts[code];
+        std::memcpy(p_, text.Data(), N);
+        p_ += text.Size();
+      }
+    }
     // Takes back the last n bytes written.
     void Unput(std::size_t n) {
       if (n > Written()) TextOverflow();
       p_ -= n;
     }
     // Where the next byte goes, to be given to Since later.
-    std::size_t Mark() const { return Written(); }
+    std::size_t Mark() const {
+      return Written();
+    }
     // The bytes written since mark, to be changed in place.
     std::span<char> Since(std::size_t mark) const {
       if (mark > Written()) TextOverflow();
       return {begin_ + mark, Written() - mark};
     }
-    std::size_t Written() const { return static_cast<std::size_t>(p_ - begin_); }
-    std::size_t Left() const { return static_cast<std::size_t>(end_ - p_); }
+    std::size_t Written() const {
+      return static_cast<std::size_t>(p_ - begin_);
+    }
+    std::size_t Left() const {
+      return static_cast<std::size_t>(end_ - p_);
+    }
 
    private:
     friend class TextBuffer;
@@ -139,9 +162,15 @@ class TextBuffer {
     Commit(cursor);
   }
 
-  std::string_view View() const { return {data_.get(), size_}; }
-  std::size_t Size() const { return size_; }
-  void Clear() { size_ = 0; }
+  std::string_view View() const {
+    return {data_.get(), size_};
+  }
+  std::size_t Size() const {
+    return size_;
+  }
+  void Clear() {
+    size_ = 0;
+  }
 
  private:
   // Room for size more bytes, the text kept.

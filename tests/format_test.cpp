@@ -101,6 +101,51 @@ TEST(Formats, ProgmemSourcesCompileOnTheirOwn) {
               ::testing::Not(::testing::HasSubstr("pgmspace")));
 }
 
+// The array's rows in each dialect: eight codes a row, the last filled with
+// spaces; a comment's final backslash and, in C comments, "*/" written "?";
+// after a whole last group, a row of spaces with an empty comment.
+TEST(Formats, ArrayInEachDialect) {
+  TableSource array;
+  array.kind = TableKind::Array;
+  const std::string header = "Таблица бегущей строки из 256 байт для LCD-индикатора";
+  const struct {
+    const char* format;
+    const char* text;
+    std::string written;
+  } cases[] = {
+      {"nasm", "Hi */ Ж\\ab",
+       "; " + header +
+           "\nTBL_RUNSTR:\n    db 0x48,0x69,0x20,0x2A,0x2F,0x20,0xA3,0xFF    ; Hi */ Ж?\n"
+           "    db 0x61,0x62,0x20,0x20,0x20,0x20,0x20,0x20    ; ab\n"},
+      {"avr", "abcdefgh",
+       "; " + header +
+           "\nTBL_RUNSTR:\n    .db 0x61,0x62,0x63,0x64,0x65,0x66,0x67,0x68    ; abcdefgh\n"
+           "    .db 0x20,0x20,0x20,0x20,0x20,0x20,0x20,0x20    ;\n"},
+      {"gas", "Hi */ Ж\\ab",
+       "/* " + header +
+           " */\nTBL_RUNSTR:\n    .byte 0x48,0x69,0x20,0x2A,0x2F,0x20,0xA3,0xFF    /* Hi *? Ж? */\n"
+           "    .byte 0x61,0x62,0x20,0x20,0x20,0x20,0x20,0x20    /* ab */\n"},
+      {"pic", "abcdefgh",
+       "; " + header +
+           "\nTBL_RUNSTR\n    DT 0x61,0x62,0x63,0x64,0x65,0x66,0x67,0x68    ; abcdefgh\n"
+           "    DT 0x20,0x20,0x20,0x20,0x20,0x20,0x20,0x20    ;\n"},
+      {"c", "abcdefgh",
+       "/* " + header +
+           " */\nconst uint8_t TBL_RUNSTR[16] = {\n"
+           "    0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68,  /* abcdefgh */\n"
+           "    0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,  /*  */\n};\n"},
+      {"arduino", "Hi */ Ж\\ab",
+       "/* " + header +
+           " */\nconst uint8_t TBL_RUNSTR[16] = {\n"
+           "    0x48, 0x69, 0x20, 0x2A, 0x2F, 0x20, 0xA3, 0xFF,  /* Hi *? Ж? */\n"
+           "    0x61, 0x62, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,  /* ab */\n};\n"},
+  };
+  for (const auto& c : cases) {
+    array.texts = {c.text};
+    EXPECT_EQ(Written(array, c.format), c.written) << c.format;
+  }
+}
+
 TEST(Formats, CommentsThatCannotOpenOrCloseOneAnother) {
   const TableSource source = TwoLines("/*x*/", "a/b*c");
   EXPECT_THAT(Written(source, "c"), ::testing::HasSubstr("/* /?x*? */\n"));
