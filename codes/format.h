@@ -141,6 +141,9 @@ class TableWriter {
   std::size_t CommentSize(std::string_view text) const;
   void Put(std::string_view text);
   void Lay();  // the pieces of the table's data lines
+  // The common data line.
+  template <std::size_t Count>
+  void PutRow(std::span<const LcdCode, Count> bytes, std::string_view comment);
   void Lines();
 
   const OutputFormat& format_;
@@ -151,6 +154,7 @@ class TableWriter {
   bool nested_ = false;
   const Numbers* numbers_ = nullptr;    // each code's text in the table's base
   const Numbers* separated_ = nullptr;  // the same, each followed by the separator
+  std::size_t same_width_ = 0;          // of each of them, when they are all as wide
   // The pieces of a data line around its codes and its comment's text: its
   // start, what stands between the codes and the text (of a comment with
   // text, and of one without), and its end.

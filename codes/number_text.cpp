@@ -1,5 +1,7 @@
 #include "codes/number_text.h"
 
+#include <algorithm>
+
 namespace lcd::detail {
 
 std::string Number(unsigned value, NumberBase base) {
@@ -46,13 +48,19 @@ const NumberTexts& NumbersIn(NumberBase base) {
   return texts[static_cast<std::size_t>(base)];
 }
 
-const NumberTexts& NumbersWithSeparator(const OutputFormat& format, bool glyph_rows) {
+const SeparatedNumbers& NumbersWithSeparator(const OutputFormat& format, bool glyph_rows) {
   // For the formats by their index, in their text base and their glyph base.
-  static const std::vector<std::array<NumberTexts, 2>> texts = [] {
-    std::vector<std::array<NumberTexts, 2>> all(OutputFormats().size());
+  static const std::vector<std::array<SeparatedNumbers, 2>> texts = [] {
+    std::vector<std::array<SeparatedNumbers, 2>> all(OutputFormats().size());
     for (const OutputFormat& each : OutputFormats()) {
-      all[each.index] = {TextsOf(each.numbers, each.separator),
-                         TextsOf(each.glyphNumbers, each.separator)};
+      for (const bool glyph : {false, true}) {
+        SeparatedNumbers& numbers = all[each.index][glyph ? 1 : 0];
+        numbers.texts = TextsOf(glyph ? each.glyphNumbers : each.numbers, each.separator);
+        const std::size_t width = numbers.texts[0].Size();
+        const bool same = std::all_of(numbers.texts.begin(), numbers.texts.end(),
+                                      [&](const NumberText& text) { return text.Size() == width; });
+        numbers.sameWidth = same && width <= 8 ? width : 0;
+      }
     }
     return all;
   }();

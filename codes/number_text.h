@@ -23,7 +23,12 @@ std::string Number(unsigned value, NumberBase base);
 const NumberTexts& NumbersIn(NumberBase base);
 
 // Every code's text in the base format writes a table of glyph rows, or of
-// text, in, each followed by the format's separator.
-const NumberTexts& NumbersWithSeparator(const OutputFormat& format, bool glyph_rows);
+// text, in, each followed by the format's separator; sameWidth, when every
+// one has that many bytes and no more than eight ("0x48, "), else 0.
+struct SeparatedNumbers {
+  NumberTexts texts;
+  std::size_t sameWidth = 0;
+};
+const SeparatedNumbers& NumbersWithSeparator(const OutputFormat& format, bool glyph_rows);
 
 }  // namespace lcd::detail

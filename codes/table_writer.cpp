@@ -19,25 +19,26 @@ std::string Dots(LcdCode row) {
 
 // Whether text holds "*" or "/", eight bytes at a time (the last eight
 // overlapping the ones before them).
-bool HoldsStarOrSlash(std::string_view text) {
+inline bool HoldsStarOrSlash(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   const auto holds = [](std::uint64_t word) {
     const std::uint64_t star = word ^ (kOnes * '*'), slash = word ^ (kOnes * '/');
     return (((star - kOnes) & ~star) | ((slash - kOnes) & ~slash)) & kHigh;  // a byte is zero
   };
   const std::size_t n = text.size();
+  std::uint64_t first = 0, last = 0;  // zero bytes are neither
   if (n < 8) {
-    std::uint64_t word = 0;  // zero bytes are neither
-    if (n != 0) std::memcpy(&word, text.data(), n);
-    return holds(word) != 0;
+    if (n != 0) std::memcpy(&first, text.data(), n);
+    return holds(first) != 0;
   }
-  std::uint64_t found = 0, word;
-  for (std::size_t i = 0; i + 8 < n; i += 8) {
-    std::memcpy(&word, text.data() + i, 8);
-    found |= holds(word);
+  std::memcpy(&first, text.data(), 8);
+  std::memcpy(&last, text.data() + n - 8, 8);
+  std::uint64_t found = holds(first) | holds(last);
+  for (std::size_t i = 8; i + 8 < n; i += 8) {
+    std::memcpy(&first, text.data() + i, 8);
+    found |= holds(first);
   }
-  std::memcpy(&word, text.data() + n - 8, 8);
-  return (found | holds(word)) != 0;
+  return found != 0;
 }
 
 }  // namespace
@@ -57,11 +58,14 @@ std::string_view TableWriter::CommentStart(bool empty) const {
 }
 
 void TableWriter::PutCommentText(TextBuffer::Cursor& out, std::string_view text) const {
-  const std::size_t mark = out.Mark();
-  out.Put(text);
-  if (format_.commentEnd.empty() || !HoldsStarOrSlash(text)) return;
+  if (format_.commentEnd.empty() || !HoldsStarOrSlash(text)) {
+    out.Put(text);
+    return;
+  }
   // A comment's text cannot end the comment early, nor open one inside it
   // (which C compilers warn of).
+  const std::size_t mark = out.Mark();
+  out.Put(text);
   const std::span<char> written = out.Since(mark);
   for (std::size_t at = 0; at + 1 < written.size(); ++at) {
     if ((written[at] == '*' && written[at + 1] == '/') ||
@@ -102,7 +106,9 @@ void TableWriter::Begin(std::string_view header, std::string_view label, bool gl
                         std::size_t rows, std::size_t bytes) {
   glyph_rows_ = glyph_rows;
   numbers_ = &detail::NumbersIn(glyph_rows ? format_.glyphNumbers : format_.numbers);
-  separated_ = &detail::NumbersWithSeparator(format_, glyph_rows);
+  const detail::SeparatedNumbers& separated = detail::NumbersWithSeparator(format_, glyph_rows);
+  separated_ = &separated.texts;
+  same_width_ = separated.sameWidth;
   Comment(header);
   if (format_.shape == Shape::Listing) {
     Put(label);
@@ -183,15 +189,28 @@ void TableWriter::Row(std::span<const LcdCode> bytes, std::string_view comment) 
     Lines();
     return;
   }
-  // The common row: each code's text with its separator copied whole, the
-  // last separator taken back.
+  if (bytes.size() == 8) {
+    PutRow(bytes.first<8>(), comment);  // the array's rows, and a glyph's
+  } else {
+    PutRow(bytes, comment);
+  }
+}
+
+template <std::size_t Count>
+void TableWriter::PutRow(std::span<const LcdCode, Count> bytes, std::string_view comment) {
+  // Each code's text with its separator copied whole, the last separator
+  // taken back.
   constexpr std::size_t kNumber = detail::NumberText::kCapacity;
   const bool pad = format_.padOddLines && bytes.size() % 2 == 1;
   TextBuffer::Cursor out =
       buffer_.Room(line_start_.kCapacity + (bytes.size() + 1) * kNumber + before_text_.kCapacity +
                    comment.size() + line_end_.kCapacity);
   out.PutWhole(line_start_);
-  out.PutEach(bytes, *separated_);
+  if (same_width_ != 0) {
+    out.PutEachOfWidth(bytes, *separated_, same_width_);
+  } else {
+    out.PutEach(bytes, *separated_);
+  }
   if (pad) out.PutWhole((*separated_)[0]);
   out.Unput(format_.separator.size());  // none after the last
   out.PutWhole(comment.empty() ? before_no_text_ : before_text_);

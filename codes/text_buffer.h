@@ -117,6 +117,21 @@ class TextBuffer {
         p_ += text.Size();
       }
     }
+    // The same when every text has width bytes, width no more than eight:
+    // the first eight bytes of each copied where it goes, the next one
+    // written over the rest.
+    template <class Code, std::size_t Count, std::size_t N>
+    void PutEachOfWidth(std::span<const Code, Count> codes,
+                        const std::array<SmallText<N>, 256>& texts, std::size_t width) {
+      static_assert(N >= 8);
+      if (width > 8 || codes.size() > (Left() - std::min<std::size_t>(Left(), 8)) / width) {
+        TextOverflow();
+      }
+      for (std::size_t i = 0; i < codes.size(); ++i) {
+        std::memcpy(p_ + i * width, texts[codes[i]].Data(), 8);
+      }
+      p_ += codes.size() * width;
+    }
     // Takes back the last n bytes written.
     void Unput(std::size_t n) {
       if (n > Written()) TextOverflow();

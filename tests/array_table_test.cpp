@@ -317,7 +317,8 @@ TEST(ArrayFastWay, AMarkAfterAChunkComposesWithTheLetterBeforeIt) {
 
 // A continuation byte that begins the text has no byte before it to judge it.
 TEST(ArrayFastWay, TextThatBeginsWithAContinuationByte) {
-  const std::string text = "\x80" + Repeat("abcdefgh", 600);
+  std::string text = "\x80";
+  text += Repeat("abcdefgh", 600);
   for (const Way& way : kWays) {
     const Written fast = WriteArray(text, true, way);
     ExpectSameListing(fast, WriteArray(text, false, way), WayName(way));
