@@ -51,26 +51,26 @@ inline std::size_t Pair(const std::uint8_t* s, std::size_t n, std::size_t i) {
 constexpr std::uint16_t kContinuation = 0x800;
 constexpr std::uint16_t kIllFormed = 0x801;
 
-const std::vector<std::uint16_t>& ShortCharacters() {
-  static const std::vector<std::uint16_t> table = [] {
-    std::vector<std::uint16_t> made(0x10000);
-    for (std::size_t pair = 0; pair < made.size(); ++pair) {
-      const std::size_t first = pair & 0xFF, second = pair >> 8;
-      const bool continued = (second & 0xC0) == 0x80;
-      std::uint16_t what = kIllFormed;
-      if (first < 0x80) {
-        if (!continued) what = static_cast<std::uint16_t>(first);
-      } else if (first < 0xC0) {
-        if (!continued) what = kContinuation;
-      } else if (first >= 0xC2 && first < 0xE0 && continued) {
-        what = static_cast<std::uint16_t>(((first & 0x1F) << 6) | (second & 0x3F));
-      }
-      made[pair] = what;
+constexpr std::array<std::uint16_t, 0x10000> MakeShortCharacters() {
+  std::array<std::uint16_t, 0x10000> made{};
+  for (std::size_t pair = 0; pair < made.size(); ++pair) {
+    const std::size_t first = pair & 0xFF, second = pair >> 8;
+    const bool continued = (second & 0xC0) == 0x80;
+    std::uint16_t what = kIllFormed;
+    if (first < 0x80) {
+      if (!continued) what = static_cast<std::uint16_t>(first);
+    } else if (first < 0xC0) {
+      if (!continued) what = kContinuation;
+    } else if (first >= 0xC2 && first < 0xE0 && continued) {
+      what = static_cast<std::uint16_t>(((first & 0x1F) << 6) | (second & 0x3F));
     }
-    return made;
-  }();
-  return table;
+    made[pair] = what;
+  }
+  return made;
 }
+
+// Made when the program is compiled.
+constexpr std::array<std::uint16_t, 0x10000> kShortCharacters = MakeShortCharacters();
 
 // What the fast way knows of a character below U+0800 (or of a byte that
 // is not the first of one), for one ROM: its display code and these bits.
@@ -78,7 +78,7 @@ constexpr std::uint32_t kStarts = 1u << 8;      // the byte begins a character
 constexpr std::uint32_t kNoCodeBit = 1u << 16;  // that has no display code
 constexpr std::uint32_t kNotTaken = 1u << 17;   // that the fast way does not take
 
-// Indexed by ShortCharacters(): each code point below U+0800 that needs no
+// Indexed by kShortCharacters: each code point below U+0800 that needs no
 // normalisation whatever surrounds it and does not break a listing line
 // with its display code (or kNoCodeBit); the others, and kIllFormed,
 // kNotTaken; kContinuation nothing at all.
@@ -328,7 +328,7 @@ class ArrayRows {
     constexpr std::size_t kMost = 1 + kChunk + 1;
     LcdCode codes[kMost];
     std::size_t ends[kMost + 1];  // where character g begins, and ends: ends[g + 1]
-    const std::uint16_t* const characters = ShortCharacters().data();
+    const std::uint16_t* const characters = kShortCharacters.data();
     const std::uint32_t* const fast = fast_->data();
     const std::size_t size_before = size_;  // what the group held when the fast way began
     std::size_t group_begin = pos;          // where the group's characters in this text begin

@@ -4,6 +4,7 @@
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/unistr.h>
@@ -122,9 +123,10 @@ class ShortCharacters {
 
   ShortCharacters(const icu::Normalizer2& nfc, const DisplayCodeTable& codes) {
     for (UChar32 c = 0; c < kLimit; ++c) {
-      UErrorCode status = U_ZERO_ERROR;
-      const bool stable = nfc.hasBoundaryBefore(c) &&
-                          nfc.isNormalized(icu::UnicodeString(c), status) && U_SUCCESS(status);
+      // In NFC on its own: with a boundary before it, its quick check
+      // cannot say "maybe"; it says "no" where NFC changes it.
+      const bool stable =
+          nfc.hasBoundaryBefore(c) && u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) == UNORM_YES;
       table_[static_cast<std::size_t>(c)] =
           stable ? static_cast<std::int16_t>(codes.Entry(static_cast<char32_t>(c)))
                  : std::int16_t{-1};
