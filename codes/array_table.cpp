@@ -13,6 +13,7 @@
 
 #include "codes/data_line.h"
 #include "codes/internal.h"
+#include "codes/utf8_blocks.h"
 
 namespace lcd {
 namespace {
@@ -445,21 +446,16 @@ ArrayResult WriteRows(std::string_view text, const TextOptions& options, bool fa
   return ArrayRows<Lines>(text, options, fast, lines).Write(fast_bytes);
 }
 
-// Whether each byte of word is in [low, high] (both below 0x80): bit 7 of
-// each byte of the result.
-constexpr std::uint64_t BytesWithin(std::uint64_t word, std::uint8_t low, std::uint8_t high) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  return (word + kOnes * (0x80 - low)) & ~(word + kOnes * (0x7F - high)) & kHigh;
-}
-
 // The first bytes 0xC2-0xCB, 0xCF-0xD1 and 0xD3-0xD5 begin only characters
 // that need no normalisation whatever surrounds them (Latin, Greek,
 // Cyrillic, Armenian), if the Unicode data of ICU agrees.
+constexpr detail::FirstBytes kStableFirstBytes[] = {{0x02, 0x0B}, {0x0F, 0x11}, {0x13, 0x15}};
+
 bool FirstBytesAllStable() {
   static const bool stable = [] {
     const std::int16_t* codes = detail::StableShortCodes();
-    for (const auto& [low, high] : {std::pair{0xC2, 0xCB}, {0xCF, 0xD1}, {0xD3, 0xD5}}) {
-      for (int first = low; first <= high; ++first) {
+    for (const detail::FirstBytes& range : kStableFirstBytes) {
+      for (int first = 0xC0 + range.low; first <= 0xC0 + range.high; ++first) {
         for (int c = 0; c < 64; ++c) {
           if (codes[((first & 0x1F) << 6) | c] < 0) return false;
         }
@@ -471,40 +467,24 @@ bool FirstBytesAllStable() {
 }
 
 // The number of characters of text after NFC, as the array's rows count
-// them. Eight bytes at a time where they hold only ASCII and characters of
-// two bytes with one of the first bytes above, each whole (or its first
-// byte last): well-formed and in NFC, their characters are the bytes that
-// are no continuation bytes. Elsewhere NFC of a stretch from the last
-// character before it, as the plain way takes it.
+// them. A block at a time where it holds only ASCII and characters of two
+// bytes with one of the first bytes above, each whole (or its first byte
+// last): well-formed and in NFC, their characters are the bytes that are no
+// continuation bytes. Elsewhere NFC of a stretch from the last character
+// before it, as the plain way takes it.
 std::size_t CountCharacters(std::string_view text, bool fast_way) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t n = text.size();
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   fast_way = fast_way && FirstBytesAllStable();
   std::size_t count = 0;
   std::size_t i = 0;
-  std::size_t last_start = n;  // where the last character counted eight at a time begins
+  std::size_t last_start = n;  // where the last character counted a block at a time begins
   while (i < n) {
-    if (fast_way && i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, s + i, 8);
-      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-      const std::uint64_t high = word & kHigh;
-      const std::uint64_t second = (word << 1) & kHigh;          // bit 6 of each byte, at bit 7
-      const std::uint64_t firsts = high & second;                // 11xxxxxx
-      const std::uint64_t follows = high & ~second;              // 10xxxxxx
-      const std::uint64_t low = word & ~(kHigh | (kHigh >> 1));  // the low six bits
-      const std::uint64_t stable_firsts = BytesWithin(low, 0x02, 0x0B) |
-                                          BytesWithin(low, 0x0F, 0x11) |
-                                          BytesWithin(low, 0x13, 0x15);
-      if (follows == (firsts << 8) && (firsts & ~stable_firsts) == 0) {
-        const std::size_t take = (firsts >> 63) != 0 ? 7 : 8;  // a first byte last begins the next
-        const std::size_t continuations = ((follows >> 7) * kOnes) >> 56;
-        count += take - continuations;
-        // The last character taken: its second byte last, or one byte.
-        const bool pair_last = ((follows >> (8 * take - 1)) & 1) != 0;
-        last_start = i + take - (pair_last ? 2 : 1);
-        i += take;
+    if (fast_way && i + detail::kShortBlock <= n) {
+      if (const auto block = detail::ReadShortBlock(s + i, kStableFirstBytes)) {
+        count += block->characters;
+        last_start = i + block->take - (block->pair_last ? 2 : 1);
+        i += block->take;
         continue;
       }
     }
@@ -515,7 +495,8 @@ std::size_t CountCharacters(std::string_view text, bool fast_way) {
       from = last_start;
       --count;
     }
-    const std::size_t end = PlainEnd(text, from, fast_way ? i + 8 : i + kPlainPiece);
+    const std::size_t end =
+        PlainEnd(text, from, fast_way ? i + detail::kShortBlock : i + kPlainPiece);
     count += CharacterCount(text.substr(from, end - from));
     i = end;
     last_start = n;

@@ -1,6 +1,7 @@
 #include "codes/text_encoding.h"
 
 #include "codes/internal.h"
+#include "codes/utf8_blocks.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
@@ -286,29 +287,19 @@ std::string Utf8ToWindows1251(std::string_view utf8, char replacement) {
 std::optional<std::size_t> FindInvalidUtf8(std::string_view bytes) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t n = bytes.size();
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  std::size_t i = 0;  // where a character begins
+  static constexpr detail::FirstBytes kTwoBytes[] = {{0x02, 0x1F}};  // 0xC2-0xDF
+  std::size_t i = 0;                                                 // where a character begins
   std::size_t scalar_until = 0;
   while (i < n) {
-    // Eight bytes at a time where they hold only ASCII and characters of
-    // two bytes, the first 0xC2-0xDF, each whole (or its first byte last):
-    // none of them is ill-formed.
-    if (i >= scalar_until && i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, s + i, 8);
-      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-      const std::uint64_t high = word & kHigh;
-      const std::uint64_t second = (word << 1) & kHigh;   // bit 6 of each byte, at bit 7
-      const std::uint64_t firsts = high & second;         // 11xxxxxx
-      const std::uint64_t follows = high & ~second;       // 10xxxxxx
-      const std::uint64_t longer = (word << 2) & firsts;  // 111xxxxx: three bytes or more
-      // 1100000x is an overlong first byte: bits 4 to 1 none.
-      const std::uint64_t value = ((word & 0x1E1E1E1E1E1E1E1Eu) + 0x7E7E7E7E7E7E7E7Eu) & kHigh;
-      if (follows == (firsts << 8) && longer == 0 && (firsts & ~value) == 0) {
-        i += (firsts >> 63) != 0 ? 7 : 8;  // a first byte last begins the next eight
+    // A block at a time where it holds only ASCII and characters of two
+    // bytes, each whole (or its first byte last): none of them is
+    // ill-formed.
+    if (i >= scalar_until && i + detail::kShortBlock <= n) {
+      if (const auto block = detail::ReadShortBlock(s + i, kTwoBytes)) {
+        i += block->take;
         continue;
       }
-      scalar_until = i + 8;  // a character at a time through these eight
+      scalar_until = i + detail::kShortBlock;  // a character at a time through this block
     }
     if (s[i] < 0x80) {
       ++i;
