@@ -193,6 +193,8 @@ class LabelSet {
  public:
   explicit LabelSet(const OutputFormat& format) : fold_(format.labelsFoldCase) {}
   std::optional<std::size_t> Add(std::string_view label);
+  // Room for count labels, so that the set does not grow as they come.
+  void Reserve(std::size_t count) { seen_.reserve(count); }
 
  private:
   bool fold_;

@@ -1,6 +1,9 @@
 // Which names can label a table in a format: the shape of a label, the
 // words the format's tool reserves, and labels the tool takes for one.
 #include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "codes/ascii.h"
 #include "codes/format.h"
@@ -44,11 +47,34 @@ bool IsNumberedWord(const NumberedWords& family, std::string_view name, bool fol
   return value >= family.first && value <= family.last;
 }
 
+// Each format's listed words as its tool reads them (in small letters when
+// it reads them in any case), by the format's index.
+const std::vector<std::unordered_set<std::string>>& ListedWords() {
+  static const std::vector<std::unordered_set<std::string>> words = [] {
+    std::vector<std::unordered_set<std::string>> all(OutputFormats().size());
+    for (const OutputFormat& format : OutputFormats()) {
+      for (const std::string_view word : format.reserved) {
+        std::string key(word);
+        if (format.reservedFoldCase)
+          std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
+        all[format.index].insert(std::move(key));
+      }
+    }
+    return all;
+  }();
+  return words;
+}
+
+bool Listed(const OutputFormat& format, std::string_view name) {
+  if (format.reserved.empty()) return false;
+  std::string key(name);
+  if (format.reservedFoldCase) std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
+  return ListedWords().at(format.index).contains(key);
+}
+
 bool Reserved(const OutputFormat& format, std::string_view name) {
   const bool fold = format.reservedFoldCase;
-  for (const std::string_view word : format.reserved) {
-    if (fold ? FoldedEqual(word, name) : word == name) return true;
-  }
+  if (Listed(format, name)) return true;
   for (const NumberedWords& family : format.reservedNumbered) {
     if (IsNumberedWord(family, name, fold)) return true;
   }
@@ -66,6 +92,9 @@ bool IsTableLabel(std::string_view name) {
 }
 
 std::optional<std::string> LabelProblem(const OutputFormat& format, std::string_view name) {
+  if (name.size() <= kMaxLabelLength && IsTableLabel(name) && !Reserved(format, name)) {
+    return std::nullopt;
+  }
   std::string problem = "'";
   if (name.size() > kMaxLabelLength) {
     std::size_t cut = 16;  // the start of the name, cut where a character begins
@@ -78,12 +107,9 @@ std::optional<std::string> LabelProblem(const OutputFormat& format, std::string_
   if (!IsTableLabel(name)) {
     return problem.append(" is no label (a letter or _, then letters, digits and _)");
   }
-  if (Reserved(format, name)) {
-    problem.append(" is a word that ").append(format.tool);
-    problem.append(" reserves: it cannot label a table in the format '").append(format.name);
-    return problem.append("'");
-  }
-  return std::nullopt;
+  problem.append(" is a word that ").append(format.tool);
+  problem.append(" reserves: it cannot label a table in the format '").append(format.name);
+  return problem.append("'");
 }
 
 bool SameLabel(const OutputFormat& format, std::string_view a, std::string_view b) {
@@ -103,7 +129,9 @@ std::optional<std::size_t> LabelSet::Add(std::string_view label) {
 std::optional<std::string> LabelsProblem(const OutputFormat& format,
                                          const std::vector<std::string>& labels) {
   LabelSet seen(format);
+  seen.Reserve(labels.size());
   std::vector<std::size_t> first;  // the index in labels of each label seen
+  first.reserve(labels.size());
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (auto problem = LabelProblem(format, labels[i])) return problem;
     const auto earlier = seen.Add(labels[i]);

@@ -261,7 +261,9 @@ Project ProjectOf(const toml::table& root) {
   if (const toml::node* tables = root.get("table")) {
     const toml::array* entries = tables->as_array();
     if (entries == nullptr) Fail(*tables, "table must be written [[table]]");
+    project.tables.reserve(entries->size());  // a table is large: moved once, not at each growth
     LabelSet labels(format);
+    labels.Reserve(entries->size());
     for (const toml::node& node : *entries) {
       const toml::table* entry = node.as_table();
       if (entry == nullptr) Fail(node, "table must be written [[table]]");
