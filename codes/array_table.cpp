@@ -151,7 +151,15 @@ std::size_t PlainEnd(std::string_view text, std::size_t from, std::size_t at_lea
 // Where the rows go: the program's own data lines.
 class ListingLines {
  public:
-  explicit ListingLines(const ListingSink& sink) : sink_(sink), texts_(detail::ThreeDigitCodes()) {}
+  // The header comment and label first; room for about bytes more.
+  ListingLines(const ListingSink& sink, std::string_view label, std::size_t bytes)
+      : sink_(sink), texts_(detail::ThreeDigitCodes()) {
+    buffer_.Reserve(std::min(bytes, kPiece) + 256 + label.size());
+    buffer_.Append(HeaderLine(kArrayHeader));
+    buffer_.Append("\n");
+    buffer_.Append(label);
+    buffer_.Append(":\n");
+  }
 
   void Row(std::span<const LcdCode, kGroup> codes, std::string_view comment) {
     TextBuffer::Cursor out = buffer_.Room(detail::DataLineRoom(codes.size(), comment.size()));
@@ -517,10 +525,11 @@ ArrayResult WriteArray(std::string_view text, const OutputFormat& format, const 
                        const TextOptions& options, const ListingSink& sink, std::string_view label,
                        bool fast_way, std::size_t* fast_bytes) {
   if (format.name == kDefaultFormat) {
-    std::string head = HeaderLine(kArrayHeader);
-    head.append("\n").append(label).append(":\n");
-    sink(head);
-    ListingLines lines(sink);
+    // A row of codes of four bytes for every eight bytes of text, and its
+    // comment, at most.
+    ListingLines lines(
+        sink, label,
+        (text.size() / kGroup + 2) * (detail::DataLineRoom(kGroup, 0) + 1) + text.size());
     const ArrayResult result = WriteRows(text, options, fast_way, lines, fast_bytes);
     lines.Flush();
     return result;

@@ -171,6 +171,10 @@ class TextBuffer {
     }
     size_ += cursor.Written();
   }
+  // Room for size more bytes from now on.
+  void Reserve(std::size_t size) {
+    if (size > capacity_ - size_) Grow(size);
+  }
   void Append(std::string_view text) {
     Cursor cursor = Room(text.size());
     cursor.Put(text);
