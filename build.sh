@@ -78,11 +78,10 @@ case "${1:-}" in
     goals=$PWD/build/default/bench-goals.txt
     : >"$goals"
     export LCDTABLES_BENCH_GOALS=$goals
-    ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E '_min |ratio|goal '
-    ./build/default/bench/display_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '_min |ratio|goal '
-    ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio|goal '
-    ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
+    ./build/default/bench/array_bench
+    ./build/default/bench/display_bench
+    ./build/default/bench/build_bench
+    ./build/default/bench/cli_bench
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '^BM_|slot loads|goal '
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |

@@ -1,58 +1,58 @@
-// Rendering a 40 × 4 display, against filling a bitmap of the same size
-// with one colour.
+// Rendering a 40 × 4 display of four rows of 40 characters, against filling
+// a bitmap of the same size with one colour.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <cstdio>
 
-#include "bench/bench_ratio.h"
+#include "bench/goals.h"
 #include "codes/listing.h"
 #include "display/preview.h"
 
 namespace {
 
-const lcd::DisplayText& FourRows() {
-  static const lcd::DisplayText text = [] {
-    lcd::DisplayText rows;
-    for (const char* line :
-         {"Температура воздуха: 25 C, влажность 40%", "Бегущая строка на индикаторе 40x4 знака!",
-          "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abc",
-          "Ёлки-палки, съешь же ещё этих мягких булок"}) {
-      rows.push_back(lcd::TextCodes(line));
-    }
-    return rows;
-  }();
-  return text;
-}
-
-void BM_RenderDisplay40x4(benchmark::State& state) {
-  lcd::CharacterBank bank;
-  for (auto _ : state) {
-    lcd::Bitmap bitmap =
-        lcd::RenderDisplay(FourRows(), {40, 4}, lcd::ColourScheme::Green, bank, lcd::CyrillicRom());
-    benchmark::DoNotOptimize(bitmap.pixels.data());
-  }
-}
-BENCHMARK(BM_RenderDisplay40x4)->Unit(benchmark::kMicrosecond)->Apply(lcd::bench::Repeated);
-
-void BM_FillBitmap40x4(benchmark::State& state) {
-  const lcd::Bitmap size = lcd::RenderDisplay({}, {40, 4}, lcd::ColourScheme::Green,
-                                              lcd::CharacterBank{}, lcd::CyrillicRom());
-  for (auto _ : state) {
-    lcd::Bitmap bitmap;
-    bitmap.width = size.width;
-    bitmap.height = size.height;
-    bitmap.pixels.assign(size.pixels.size(), 0x9DC41E);
-    benchmark::DoNotOptimize(bitmap.pixels.data());
-  }
-}
-BENCHMARK(BM_FillBitmap40x4)->Unit(benchmark::kMicrosecond)->Apply(lcd::bench::Repeated);
+constexpr const char* kRows[] = {
+    "Температура воздуха: 25 C, влажность 40%",
+    "Бегущая строка на индикаторе 40x4 знака!",
+    "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ ab",
+    "Ёлки-палки, съешь ещё этих мягких булок!",
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  lcd::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_RenderDisplay40x4", "BM_FillBitmap40x4", 4.0);
-  benchmark::Shutdown();
+int main() {
+  lcd::DisplayText rows;
+  for (const char* line : kRows) {
+    lcd::StringFacts facts;
+    rows.push_back(lcd::TextCodes(line, {}, &facts));
+    if (facts.length != 40 || facts.firstUnmapped) {
+      std::fprintf(stderr, "display_bench: '%s' is no row of 40 characters\n", line);
+      return 1;
+    }
+  }
+  const lcd::CharacterBank bank;
+  const lcd::Bitmap size =
+      lcd::RenderDisplay({}, {40, 4}, lcd::ColourScheme::Green, bank, lcd::CyrillicRom());
+  constexpr int kTimes = 200;
+  lcd::bench::Check("render 40x4 (4 rows of 40 characters) / fill of its bitmap", 4, [&] {
+    const lcd::bench::Pair pair = lcd::bench::Interleaved(
+        [&] {
+          for (int i = 0; i < kTimes; ++i) {
+            lcd::Bitmap bitmap = lcd::RenderDisplay(rows, {40, 4}, lcd::ColourScheme::Green, bank,
+                                                    lcd::CyrillicRom());
+            benchmark::DoNotOptimize(bitmap.pixels.data());
+          }
+        },
+        [&] {
+          for (int i = 0; i < kTimes; ++i) {
+            lcd::Bitmap bitmap;
+            bitmap.width = size.width;
+            bitmap.height = size.height;
+            bitmap.pixels.assign(size.pixels.size(), 0x9DC41E);
+            benchmark::DoNotOptimize(bitmap.pixels.data());
+          }
+        });
+    std::printf("render 40x4: %.1f us, fill: %.1f us\n", pair.measured * 1e6 / kTimes,
+                pair.baseline * 1e6 / kTimes);
+    return pair.Ratio();
+  });
 }
