@@ -2,8 +2,9 @@
 // every format and on every ROM: over the limit (the table is written whole
 // and flagged, exit 1), as a text of megabytes streams through, against
 // iconv converting the same file to Windows-1251; and its peak memory
-// against the input's size. And the array of a text of 255 characters, the
-// most the table holds (exit 0), against the program's start alone.
+// against the input's size, and that of decomposed text, which goes through
+// NFC. And the array of a text of 255 characters, the most the table holds
+// (exit 0), against the program's start alone.
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,16 @@ lcd::bench::ProcessRun Expect(const std::vector<std::string>& args, int status,
   return run;
 }
 
+// Whole pieces up to kInputBytes into the file at path, a piece at a time: a
+// process's peak memory, as the kernel reports it, counts that of the
+// process that started it, which must stay small.
+void WritePieces(const std::string& path, std::string_view piece) {
+  std::ofstream file(path, std::ios::binary);
+  for (std::size_t size = 0; size + piece.size() <= kInputBytes; size += piece.size()) {
+    file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
+}
+
 }  // namespace
 
 // With formats named, only those (to measure one again by hand).
@@ -49,7 +60,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   const std::string streamed = (dir / "16MiB.txt").string();
   const std::string array = (dir / "255.txt").string();
-  std::ofstream(streamed, std::ios::binary) << lcd::bench::MixedTextOfBytes(kInputBytes);
+  WritePieces(streamed, lcd::bench::kMixedPiece);
   std::ofstream(array, std::ios::binary) << lcd::bench::MixedText(255);
   const std::vector<std::string> iconv = {"iconv", "-f", "utf-8", "-t", "cp1251"};
 
@@ -66,9 +77,19 @@ int main(int argc, char** argv) {
                    [&] { Expect(iconv, 0, streamed); }, 9)
             .Ratio();
       });
-      lcd::bench::Report(name + " peak memory (2 x input + 32 MiB)", peak_mib, 2 * input_mib + 32,
-                         "MiB");
+      lcd::bench::Report(name + ", peak memory", peak_mib, 2 * input_mib + 32, "MiB");
     }
+  }
+
+  // Decomposed text goes through NFC a stretch at a time, never copied whole.
+  const std::string decomposed = (dir / "16MiB-decomposed.txt").string();
+  WritePieces(decomposed, "Е\u0308лка е\u0308жик и\u0306од e\u0301 ");
+  for (const char* format : {"db", "c"}) {
+    const double peak_mib =
+        Expect({LCDTABLES_CLI, "array", "--format", format}, 1, decomposed).peak_mib;
+    lcd::bench::Report(
+        std::string("array over the limit (16 MiB decomposed), ") + format + ", peak memory",
+        peak_mib, 2 * input_mib + 32, "MiB");
   }
 
   lcd::bench::Check("array of 255 characters / the program's start (--version)", 1.25, [&] {
