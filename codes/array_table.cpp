@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -247,8 +248,8 @@ class ArrayRows {
   }
 
  private:
-  // Whether comment must be echoed with care: a character that breaks a
-  // line, or a final backslash (blanks after it or not).
+  // Whether comment ends in a backslash, blanks after it or not, which its
+  // echo writes "?".
   static bool EndsInBackslash(std::string_view comment) {
     std::size_t last = comment.size();
     while (last != 0 && comment[last - 1] == ' ') --last;

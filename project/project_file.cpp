@@ -53,9 +53,10 @@ void CheckKeys(const toml::table& table, std::initializer_list<std::string_view>
   }
 }
 
-TableSource TableOfNode(const toml::table& entry, const OutputFormat& format) {
+// Reads the table entry into source, a new table already in its place in the
+// project (a table is large: it is not moved).
+void TableOfNode(const toml::table& entry, const OutputFormat& format, TableSource& source) {
   CheckKeys(entry, {"name", "kind", "texts", "text", "glyph"}, " in a table");
-  TableSource source;
   const toml::node* kind = entry.get("kind");
   if (kind == nullptr) Fail(entry, "a table needs a kind (" + TableKindNames() + ")");
   const auto parsed = ParseTableKind(String(*kind, "kind"));
@@ -112,7 +113,6 @@ TableSource TableOfNode(const toml::table& entry, const OutputFormat& format) {
       forbid("glyph");
       break;
   }
-  return source;
 }
 
 // The entries of an array of tables [[key]].
@@ -261,13 +261,14 @@ Project ProjectOf(const toml::table& root) {
   if (const toml::node* tables = root.get("table")) {
     const toml::array* entries = tables->as_array();
     if (entries == nullptr) Fail(*tables, "table must be written [[table]]");
-    project.tables.reserve(entries->size());  // a table is large: moved once, not at each growth
+    project.tables.reserve(entries->size());  // a table is large: never moved
     LabelSet labels(format);
     labels.Reserve(entries->size());
     for (const toml::node& node : *entries) {
       const toml::table* entry = node.as_table();
       if (entry == nullptr) Fail(node, "table must be written [[table]]");
-      TableSource source = TableOfNode(*entry, format);
+      TableSource& source = project.tables.emplace_back();
+      TableOfNode(*entry, format, source);
       if (const auto index = labels.Add(source.label)) {
         const TableSource& earlier = project.tables[*index];
         if (earlier.label == source.label)
@@ -276,7 +277,6 @@ Project ProjectOf(const toml::table& root) {
                          "' are one label for " + std::string(format.tool) +
                          ", which reads labels without regard to case");
       }
-      project.tables.push_back(std::move(source));
     }
   }
   if (const toml::node* screens = root.get("screen")) {
