@@ -88,7 +88,7 @@ case "${1:-}" in
       grep -E '_min |ratio|goal '
     echo
     echo "Benchmark goals"
-    awk -F'\t' '{ printf "%-60s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"
+    awk -F'\t' '{ printf "%-72s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
       lcd::bench::Check(name + " / iconv", 1.25, [&] {
         return lcd::bench::Interleaved(
                    [&] { peak_mib = std::max(peak_mib, Expect(cli, 1, streamed).peak_mib); },
-                   [&] { Expect(iconv, 0, streamed); }, 9)
+                   [&] { Expect(iconv, 0, streamed); }, 15)
             .Ratio();
       });
       lcd::bench::Report(name + ", peak memory", peak_mib, 2 * input_mib + 32, "MiB");
