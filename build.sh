@@ -87,22 +87,20 @@ case "${1:-}" in
     goals=$PWD/build/default/bench-goals.txt
     : >"$goals"
     export LCDTABLES_BENCH_GOALS=$goals
-    ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E '_min |ratio|goal '
-    ./build/default/bench/display_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '_min |ratio|goal '
-    ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio|goal '
-    ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
+    ./build/default/bench/array_bench
+    ./build/default/bench/display_bench
+    ./build/default/bench/build_bench
+    ./build/default/bench/cli_bench
     ./build/default/bench/import_bench
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '^BM_|slot loads|firmware|goal '
     ./build/default/bench/emulate_bench | grep -E '^emulate of|goal '
     ./build/default/bench/bigfont_bench
     ./build/default/bench/routines_bench
-    QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '_min |ratio|goal |first paint '
+    QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench
     echo
     echo "Benchmark goals"
-    awk -F'\t' '{ printf "%-60s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"
+    awk -F'\t' '{ printf "%-72s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -79,9 +79,10 @@ void CheckKeys(const toml::table& table, std::initializer_list<std::string_view>
   }
 }
 
-TableSource TableOfNode(const toml::table& entry, const OutputFormat& format) {
+// Reads the table entry into source, a new table already in its place in the
+// project (a table is large: it is not moved).
+void TableOfNode(const toml::table& entry, const OutputFormat& format, TableSource& source) {
   CheckKeys(entry, {"name", "kind", "texts", "text", "glyph"}, " in a table");
-  TableSource source;
   const toml::node* kind = entry.get("kind");
   if (kind == nullptr) Fail(entry, "a table needs a kind (" + TableKindNames() + ")");
   const auto parsed = ParseTableKind(String(*kind, "kind"));
@@ -138,7 +139,6 @@ TableSource TableOfNode(const toml::table& entry, const OutputFormat& format) {
       forbid("glyph");
       break;
   }
-  return source;
 }
 
 // The entries of an array of tables [[key]].
@@ -353,11 +353,14 @@ std::vector<TableSource> TablesOfRoot(const toml::node& tables, const OutputForm
   const toml::array* entries = tables.as_array();
   if (entries == nullptr) Fail(tables, "table must be written [[table]]");
   std::vector<TableSource> read;
+  read.reserve(entries->size());  // a table is large: read into place, never moved
   LabelSet labels(format);
+  labels.Reserve(entries->size());
   for (const toml::node& node : *entries) {
     const toml::table* entry = node.as_table();
     if (entry == nullptr) Fail(node, "table must be written [[table]]");
-    TableSource source = TableOfNode(*entry, format);
+    TableSource& source = read.emplace_back();
+    TableOfNode(*entry, format, source);
     if (const auto index = labels.Add(source.label)) {
       const TableSource& earlier = read[*index];
       if (earlier.label == source.label)
@@ -366,7 +369,6 @@ std::vector<TableSource> TablesOfRoot(const toml::node& tables, const OutputForm
                        "' are one label for " + std::string(format.tool) +
                        ", which reads labels without regard to case");
     }
-    read.push_back(std::move(source));
   }
   return read;
 }
