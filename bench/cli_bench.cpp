@@ -27,8 +27,9 @@ constexpr std::size_t kInputBytes = std::size_t{16} << 20;
 
 // Runs args and ends the benchmark when it does not exit with status.
 lcd::bench::ProcessRun Expect(const std::vector<std::string>& args, int status,
-                              const std::string& input) {
-  const lcd::bench::ProcessRun run = RunProcess(args, input);
+                              const std::string& input,
+                              lcd::bench::Memory memory = lcd::bench::Memory::Unmeasured) {
+  const lcd::bench::ProcessRun run = RunProcess(args, input, "/dev/null", memory);
   if (run.status != status) {
     std::string command;
     for (const std::string& arg : args) command += " " + arg;
@@ -70,13 +71,13 @@ int main(int argc, char** argv) {
       const std::vector<std::string> cli = {LCDTABLES_CLI, "--rom",    rom,
                                             "array",       "--format", format};
       const std::string name = "array over the limit (16 MiB), " + format + " on " + rom;
-      double peak_mib = 0;
       lcd::bench::Check(name + " / iconv", 1.25, [&] {
-        return lcd::bench::Interleaved(
-                   [&] { peak_mib = std::max(peak_mib, Expect(cli, 1, streamed).peak_mib); },
-                   [&] { Expect(iconv, 0, streamed); }, 15)
+        return lcd::bench::Interleaved([&] { Expect(cli, 1, streamed); },
+                                       [&] { Expect(iconv, 0, streamed); }, 15)
             .Ratio();
       });
+      const double peak_mib =
+          Expect(cli, 1, streamed, lcd::bench::Memory::Measured).peak_mib;
       lcd::bench::Report(name + ", peak memory", peak_mib, 2 * input_mib + 32, "MiB");
     }
   }
@@ -86,7 +87,9 @@ int main(int argc, char** argv) {
   WritePieces(decomposed, "Е\u0308лка е\u0308жик и\u0306од e\u0301 ");
   for (const char* format : {"db", "c"}) {
     const double peak_mib =
-        Expect({LCDTABLES_CLI, "array", "--format", format}, 1, decomposed).peak_mib;
+        Expect({LCDTABLES_CLI, "array", "--format", format}, 1, decomposed,
+               lcd::bench::Memory::Measured)
+            .peak_mib;
     lcd::bench::Report(
         std::string("array over the limit (16 MiB decomposed), ") + format + ", peak memory",
         peak_mib, 2 * input_mib + 32, "MiB");

@@ -320,12 +320,15 @@ Figures Measure(const fs::path& path, bool dump, int runs) {
       [&] {
         const lcd::bench::ProcessRun run = lcd::bench::RunProcess(emulate);
         figures.ok = figures.ok && run.status == 0;
-        figures.peak_mib = std::max(figures.peak_mib, run.peak_mib);
       },
       [&] {
         lcd::bench::RunProcess({"wc", "-l", path.string()});
       },
       runs);
+  const lcd::bench::ProcessRun measured =
+      lcd::bench::RunProcess(emulate, "/dev/null", "/dev/null", lcd::bench::Memory::Measured);
+  figures.ok = figures.ok && measured.status == 0;
+  figures.peak_mib = measured.peak_mib;
   return figures;
 }
 
