@@ -5,7 +5,6 @@
 namespace lcd {
 namespace {
 
-constexpr std::uint8_t kSpace = 0x20;
 constexpr int kLine = 40;  // characters of a line with two lines; one line has 80
 constexpr std::array<std::uint8_t, 4> kConfiguration = {0x38, 0x0C, 0x06, 0x01};
 
@@ -65,14 +64,7 @@ Module::Module(ModuleGeometry geometry, const RomGlyphs& rom, ModuleOptions opti
   }
 }
 
-bool Module::Late(int e, Picoseconds time) const {
-  const Hd44780& controller = Controller(e);
-  const Picoseconds when =
-      time == kWhenReady ? std::max(controller.Now(), controller.BusyUntil()) : time;
-  return when > until_;
-}
-
-std::uint8_t Module::Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+std::uint8_t Module::StrobeChecked(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
   if (Late(e, time)) return 0;
   const std::uint8_t read = controllers_[static_cast<std::size_t>(e)]->Strobe(time, rs, rw, pins);
   Checked(e);
@@ -82,12 +74,6 @@ std::uint8_t Module::Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint
 void Module::Instruction(int e, Picoseconds time, std::uint8_t code) {
   if (Late(e, time)) return;
   controllers_[static_cast<std::size_t>(e)]->Instruction(time, code);
-  Checked(e);
-}
-
-void Module::Data(int e, Picoseconds time, std::uint8_t byte) {
-  if (Late(e, time)) return;
-  controllers_[static_cast<std::size_t>(e)]->WriteData(time, byte);
   Checked(e);
 }
 
@@ -123,23 +109,22 @@ void Module::SeeShown(int e) {
     shown[static_cast<std::size_t>(address)] = Shows(e, address);
   }
   unseen.addresses &= ~shown;
+  for (std::size_t address = 0; address < 128; ++address) {
+    unshown_[static_cast<std::size_t>(e)][address] = !shown[address] && !unseen.addresses[address];
+  }
 }
 
-void Module::Checked(int e) {
+void Module::Written(int e, int address) {
   const Hd44780& controller = Controller(e);
   Unseen& unseen = unseen_[static_cast<std::size_t>(e)];
-  if (const int address = controller.LastDdramWrite(); address >= 0) {
-    const auto at = static_cast<std::size_t>(address);
-    const std::uint8_t code = controller.Ddram()[at];
-    if (blank_[code]) log_.Add({EventKind::BlankGlyph, controller.Now(), e, code, address, true});
-    if (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at]) {
-      unseen.addresses.set(at);
-      unseen.time[at] = controller.Now();
-      unseen.byte[at] = code;
-    }
-  }
-  if (controller.DisplayShift() != unseen.shift || controller.TwoLines() != unseen.two_lines) {
-    SeeShown(e);
+  const auto at = static_cast<std::size_t>(address);
+  const std::uint8_t code = controller.Ddram()[at];
+  if (blank_[code]) log_.Add({EventKind::BlankGlyph, controller.Now(), e, code, address, true});
+  if (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at]) {
+    unseen.addresses.set(at);
+    unshown_[static_cast<std::size_t>(e)][at] = false;
+    unseen.time[at] = controller.Now();
+    unseen.byte[at] = code;
   }
 }
 

@@ -50,7 +50,14 @@ class Module {
   // The operations of Hd44780 on controller e (0: E1, 1: E2), each followed
   // by the module's checks of what it shows. time kWhenReady: as soon as
   // the controller is ready.
-  std::uint8_t Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins);
+  std::uint8_t Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+    Hd44780& controller = *controllers_[static_cast<std::size_t>(e)];
+    // The high nibble of a write changes nothing the checks look at.
+    if (time != kWhenReady && time <= until_ && controller.KeepsHighNibble(rw)) {
+      return controller.Strobe(time, rs, rw, pins);
+    }
+    return StrobeChecked(e, time, rs, rw, pins);
+  }
   void Instruction(int e, Picoseconds time, std::uint8_t code);
   void Data(int e, Picoseconds time, std::uint8_t byte);
 
@@ -89,7 +96,10 @@ class Module {
   int AddressUnder(const RowRun& run, int column) const;
   // Whether an operation of controller e at time comes after until_.
   bool Late(int e, Picoseconds time) const;
+  std::uint8_t StrobeChecked(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins);
   void Checked(int e);
+  // The checks of text written at address of controller e.
+  void Written(int e, int address);
   // Whether the glass shows DDRAM address of controller e now.
   bool Shows(int e, int address) const;
   void SeeShown(int e);
@@ -112,7 +122,11 @@ class Module {
   std::array<Unseen, 2> unseen_{};
   // The addresses each controller's glass shows at its shift and lines now.
   std::array<std::bitset<128>, 2> shown_{};
-  std::bitset<256> blank_;  // codes 10-FF but the space whose ROM glyph is blank
+  // The addresses whose text the glass may never show (neither shown nor
+  // told yet): a byte each, for the check of every write.
+  std::array<std::array<bool, 128>, 2> unshown_{};
+  std::array<bool, 256> blank_{};  // codes 10-FF but the space whose ROM glyph is blank
+  static constexpr std::uint8_t kSpace = 0x20;
 };
 
 // What a firmware sends each controller first to show text, each as soon as
@@ -126,5 +140,37 @@ void LoadGlyphs(Module& module, int e, int slot, std::span<const GlyphRows> glyp
 
 // Codes written into controller e's DDRAM: 0x80 | address, then the codes.
 void WriteAt(Module& module, int e, LcdCode address, std::span<const LcdCode> codes);
+// The operations every byte of text takes, here so that a reader's loop
+// does not call through them.
+
+inline bool Module::Late(int e, Picoseconds time) const {
+  const Hd44780& controller = Controller(e);
+  const Picoseconds when =
+      time == kWhenReady ? std::max(controller.Now(), controller.BusyUntil()) : time;
+  return when > until_;
+}
+
+inline void Module::Data(int e, Picoseconds time, std::uint8_t byte) {
+  if (Late(e, time)) return;
+  controllers_[static_cast<std::size_t>(e)]->WriteData(time, byte);
+  Checked(e);
+}
+
+inline void Module::Checked(int e) {
+  const Hd44780& controller = Controller(e);
+  const Unseen& unseen = unseen_[static_cast<std::size_t>(e)];
+  // Most writes are of a shown address and a drawn glyph: those that may
+  // not be are told apart.
+  if (const int address = controller.LastDdramWrite(); address >= 0) {
+    const auto at = static_cast<std::size_t>(address);
+    const std::uint8_t code = controller.Ddram()[at];
+    if (blank_[code] || (code != kSpace && unshown_[static_cast<std::size_t>(e)][at])) {
+      Written(e, address);
+    }
+  }
+  if (controller.DisplayShift() != unseen.shift || controller.TwoLines() != unseen.two_lines) {
+    SeeShown(e);
+  }
+}
 
 }  // namespace lcd

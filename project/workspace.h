@@ -18,6 +18,7 @@
 #include "display/preview.h"
 #include "display/rom_profile.h"
 #include "project/project_file.h"
+#include "project/routines.h"
 #include "project/screens.h"
 #include "project/tables.h"
 
@@ -138,6 +139,9 @@ class Workspace {
   // names source, and the planned TBL_CGRAM when the project has no cgram
   // table of its own.
   BuildOutput Build(std::string_view source) const;
+  // The routines that show the tables Build writes, after them when the
+  // project asks for routines.
+  WrittenRoutines Routines() const;
 
  private:
   // The project's table that a page shows, or nothing.

@@ -13,7 +13,8 @@ the tool does cannot drift apart. The conventions:
   bash; the lines up to the next command are what it prints. A line "…"
   stands for any number of lines. Lines that begin with "lcdtables-cli: " or
   "Try 'lcdtables-cli" are what it prints on standard error, compared apart
-  from standard output. `echo $?` sees the previous command's status.
+  from standard output. `echo $?` sees the previous command's status. A
+  command whose line ends with a backslash goes on on the next line.
 - A `make` block is the Makefile: `make` builds, and a second `make` finds
   nothing to do; a project that make's command fails on leaves no output
   behind, so that the next `make` fails again.
@@ -147,11 +148,15 @@ class Examples:
     def console(self, line, body):
         work = self.folder()
         commands = []
+        continued = False
         for text in body:
-            if text.startswith("$ "):
+            if continued:
+                commands[-1] = (commands[-1][0] + "\n" + text, [])
+            elif text.startswith("$ "):
                 commands.append((text[2:], []))
             elif commands:
                 commands[-1][1].append(text)
+            continued = bool(commands) and not commands[-1][1] and text.endswith("\\")
         status = 0
         for command, shown in commands:
             self.ran += 1

@@ -840,6 +840,22 @@ TEST(Mistakes, ACodeWhoseGlyphTheRomLeavesBlank) {
               ElementsAre(Told{EventKind::BlankGlyph, 10 * kMs + 200 * kUs, 0x15, 0x00}));
 }
 
+TEST(Mistakes, ABlankGlyphOnAFourBitBusIsToldOnce) {
+  // Told where its second nibble came, which writes it; the first nibble of
+  // the next byte and a read of the busy flag write nothing.
+  Module module(Geometry({16, 2}), Rom());
+  module.Instruction(0, 10 * kMs, 0x28);  // 4 bits, 2 lines
+  module.Instruction(0, 11 * kMs, 0x0C);
+  module.Strobe(0, 12 * kMs, true, false, 0x1F);
+  module.Strobe(0, 12 * kMs + 1 * kUs, true, false, 0x5F);  // 0x15
+  module.Strobe(0, 12 * kMs + 50 * kUs, false, true, 0);    // BF and AC, high half
+  module.Strobe(0, 12 * kMs + 51 * kUs, false, true, 0);
+  module.Strobe(0, 13 * kMs, true, false, 0x4F);
+  module.Strobe(0, 13 * kMs + 1 * kUs, true, false, 0x1F);  // 'A'
+  EXPECT_THAT(ToldOf(module),
+              ElementsAre(Told{EventKind::BlankGlyph, 12 * kMs + 1 * kUs, 0x15, 0x00}));
+}
+
 TEST(Mistakes, TheMomentsTheDataSheetLeavesOpen) {
   Firmware f;
   f.module.Instruction(0, 10 * kMs, 0x80 | 0x28);  // between the lines

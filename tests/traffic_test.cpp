@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamError{"wait 2 fortnights",
                     "line 3: '2 fortnights' is no time (2ms, 40us, 500ns, 1.5ms)"},
         StreamError{"wait 1.2.3ms", "line 3: '1.2.3ms' is no time (2ms, 40us, 500ns, 1.5ms)"},
+        StreamError{"wait", "line 3: '' is no time (2ms, 40us, 500ns, 1.5ms)"},  // the first
         StreamError{"data \"open", "line 3: the text has no closing quote"},
         StreamError{"data \"\xC3\"", "line 3: the text is not UTF-8 (byte 1)"},
         StreamError{"data \"a中\"",
