@@ -29,6 +29,11 @@ the tool does cannot drift apart. The conventions:
   block of TOML is a project, which must build. The manual's examples read
   the README's files.
 
+    doc_examples.py --screenshots LCDTABLES_SCREENSHOTS DOCS_DIR
+
+takes the window's pictures anew (Qt's offscreen platform, as
+tools/screenshots.sh does) and compares each with the README's, decoded.
+
 Exits 1 and names each example that differs; 0 when all agree.
 """
 
@@ -305,7 +310,38 @@ class Examples:
                 del self.files["manual.toml"]
 
 
+def screenshots(program, docs):
+    """The window's pictures taken anew (offscreen), each the same as docs'."""
+    work = tempfile.mkdtemp(prefix="lcdtables-shots-")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=work)
+    result = subprocess.run([program, work], env=env, capture_output=True, timeout=300)
+    failures = []
+    if result.returncode != 0:
+        failures.append(f"{program}: exit {result.returncode}: " +
+                        result.stderr.decode("utf-8", "replace"))
+    made = sorted(name for name in os.listdir(work) if name.endswith(".png"))
+    for name in made:
+        with open(os.path.join(work, name), "rb") as f:
+            taken = decode_png(f.read())
+        shown_path = os.path.join(docs, name)
+        if not os.path.exists(shown_path):
+            failures.append(f"docs/{name} is missing: tools/screenshots.sh takes it")
+            continue
+        with open(shown_path, "rb") as f:
+            shown = decode_png(f.read())
+        if taken != shown:
+            failures.append(f"docs/{name} is not what the window shows now: "
+                            "tools/screenshots.sh takes it anew")
+    shutil.rmtree(work)
+    for failure in failures:
+        print(failure)
+    print(f"{len(made)} pictures of the window taken, {len(failures)} differ")
+    return 1 if failures or not made else 0
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--screenshots":
+        return screenshots(sys.argv[2], sys.argv[3])
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
@@ -314,6 +350,7 @@ def main():
     with open(document, encoding="utf-8") as f:
         text = f.read()
     if document.endswith(".md"):
+        examples.readme(text, execute=False)  # its files first, wherever they stand
         examples.readme(text)
     else:
         # The manual's examples read the README's project files.
