@@ -242,7 +242,9 @@ void CWriter::Texts() {
       continue;
     }
     const int length = text.lengths.front();
+    // The offset's type holds length - 1, the codes left length itself.
     const std::string type = length > 0xFFFF ? "uint32_t" : length > 0x100 ? "uint16_t" : "uint8_t";
+    const std::string left = length > 0xFFFF ? "uint32_t" : length > 0xFF ? "uint16_t" : "uint8_t";
     Begin(label + "_at", "uint8_t row, " + type + " offset",
           "writes " + Number(columns) + " codes of " + label + " from code offset (0-" +
               Number(length - 1) +
@@ -250,7 +252,7 @@ void CWriter::Texts() {
               "line. Changes: DDRAM, the address counter.");
     Body("uint8_t column = 0;");
     Body("while (column < " + Number(columns) + ") {");
-    Body(type + " left = (" + type + ")(" + Number(length) + " - offset);", 2);
+    Body(left + " left = (" + left + ")(" + Number(length) + " - offset);", 2);
     Body("uint8_t count = (uint8_t)(left < " + Number(columns) +
              "u - column ? left : " + Number(columns) + "u - column);",
          2);

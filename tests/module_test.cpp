@@ -427,6 +427,7 @@ TEST(Hd44780, ExecutionTimesFollowTheOscillator) {
   const Hd44780 at_270(0, 270'000, log);
   EXPECT_EQ(at_270.ExecutionTime(0x01), 1'520 * kUs);
   EXPECT_EQ(at_270.ExecutionTime(0x02), 1'520 * kUs);
+  EXPECT_EQ(at_270.ExecutionTime(0x03), 1'520 * kUs);  // return home: DB0 is no part of it
   EXPECT_EQ(at_270.ExecutionTime(0x06), 37 * kUs);
   EXPECT_EQ(at_270.ExecutionTime(0x80), 37 * kUs);
   const Hd44780 at_250(0, 250'000, log);

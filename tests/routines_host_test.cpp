@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,10 +27,25 @@ namespace {
 // The module the hooks feed.
 Module* g_module = nullptr;
 
+// The step that runs and the bytes its routines sent so far: routines that
+// never end are stopped, with the step's name.
+const char* g_step = "";
+std::size_t g_bytes = 0;
+constexpr std::size_t kMostBytesOfAStep = 1'000'000;
+
+void CountByte() {
+  if (++g_bytes <= kMostBytesOfAStep) return;
+  std::fprintf(stderr, "%s: the routines sent more than %zu bytes, as if they never end\n", g_step,
+               kMostBytesOfAStep);
+  std::abort();
+}
+
 extern "C" void ToCommand(std::uint8_t e, std::uint8_t byte) {
+  CountByte();
   g_module->Instruction(e - 1, kWhenReady, byte);
 }
 extern "C" void ToData(std::uint8_t e, std::uint8_t byte) {
+  CountByte();
   g_module->Data(e - 1, kWhenReady, byte);
 }
 
@@ -177,6 +194,8 @@ TEST_P(HostRoutines, EveryStepShowsWhatThePreviewDraws) {
     }
   }
   for (const Step& step : scenario.steps) {
+    g_step = step.name.c_str();
+    g_bytes = 0;
     for (const test::Call& call : step.calls) ASSERT_TRUE(Call(call)) << step.name;
     const std::string shown = module.Art(module.Now());
     EXPECT_EQ(shown, step.expected) << step.name << ":\n" << Differences(step.expected, shown);
