@@ -121,6 +121,10 @@ std::string RoutineTargetNames() {
   return names;
 }
 
+bool HasRoutines(std::string_view format) {
+  return DialectOf(format).has_value();
+}
+
 std::optional<std::string> RoutinesProblem(const Project& project) {
   if (!DialectOf(project.format)) {
     return "the format " + project.format + " has no routines (" + RoutineFormatNames() +

@@ -22,6 +22,8 @@ namespace lcd {
 // targets of gas that have them ("avr").
 std::string RoutineFormatNames();
 std::string RoutineTargetNames();
+// Whether the format has routines (for gas, those of the avr target).
+bool HasRoutines(std::string_view format);
 
 // Why the project's routines cannot be written: its format has none, gas
 // for another target than avr, or screens that disagree on the module the

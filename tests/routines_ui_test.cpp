@@ -108,6 +108,31 @@ class RoutinesBoxTest : public QObject {
     QVERIFY(dialogs_.told.isEmpty());
   }
 
+  void onlyTheFormatsWithRoutinesOfferThem() {
+    auto* format = form_->findChild<QComboBox*>("FormatBox");
+    const struct {
+      const char* format;
+      bool offered;
+    } cases[] = {{"c", true},   {"arduino", true}, {"avr", true},  {"gas", true},
+                 {"pic", true}, {"db", false},     {"nasm", false}};
+    for (const auto& c : cases) {
+      format->setCurrentText(c.format);
+      QCOMPARE(format->currentText(), QString(c.format));
+      QVERIFY2(Box()->isEnabled() == c.offered, c.format);
+    }
+    // A project of nasm with routines on shows the box to be taken off.
+    const QString path = Write("routines = true");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray text = file.readAll().replace("format = \"c\"", "format = \"nasm\"");
+    file.resize(0);
+    file.write(text);
+    file.close();
+    QVERIFY(form_->OpenProject(path));
+    QCOMPARE(format->currentText(), QString("nasm"));
+    QVERIFY(Box()->isChecked() && Box()->isEnabled());
+  }
+
   void theListingsShowNoRoutines() {
     QVERIFY(form_->OpenProject(Write("routines = true")));
     QTest::mouseClick(form_->findChild<QPushButton*>("Button1"), Qt::LeftButton);

@@ -7,6 +7,7 @@
 
 #include "codes/format.h"
 #include "display/rom_profile.h"
+#include "project/routines.h"
 #include "ui/widgets.h"
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
@@ -116,6 +117,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   connect(PreviewButton, &QPushButton::clicked, this, &OptionsPage::PreviewRequested);
   connect(BigFontsButton, &QPushButton::clicked, this, &OptionsPage::BigFontsRequested);
   connect(UserCharactersBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
+  connect(FormatBox, &QComboBox::currentIndexChanged, this, &OptionsPage::ShowRoutinesBox);
   connect(FormatBox, &QComboBox::currentIndexChanged, this, &OptionsPage::SettingsChanged);
   connect(ProgmemBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
   connect(RoutinesBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
@@ -158,6 +160,13 @@ bool OptionsPage::Routines() const {
 
 void OptionsPage::SetRoutines(bool on) {
   RoutinesBox->setChecked(on);
+  ShowRoutinesBox();
+}
+
+void OptionsPage::ShowRoutinesBox() {
+  // Ticked in a project of a format without routines, it stays to be taken
+  // off.
+  RoutinesBox->setEnabled(lcd::HasRoutines(FormatName()) || RoutinesBox->isChecked());
 }
 
 std::string OptionsPage::RomName() const {

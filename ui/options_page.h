@@ -70,6 +70,8 @@ class OptionsPage : public QWidget {
   void SaveAsRequested();
 
  private:
+  void ShowRoutinesBox();  // enabled for the formats that have routines
+
   // Right of the grid.
   QPushButton* PreviewButton;
   QPushButton* BigFontsButton;
