@@ -95,7 +95,8 @@ void CWriter::Header() {
       "them, keep no state and allocate nothing. They take the module as the firmware set it "
       "up: two lines, the display on, the address counter incrementing, the display not "
       "shifted. Columns and rows count from 0, the top left cell.");
-  if (plan_.progmem) {
+  // In c the include file opens with it, before the tables.
+  if (plan_.progmem && plan_.dialect != Dialect::C) {
     out_.Line("#ifdef __AVR__");
     out_.Line("#include <avr/pgmspace.h>");
     out_.Line("#endif");

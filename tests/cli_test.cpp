@@ -1016,6 +1016,30 @@ TEST_F(CliTest, ABrokenProjectWritesNothing) {
   EXPECT_THAT(Run({"build", (dir_ / "none.toml").string()}).err, HasSubstr("cannot read"));
 }
 
+// A C include file whose tables stay in flash compiles on its own for AVR,
+// and on a host that defines PROGMEM (and, for the routines, pgm_read_byte)
+// itself.
+TEST_F(CliTest, AProgmemIncludeFileCompilesOnItsOwn) {
+  LCD_REQUIRE_TOOLS("avr-gcc", "gcc");
+  const std::string strict = " -std=c99 -Wall -Wextra -pedantic-errors -Werror -c -o '" +
+                             (dir_ / "t.o").string() + "' '" + (dir_ / "t.c").string() + "'";
+  for (const char* routines : {"false", "true"}) {
+    std::ofstream(dir_ / "fw.toml", std::ios::binary)
+        << "format = \"c\"\nprogmem = true\nroutines = " << routines
+        << "\n[[table]]\nkind = \"two-line\"\ntexts = [\"Hello !!\", \"World !!\"]\n";
+    ASSERT_EQ(Run({"build", (dir_ / "fw.toml").string(), "-o", (dir_ / "fw.h").string()}).status,
+              0);
+    std::ofstream(dir_ / "t.c") << "#include \"fw.h\"\n"
+                                   "void lcd_command(uint8_t byte) { (void)byte; }\n"
+                                   "void lcd_data(uint8_t byte) { (void)byte; }\n"
+                                   "int main(void) { return (int)sizeof TBL_STR2; }\n";
+    for (const std::string compiler :
+         {"avr-gcc -mmcu=atmega328p", "gcc -DPROGMEM= '-Dpgm_read_byte(p)=(*(p))'"}) {
+      EXPECT_EQ(std::system((compiler + strict).c_str()), 0) << compiler << " " << routines;
+    }
+  }
+}
+
 TEST_F(CliTest, AMakeRuleRebuildsWhenTheProjectChanges) {
   LCD_REQUIRE_TOOLS("make");
   std::ofstream(dir_ / "fw.toml", std::ios::binary) << kProject;

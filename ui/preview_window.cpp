@@ -564,7 +564,9 @@ void PreviewWindow::CopyBankListing() {
   const std::string_view format = lcd::FormatFor(workspace_->Format(), lcd::TableKind::Cgram).name;
   const QString named =
       " (формат " + QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())) + ")";
-  if (!TwoControllers()) {
+  // A screen's two controllers hold banks of their own; the pages, big
+  // fonts and bars load one bank into both, which the build writes once.
+  if (!TwoControllers() || CurrentScreen() < 0) {
     QApplication::clipboard()->setText(
         QString::fromStdString(workspace_->WriteBank(tiles_banks_[0], "").text));
     Note("Таблица символов пользователя скопирована" + named);
