@@ -48,6 +48,7 @@
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
+#include "ui/recording_panel.h"
 #include "ui/recording_pins.h"
 #include "ui/text_pages.h"
 #include "ui/tform1.h"
