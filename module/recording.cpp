@@ -44,10 +44,14 @@ std::variant<Recording, TrafficError> Recording::Read(std::istream& in, ModuleGe
     }
   }
   std::vector<std::uint64_t> seen;
+  recording.shown_.resize(recording.controllers_.size());
   for (int e = 0; e < module.Controllers(); ++e) {
     Controller& controller = recording.controllers_[static_cast<std::size_t>(e)];
-    FrameOf(module, controller, e, controller.first);
-    recording.current_.push_back(controller.first);
+    Shown& shown = recording.shown_[static_cast<std::size_t>(e)];
+    Look(module, controller, e, shown);
+    controller.first = shown.frame;
+    controller.blinks.push_back({0, 0});
+    controller.blink_cells = shown.block;
     seen.push_back(module.Controller(e).Version());
   }
   const Played played = PlayTraffic(in, module, source, text, std::nullopt, [&](Picoseconds time) {
@@ -61,19 +65,35 @@ std::variant<Recording, TrafficError> Recording::Read(std::istream& in, ModuleGe
   if (played.error) return *played.error;
   recording.end_ = played.end;
   recording.log_ = module.Log();
-  recording.current_ = {};
+  recording.shown_ = {};
   recording.scratch_ = {};
+  for (Controller& controller : recording.controllers_) {  // what growing left over
+    controller.times.shrink_to_fit();
+    controller.firsts.shrink_to_fit();
+    controller.diffs.shrink_to_fit();
+    controller.checkpoints.shrink_to_fit();
+    controller.blinks.shrink_to_fit();
+    controller.blink_cells.shrink_to_fit();
+  }
   return recording;
 }
 
-void Recording::FrameOf(const Module& module, const Controller& controller, int e, Frame& frame) {
-  frame.clear();
+void Recording::Look(const Module& module, const Controller& controller, int e, Shown& shown) {
+  shown.frame.clear();
+  shown.block.clear();
   const CellPicture character = module.Cells(false);
+  for (const auto& [row, column] : controller.cells) {
+    shown.frame.push_back(
+        character[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+  }
   // Without the blinking the block phase shows what the other does.
-  const CellPicture block = module.Controller(e).BlinkOn() ? module.Cells(true) : CellPicture{};
-  for (const CellPicture* cells : {&character, block.empty() ? &character : &block}) {
-    for (const auto& [row, column] : controller.cells) {
-      frame.push_back((*cells)[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+  if (module.Controller(e).BlinkOn()) {
+    const CellPicture block = module.Cells(true);
+    for (std::size_t i = 0; i < controller.cells.size(); ++i) {
+      const auto [row, column] = controller.cells[i];
+      const GlyphRows& rows =
+          block[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      if (rows != shown.frame[i]) shown.block.push_back({static_cast<std::uint16_t>(i), rows});
     }
   }
   const auto& cgram = module.Controller(e).Cgram();
@@ -82,39 +102,59 @@ void Recording::FrameOf(const Module& module, const Controller& controller, int 
     for (std::size_t r = 0; r < rows.size(); ++r) {
       rows[r] = static_cast<std::uint8_t>(cgram[slot * 8 + r] & 0x1F);
     }
-    frame.push_back(rows);
+    shown.frame.push_back(rows);
   }
 }
 
 void Recording::Capture(const Module& module, int e, Picoseconds time) {
   Controller& controller = controllers_[static_cast<std::size_t>(e)];
-  Frame& current = current_[static_cast<std::size_t>(e)];
-  FrameOf(module, controller, e, scratch_);
+  Shown& shown = shown_[static_cast<std::size_t>(e)];
+  Look(module, controller, e, scratch_);
   const std::size_t start = controller.diffs.size();
-  for (std::size_t i = 0; i < scratch_.size(); ++i) {
-    if (scratch_[i] != current[i]) {
-      controller.diffs.push_back({static_cast<std::uint32_t>(i), scratch_[i]});
+  for (std::size_t i = 0; i < scratch_.frame.size(); ++i) {
+    if (scratch_.frame[i] != shown.frame[i]) {
+      controller.diffs.push_back({static_cast<std::uint16_t>(i), scratch_.frame[i]});
     }
   }
-  if (controller.diffs.size() == start) return;  // nothing shown changed
-  controller.changes.push_back({time, start});
-  std::swap(current, scratch_);
-  if (controller.changes.size() % kCheckpoint == 0) controller.checkpoints.push_back(current);
+  const bool blink = scratch_.block != shown.block;
+  if (controller.diffs.size() == start && !blink) return;  // nothing shown changed
+  controller.times.push_back(time);
+  controller.firsts.push_back(static_cast<std::uint32_t>(start));
+  if (blink) {
+    controller.blinks.push_back({controller.times.size(), controller.blink_cells.size()});
+    controller.blink_cells.insert(controller.blink_cells.end(), scratch_.block.begin(),
+                                  scratch_.block.end());
+  }
+  std::swap(shown, scratch_);
+  if (controller.times.size() % kCheckpoint == 0) controller.checkpoints.push_back(shown.frame);
 }
 
-Recording::Frame Recording::FrameAt(int e, Picoseconds time) const {
+std::size_t Recording::ChangesUntil(int e, Picoseconds time) const {
+  const auto& times = controllers_[static_cast<std::size_t>(e)].times;
+  return static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), time) -
+                                  times.begin());
+}
+
+Recording::Frame Recording::FrameAfter(int e, std::size_t changes) const {
   const Controller& controller = controllers_[static_cast<std::size_t>(e)];
-  const auto& changes = controller.changes;
-  const auto until =
-      std::upper_bound(changes.begin(), changes.end(), time,
-                       [](Picoseconds t, const Change& change) { return t < change.time; });
-  const auto count = static_cast<std::size_t>(until - changes.begin());
-  const std::size_t checkpoint = count / kCheckpoint;
+  const std::size_t checkpoint = changes / kCheckpoint;
   Frame frame = checkpoint > 0 ? controller.checkpoints[checkpoint - 1] : controller.first;
-  const std::size_t from = checkpoint > 0 ? changes[checkpoint * kCheckpoint].diffs : 0;
-  const std::size_t to = count < changes.size() ? changes[count].diffs : controller.diffs.size();
+  const std::size_t from = checkpoint > 0 ? controller.firsts[checkpoint * kCheckpoint] : 0;
+  const std::size_t to =
+      changes < controller.firsts.size() ? controller.firsts[changes] : controller.diffs.size();
   for (std::size_t i = from; i < to; ++i) frame[controller.diffs[i].at] = controller.diffs[i].rows;
   return frame;
+}
+
+std::span<const Recording::Diff> Recording::BlockAfter(int e, std::size_t changes) const {
+  const Controller& controller = controllers_[static_cast<std::size_t>(e)];
+  const auto after =
+      std::upper_bound(controller.blinks.begin(), controller.blinks.end(), changes,
+                       [](std::size_t n, const Blink& blink) { return n < blink.from; });
+  const std::size_t first = std::prev(after)->first;
+  const std::size_t last =
+      after != controller.blinks.end() ? after->first : controller.blink_cells.size();
+  return std::span<const Diff>(controller.blink_cells).subspan(first, last - first);
 }
 
 CellPicture Recording::Cells(Picoseconds time) const {
@@ -123,21 +163,24 @@ CellPicture Recording::Cells(Picoseconds time) const {
   const DisplaySize size = geometry_.size;
   CellPicture cells(static_cast<std::size_t>(size.rows),
                     std::vector<GlyphRows>(static_cast<std::size_t>(size.columns)));
+  const auto put = [&](const std::pair<int, int>& cell, const GlyphRows& rows) {
+    if (cell.first < size.rows && cell.second < size.columns) {
+      cells[static_cast<std::size_t>(cell.first)][static_cast<std::size_t>(cell.second)] = rows;
+    }
+  };
   for (int e = 0; e < Controllers(); ++e) {
     const Controller& controller = controllers_[static_cast<std::size_t>(e)];
-    const Frame frame = FrameAt(e, time);
-    const std::size_t phase = block ? controller.cells.size() : 0;
-    for (std::size_t i = 0; i < controller.cells.size(); ++i) {
-      const auto [row, column] = controller.cells[i];
-      if (row >= size.rows || column >= size.columns) continue;
-      cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = frame[phase + i];
-    }
+    const std::size_t changes = ChangesUntil(e, time);
+    const Frame frame = FrameAfter(e, changes);
+    for (std::size_t i = 0; i < controller.cells.size(); ++i) put(controller.cells[i], frame[i]);
+    if (!block) continue;
+    for (const Diff& diff : BlockAfter(e, changes)) put(controller.cells[diff.at], diff.rows);
   }
   return cells;
 }
 
 std::array<GlyphRows, 8> Recording::UserCharacters(int e, Picoseconds time) const {
-  const Frame frame = FrameAt(e, time);
+  const Frame frame = FrameAfter(e, ChangesUntil(e, time));
   std::array<GlyphRows, 8> glyphs{};
   std::copy(frame.end() - 8, frame.end(), glyphs.begin());
   return glyphs;
@@ -154,10 +197,8 @@ std::size_t Recording::EventsUntil(Picoseconds time) const {
 std::optional<Picoseconds> Recording::NextChange(Picoseconds time) const {
   std::optional<Picoseconds> next;
   for (const Controller& controller : controllers_) {
-    const auto after =
-        std::upper_bound(controller.changes.begin(), controller.changes.end(), time,
-                         [](Picoseconds t, const Change& change) { return t < change.time; });
-    if (after != controller.changes.end() && (!next || after->time < *next)) next = after->time;
+    const auto after = std::upper_bound(controller.times.begin(), controller.times.end(), time);
+    if (after != controller.times.end() && (!next || *after < *next)) next = *after;
   }
   return next;
 }
@@ -165,12 +206,9 @@ std::optional<Picoseconds> Recording::NextChange(Picoseconds time) const {
 std::optional<Picoseconds> Recording::PreviousChange(Picoseconds time) const {
   std::optional<Picoseconds> previous;
   for (const Controller& controller : controllers_) {
-    const auto at =
-        std::lower_bound(controller.changes.begin(), controller.changes.end(), time,
-                         [](const Change& change, Picoseconds t) { return change.time < t; });
-    if (at == controller.changes.begin()) continue;
-    const Picoseconds before = std::prev(at)->time;
-    if (!previous || before > *previous) previous = before;
+    const auto at = std::lower_bound(controller.times.begin(), controller.times.end(), time);
+    if (at == controller.times.begin()) continue;
+    if (!previous || *std::prev(at) > *previous) previous = *std::prev(at);
   }
   return previous;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <istream>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -69,36 +70,48 @@ class Recording {
 
  private:
   // What a controller shows, kept as a frame of glyphs: its cells in the
-  // character phase of the blinking, the same in the block phase, then its
-  // eight user characters.
+  // character phase of the blinking, then its eight user characters; and
+  // the cells that the block phase shows otherwise (the blinking cursor's).
   using Frame = std::vector<GlyphRows>;
   struct Diff {
-    std::uint32_t at;  // index into the frame
+    std::uint16_t at;  // an index into the frame, or into the cells for the block phase
     GlyphRows rows;
+    friend bool operator==(const Diff&, const Diff&) = default;
   };
-  struct Change {
-    Picoseconds time;
-    std::size_t diffs;  // this change's diffs start here in diffs_
+  struct Blink {
+    std::size_t from;   // from this many changes on
+    std::size_t first;  // its cells start here in blink_cells
   };
   struct Controller {
     std::vector<std::pair<int, int>> cells;  // (row, column) of the glass it drives
     Frame first;                             // before the traffic
-    std::vector<Change> changes;             // in the order of their times
+    std::vector<Picoseconds> times;          // of each change, in order
+    std::vector<std::uint32_t> firsts;       // where each change's diffs start
     std::vector<Diff> diffs;
     std::vector<Frame> checkpoints;  // the frame after every kCheckpoint-th change
+    std::vector<Blink> blinks;       // the block phase's cells, as they changed
+    std::vector<Diff> blink_cells;
+  };
+  // What a controller shows at a moment of the reading.
+  struct Shown {
+    Frame frame;
+    std::vector<Diff> block;
   };
   static constexpr std::size_t kCheckpoint = 256;
 
   Recording() = default;
+  static void Look(const Module& module, const Controller& controller, int e, Shown& shown);
   void Capture(const Module& module, int e, Picoseconds time);
-  static void FrameOf(const Module& module, const Controller& controller, int e, Frame& frame);
-  // Controller e's frame after the changes up to time.
-  Frame FrameAt(int e, Picoseconds time) const;
+  // How many of controller e's changes came at or before time; its frame
+  // and its block phase's cells after that many.
+  std::size_t ChangesUntil(int e, Picoseconds time) const;
+  Frame FrameAfter(int e, std::size_t changes) const;
+  std::span<const Diff> BlockAfter(int e, std::size_t changes) const;
 
   ModuleGeometry geometry_;
   std::vector<Controller> controllers_;
-  std::vector<Frame> current_;  // while reading
-  Frame scratch_;
+  std::vector<Shown> shown_;  // while reading
+  Shown scratch_;
   Picoseconds blink_phase_ = 0;
   Picoseconds end_ = 0;
   EventLog log_;
