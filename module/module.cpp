@@ -65,11 +65,13 @@ Module::Module(ModuleGeometry geometry, const RomGlyphs& rom, ModuleOptions opti
   }
 }
 
-bool Module::Late(int e, Picoseconds time) const {
+bool Module::Late(int e, Picoseconds time) {
   const Hd44780& controller = Controller(e);
   const Picoseconds when =
       time == kWhenReady ? std::max(controller.Now(), controller.BusyUntil()) : time;
-  return when > until_;
+  if (when <= until_) return false;
+  left_out_ = std::max(left_out_, when);
+  return true;
 }
 
 std::uint8_t Module::Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
@@ -156,7 +158,7 @@ void Module::Finish() {
 }
 
 Picoseconds Module::Now() const {
-  Picoseconds now = 0;
+  Picoseconds now = left_out_;
   for (const auto& controller : controllers_) now = std::max(now, controller->Now());
   return now;
 }

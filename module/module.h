@@ -67,7 +67,9 @@ class Module {
   void Finish();
   const EventLog& Log() const { return log_; }
 
-  // The latest time any controller saw.
+  // The latest time any controller saw (of an operation left out after
+  // StopAfter's moment too, so that a stream that times its operations
+  // from the last one places the later ones after that moment).
   Picoseconds Now() const;
 
   // What the glass shows at time (the cursor's blinking phase is time's).
@@ -87,8 +89,9 @@ class Module {
   // The DDRAM address under cell column of run now, or -1 where the
   // controller drives no line there.
   int AddressUnder(const RowRun& run, int column) const;
-  // Whether an operation of controller e at time comes after until_.
-  bool Late(int e, Picoseconds time) const;
+  // Whether an operation of controller e at time comes after until_; its
+  // time is kept then.
+  bool Late(int e, Picoseconds time);
   void Checked(int e);
   // Whether the glass shows DDRAM address of controller e now.
   bool Shows(int e, int address) const;
@@ -99,6 +102,7 @@ class Module {
   EventLog log_;
   std::vector<std::unique_ptr<Hd44780>> controllers_;
   Picoseconds until_ = std::numeric_limits<Picoseconds>::max();
+  Picoseconds left_out_ = 0;  // the latest time of an operation left out
 
   // Text written where the glass did not show it, not shown since: the
   // first such write of each address.

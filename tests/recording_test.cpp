@@ -140,6 +140,24 @@ TEST(Recording, MalformedInputIsTheReadersError) {
   EXPECT_THAT(std::get<TrafficError>(read).message, HasSubstr("line 3"));
 }
 
+TEST(PlayTraffic, AMomentBeforeTheFirstWaitLeavesOutAllThatComesLater) {
+  // Without waits: 38, 0C, 06 at 0, 37 and 74 us, the clear at 111 us
+  // (1.52 ms), A when it ends, at 1.631 ms; B 1 ms after A, at 2.631 ms.
+  const std::string stream = "cmd 0x38 0x0C 0x06\ncmd 0x01\ndata 0x41\nwait 1ms\ndata 0x42\n";
+  const struct {
+    Picoseconds at;
+    const char* shown;
+  } moments[] = {{1200 * kUs, ""}, {2 * kMs, "A"}, {2631 * kUs, "AB"}};
+  for (const auto& moment : moments) {
+    Module module(Geometry({8, 1}), CyrillicRom());
+    std::istringstream in(stream);
+    ASSERT_FALSE(PlayTraffic(in, module, {}, Cyrillic(), moment.at).error);
+    EXPECT_EQ(test::Art(Shown(module.Cells(moment.at))), test::Art({test::Row(moment.shown, 8)}))
+        << moment.at << " ps";
+    EXPECT_TRUE(module.Log().Empty()) << moment.at << " ps";
+  }
+}
+
 // --- against playing the traffic again up to each moment
 
 struct Traffic {
