@@ -41,7 +41,7 @@ fuzz() {
   local dir=build/fuzz/fuzz cores
   cores=$(nproc)
   local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import
-    fuzz_font fuzz_emulate_stream fuzz_vcd fuzz_bigfont)
+    fuzz_font fuzz_emulate_stream fuzz_vcd fuzz_bigfont fuzz_recording)
   seconds=$((240 * cores / ${#targets[@]}))
   ((seconds <= 120)) || seconds=120
   ((seconds >= 60)) || seconds=60
