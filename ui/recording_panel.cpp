@@ -50,6 +50,14 @@ bool IsDump(const QString& path) {
   return false;
 }
 
+// The busy cursor while a recording is read, whatever ends the reading.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 }  // namespace
 
 // The recording's mistakes, as many as came up to the moment shown, each
@@ -186,10 +194,11 @@ bool RecordingPanel::Read(Dialogs& dialogs, const lcd::Workspace& workspace, con
   }
   std::ifstream in(PathOf(path), std::ios::binary);
   if (!in) return refuse("Файл не открывается для чтения.");
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  auto read = lcd::Recording::Read(in, std::move(geometry), workspace.Reading().Profile().Glyphs(),
-                                   source, workspace.Text());
-  QApplication::restoreOverrideCursor();
+  auto read = [&] {
+    const WaitCursor waiting;
+    return lcd::Recording::Read(in, std::move(geometry), workspace.Reading().Profile().Glyphs(),
+                                source, workspace.Text());
+  }();
   if (const auto* error = std::get_if<lcd::TrafficError>(&read)) {
     return refuse(QString::fromStdString(error->message));  // it names the line or the time
   }
