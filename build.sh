@@ -99,7 +99,7 @@ case "${1:-}" in
     ./build/default/bench/bigfont_bench
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '_min |ratio|goal |first paint '
-    QT_QPA_PLATFORM=offscreen ./build/default/bench/recording_bench 2>/dev/null | grep -E '^a |^opening|goal '
+    QT_QPA_PLATFORM=offscreen ./build/default/bench/recording_bench 2>/dev/null | grep -E '^a |^opening|^peak|goal '
     echo
     echo "Benchmark goals"
     awk -F'\t' '{ printf "%-60s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"

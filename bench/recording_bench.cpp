@@ -149,8 +149,9 @@ int main(int argc, char** argv) {
                      1e3 * *std::max_element(moves.begin(), moves.end()), 20, "ms");
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("a slider move's window, with the recording open: peak memory %.1f MiB\n",
-              static_cast<double>(usage.ru_maxrss) / 1024);
+  std::printf(
+      "peak memory of the window, the recording open (twice while it opened again): %.1f MiB\n",
+      static_cast<double>(usage.ru_maxrss) / 1024);
   fs::remove_all(dir);
   return 0;
 }
