@@ -41,7 +41,7 @@ fuzz() {
   local dir=build/fuzz/fuzz cores
   cores=$(nproc)
   local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import
-    fuzz_font fuzz_emulate_stream fuzz_vcd fuzz_bigfont)
+    fuzz_font fuzz_emulate_stream fuzz_vcd fuzz_bigfont fuzz_recording)
   seconds=$((240 * cores / ${#targets[@]}))
   ((seconds <= 120)) || seconds=120
   ((seconds >= 60)) || seconds=60
@@ -98,6 +98,7 @@ case "${1:-}" in
     ./build/default/bench/bigfont_bench
     ./build/default/bench/routines_bench
     QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench
+    QT_QPA_PLATFORM=offscreen ./build/default/bench/recording_bench 2>/dev/null | grep -E '^a |^opening|^peak|goal '
     echo
     echo "Benchmark goals"
     awk -F'\t' '{ printf "%-72s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"

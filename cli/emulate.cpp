@@ -14,8 +14,7 @@
 #include "cli/fd_input.h"
 #include "cli/output_file.h"
 #include "cli/png.h"
-#include "module/stream.h"
-#include "module/vcd.h"
+#include "module/recording.h"
 
 namespace lcd::cli {
 namespace {
@@ -259,7 +258,7 @@ void RunEmulate(Session& session, const Invocation& call) {
   if (frames_dir != nullptr && !std::filesystem::is_directory(*frames_dir)) {
     throw Failure{"emulate --frames: '" + *frames_dir + "' is no folder"};
   }
-  PinNames pins;
+  TrafficSource source;
   const bool bus = call.Has("--pins");
   const bool i2c = call.Has("--i2c");
   if (bus && i2c) throw Failure{"emulate: --pins or --i2c, not both"};
@@ -267,15 +266,17 @@ void RunEmulate(Session& session, const Invocation& call) {
     auto parsed = ParsePinNames(*call.Option("--pins"));
     if (auto* message = std::get_if<std::string>(&parsed))
       throw Failure{"emulate --pins: " + *message};
-    pins = std::get<PinNames>(parsed);
-    if (!pins[static_cast<std::size_t>(Pin::E2)].empty() &&
+    source.kind = TrafficSource::Kind::Bus;
+    source.pins = std::get<PinNames>(parsed);
+    if (!source.pins[static_cast<std::size_t>(Pin::E2)].empty() &&
         std::get<ModuleGeometry>(geometry).Controllers() < 2) {
       throw Failure{"emulate --pins: e2 is a 40x4's second controller"};
     }
   }
-  I2cBackpack backpack;
+  I2cBackpack& backpack = source.backpack;
   backpack.pcf = DefaultPcfMap();
   if (i2c) {
+    source.kind = TrafficSource::Kind::I2c;
     if (auto message = ParseI2cSignals(*call.Option("--i2c"), backpack)) {
       throw Failure{"emulate --i2c: " + *message};
     }
@@ -302,7 +303,6 @@ void RunEmulate(Session& session, const Invocation& call) {
   const Workspace workspace(settings);
   const RomProfile& rom = workspace.Reading().Profile();
   Module module(std::get<ModuleGeometry>(std::move(geometry)), rom.Glyphs(), options);
-  if (at) module.StopAfter(*at);
 
   OutputFiles files;
   if (input != "-") files.Reads(input);
@@ -325,13 +325,7 @@ void RunEmulate(Session& session, const Invocation& call) {
   std::istream& in = input == "-" ? session.Input() : file;
   Played played;
   try {
-    if (bus) {
-      played = PlayVcd(in, module, pins, after);
-    } else if (i2c) {
-      played = PlayI2cVcd(in, module, backpack, after);
-    } else {
-      played = PlayStream(in, module, workspace.Text(), after);
-    }
+    played = PlayTraffic(in, module, source, workspace.Text(), at, after);
   } catch (const std::system_error& error) {
     if (fd > 0) ::close(fd);
     throw Failure{"emulate: cannot read '" + input + "': " + error.code().message()};
@@ -339,7 +333,6 @@ void RunEmulate(Session& session, const Invocation& call) {
   if (fd > 0) ::close(fd);
   const std::string where = input == "-" ? "standard input" : input;
   if (played.error) throw Failure{"emulate: " + where + ": " + played.error->message};
-  module.Finish();
 
   const Picoseconds shown = at ? *at : played.end;
   if (output != nullptr) {
@@ -374,14 +367,12 @@ void RunEmulate(Session& session, const Invocation& call) {
 
 const Command& EmulateCommand() {
   static const Command command{
-      "emulate",
-      "FILE|-",
+      "emulate", "FILE|-",
       "a firmware's traffic played into the module and drawn as the module shows it after\n"
       "the traffic: an operation stream (cmd 0x80, data \"text\", wait 2ms, E2 …; the\n"
       "default), a VCD dump of the bus pins (--pins) or of an I2C backpack (--i2c); the\n"
       "firmware's mistakes are told, each with its time and byte\n",
-      kOptions,
-      RunEmulate};
+      kOptions, RunEmulate};
   return command;
 }
 

@@ -141,7 +141,7 @@ void Module::Finish() {
 }
 
 Picoseconds Module::Now() const {
-  Picoseconds now = 0;
+  Picoseconds now = left_out_;
   for (const auto& controller : controllers_) now = std::max(now, controller->Now());
   return now;
 }

@@ -74,7 +74,9 @@ class Module {
   void Finish();
   const EventLog& Log() const { return log_; }
 
-  // The latest time any controller saw.
+  // The latest time any controller saw (of an operation left out after
+  // StopAfter's moment too, so that a stream that times its operations
+  // from the last one places the later ones after that moment).
   Picoseconds Now() const;
 
   // What the glass shows at time (the cursor's blinking phase is time's).
@@ -94,8 +96,9 @@ class Module {
   // The DDRAM address under cell column of run now, or -1 where the
   // controller drives no line there.
   int AddressUnder(const RowRun& run, int column) const;
-  // Whether an operation of controller e at time comes after until_.
-  bool Late(int e, Picoseconds time) const;
+  // Whether an operation of controller e at time comes after until_; its
+  // time is kept then.
+  bool Late(int e, Picoseconds time);
   std::uint8_t StrobeChecked(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins);
   void Checked(int e);
   // The checks of text written at address of controller e.
@@ -109,6 +112,7 @@ class Module {
   EventLog log_;
   std::vector<std::unique_ptr<Hd44780>> controllers_;
   Picoseconds until_ = std::numeric_limits<Picoseconds>::max();
+  Picoseconds left_out_ = 0;  // the latest time of an operation left out
 
   // Text written where the glass did not show it, not shown since: the
   // first such write of each address.
@@ -143,11 +147,13 @@ void WriteAt(Module& module, int e, LcdCode address, std::span<const LcdCode> co
 // The operations every byte of text takes, here so that a reader's loop
 // does not call through them.
 
-inline bool Module::Late(int e, Picoseconds time) const {
+inline bool Module::Late(int e, Picoseconds time) {
   const Hd44780& controller = Controller(e);
   const Picoseconds when =
       time == kWhenReady ? std::max(controller.Now(), controller.BusyUntil()) : time;
-  return when > until_;
+  if (when <= until_) return false;
+  left_out_ = std::max(left_out_, when);
+  return true;
 }
 
 inline void Module::Data(int e, Picoseconds time, std::uint8_t byte) {

@@ -33,6 +33,7 @@ class QuietDialogs : public Dialogs {
   void Tell(QWidget*, QMessageBox::Icon, const QString&, const QString& text) override {
     told << text;
   }
+  bool AskPins(QWidget*, const QString&, TrafficPins&) override { return false; }
   QStringList told;
 };
 

@@ -25,6 +25,8 @@
 #include "project/preview.h"
 #include "project/screens.h"
 #include "project/workspace.h"
+#include "ui/dialogs.h"
+#include "ui/recording_panel.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -84,7 +86,8 @@ QImage ToImage(const lcd::Bitmap& bitmap) {
   return image;
 }
 
-PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+PreviewWindow::PreviewWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(&SystemDialogs()) {
   setObjectName("PreviewWindow");
   setWindowTitle("Индикатор");
 
@@ -106,6 +109,13 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   run_->setToolTip("Сдвиг бегущей строки, как его делает команда сдвига индикатора");
   timer_ = new QTimer(this);
   timer_->setInterval(kShiftMilliseconds);
+  auto* open_recording = new TButton(this);
+  open_recording->setText("Открыть запись…");
+  open_recording->setObjectName("PreviewOpenRecording");
+  open_recording->setToolTip(
+      "Обмен прошивки с индикатором по времени: поток операций или дамп VCD его выводов");
+  recording_ = new RecordingPanel(this);
+  recording_->hide();
 
   display_ = new QLabel(this);
   display_->setObjectName("PreviewDisplay");
@@ -235,6 +245,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addLayout(controls);
   layout->addWidget(display_);
+  layout->addWidget(recording_);
   layout->addWidget(screen_rows_);
   layout->addWidget(big_text_);
   layout->addWidget(level_, 0, Qt::AlignLeft);
@@ -248,19 +259,26 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(copy);
   bottom->addWidget(paste);
+  bottom->addWidget(open_recording);
   bottom->addWidget(note_, 1);
   layout->addLayout(bottom);
 
   connect(source_, &QComboBox::currentIndexChanged, this, [this] {
     offset_ = 0;
     ShowScreenRows();
+    FollowWorkspace();
     Render();
     KeepOnScreen();
   });
   // A text chosen here stays; else it follows the page being edited.
   connect(source_, &QComboBox::activated, this, [this] { source_chosen_ = true; });
   connect(size_, &QComboBox::currentIndexChanged, this, [this] {
-    page_size_ = CurrentSize();
+    if (CurrentSource() != Source::Recording) {
+      page_size_ = CurrentSize();
+    } else {
+      // The module it is played into, emulate's --size; as it was when it cannot be.
+      recording_->ReadAgain(*dialogs_, *workspace_, CurrentSize());
+    }
     Render();
     KeepOnScreen();
   });
@@ -270,6 +288,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     offset_ = (offset_ + 1) % lcd::kDisplayLineLength;
     Render();
   });
+  connect(open_recording, &QPushButton::clicked, this, &PreviewWindow::OpenRecording);
+  connect(recording_, &RecordingPanel::TimeChanged, this, &PreviewWindow::Render);
   connect(copy, &QPushButton::clicked, this, &PreviewWindow::CopyBankListing);
   connect(paste, &QPushButton::clicked, this, &PreviewWindow::PasteBankTable);
 }
@@ -342,7 +362,24 @@ void PreviewWindow::ShowSize(lcd::DisplaySize size) {
 void PreviewWindow::Refresh() {
   if (workspace_ == nullptr) return;
   ListSources();
+  FollowWorkspace();
   Render();
+}
+
+void PreviewWindow::OpenRecording() {
+  if (workspace_ == nullptr || !recording_->Open(*dialogs_, *workspace_, CurrentSize())) return;
+  source_chosen_ = true;
+  ListSources();
+  SetPicture(Source::Recording, 0);
+  ShowScreenRows();
+  Render();
+  KeepOnScreen();
+}
+
+void PreviewWindow::FollowWorkspace() {
+  if (CurrentSource() == Source::Recording && !recording_->ReadWith(*workspace_)) {
+    recording_->ReadAgain(*dialogs_, *workspace_, recording_->Size());
+  }
 }
 
 void PreviewWindow::ListSources() {
@@ -371,6 +408,10 @@ void PreviewWindow::ListSources() {
         << "Шкала по высоте индикатора";
   entries.push_back({Source::Bar, -1, "horizontal"});
   entries.push_back({Source::Bar, -1, "vertical"});
+  if (recording_->HasRecording()) {
+    names << "Запись " + recording_->FileName();
+    entries.push_back({Source::Recording, 0, {}});
+  }
   entries_ = std::move(entries);
   QStringList listed;
   for (int i = kPageSources; i < source_->count(); ++i) listed << source_->itemText(i);
@@ -395,6 +436,7 @@ void PreviewWindow::ShowScreenRows() {
   screen_rows_->setVisible(screen >= 0);
   big_text_->setVisible(CurrentSource() == Source::BigFont);
   level_->setVisible(CurrentSource() == Source::Bar);
+  recording_->setVisible(CurrentSource() == Source::Recording);
   size_->setEnabled(screen < 0);
   if (screen < 0) return;
   const lcd::ScreenSource& source = workspace_->Current().screens[static_cast<std::size_t>(screen)];
@@ -473,6 +515,13 @@ void PreviewWindow::Render() {
     tiles_banks_ = preview.banks;
     unmapped_characters_.clear();
     unmapped_->setText(ProblemsText(preview));
+  } else if (CurrentSource() == Source::Recording) {
+    // The module at the slider's moment, with its controllers' user characters.
+    ShowSize(recording_->Size());
+    picture_ = lcd::RenderCells(recording_->Cells(), recording_->Size(), scheme);
+    tiles_banks_ = recording_->Banks();
+    unmapped_characters_.clear();
+    unmapped_->clear();
   } else if (const Entry* entry = CurrentEntry()) {
     ShowSize(page_size_);
     lcd::CharacterBank bank{};
