@@ -101,7 +101,7 @@ case "${1:-}" in
     QT_QPA_PLATFORM=offscreen ./build/default/bench/recording_bench 2>/dev/null | grep -E '^a |^opening|^peak|goal '
     echo
     echo "Benchmark goals"
-    awk -F'\t' '{ printf "%-72s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"
+    awk -F'\t' '{ printf "%-84s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"
     ;;
   *)
     echo "usage: $0 run|test" >&2
