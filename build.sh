@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
   libpng-dev fonts-symbola avra gputils binutils-avr gcc-avr avr-libc arduino-core-avr
   libtomlplusplus-dev libfreetype-dev xfonts-base fonts-dejavu-core bash-completion man-db dpkg-dev
-  make simavr libsimavr-dev libelf-dev)
+  make simavr libsimavr-dev libelf-dev gpsim sdcc sdcc-ucsim python3)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -41,7 +41,7 @@ fuzz() {
   local dir=build/fuzz/fuzz cores
   cores=$(nproc)
   local targets=(fuzz_generators fuzz_codes_to_text fuzz_cli_input fuzz_project fuzz_import
-    fuzz_font fuzz_emulate_stream fuzz_vcd fuzz_bigfont)
+    fuzz_font fuzz_emulate_stream fuzz_vcd fuzz_bigfont fuzz_recording)
   seconds=$((240 * cores / ${#targets[@]}))
   ((seconds <= 120)) || seconds=120
   ((seconds >= 60)) || seconds=60
@@ -76,32 +76,32 @@ case "${1:-}" in
     ;;
   test)
     build default
-    ctest --preset default --output-junit "$PWD/build/default/ctest.xml"
+    ctest --preset default --parallel "$(nproc)" --output-junit "$PWD/build/default/ctest.xml"
     tools/check_skips.sh build/default/ctest.xml
     tools/package_test.sh
     build sanitize
-    ctest --preset sanitize --output-junit "$PWD/build/sanitize/ctest.xml"
+    ctest --preset sanitize --parallel "$(nproc)" --output-junit "$PWD/build/sanitize/ctest.xml"
     tools/check_skips.sh build/sanitize/ctest.xml
     build fuzz
     fuzz
     goals=$PWD/build/default/bench-goals.txt
     : >"$goals"
     export LCDTABLES_BENCH_GOALS=$goals
-    ./build/default/bench/array_bench --benchmark_min_time=0.2 --benchmark_color=false | grep -E '_min |ratio|goal '
-    ./build/default/bench/display_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '_min |ratio|goal '
-    ./build/default/bench/build_bench --benchmark_color=false | grep -E '_min |ratio|goal '
-    ./build/default/bench/cli_bench --benchmark_color=false | grep -E '_min |ratio|peak|goal '
+    ./build/default/bench/array_bench
+    ./build/default/bench/display_bench
+    ./build/default/bench/build_bench
+    ./build/default/bench/cli_bench
     ./build/default/bench/import_bench
     ./build/default/bench/screens_bench --benchmark_min_time=0.2 --benchmark_color=false |
       grep -E '^BM_|slot loads|firmware|goal '
     ./build/default/bench/emulate_bench | grep -E '^emulate of|goal '
     ./build/default/bench/bigfont_bench
-    QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench --benchmark_min_time=0.2 --benchmark_color=false |
-      grep -E '_min |ratio|goal |first paint '
+    ./build/default/bench/routines_bench
+    QT_QPA_PLATFORM=offscreen ./build/default/bench/ui_bench
+    QT_QPA_PLATFORM=offscreen ./build/default/bench/recording_bench 2>/dev/null | grep -E '^a |^opening|^peak|goal '
     echo
     echo "Benchmark goals"
-    awk -F'\t' '{ printf "%-60s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"
+    awk -F'\t' '{ printf "%-84s %14s %16s  %s\n", $1, $2, $3, $4 }' "$goals"
     ;;
   *)
     echo "usage: $0 run|test" >&2

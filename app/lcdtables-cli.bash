@@ -60,7 +60,7 @@ _lcdtables_cli() {
     preview)
       options="--size --scheme --bank -o --text --page --screen --big --bar --level --kind --height --" ;;
     rom-test) options="--format --label" ;;
-    build) options="-o --check --depfile" ;;
+    build) options="-o --check --depfile --routines" ;;
     screens) options="" ;;
     bigfont) options="$table --slots --builtin" ;;
     bar) options="$table --width --kind --height" ;;

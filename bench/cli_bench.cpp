@@ -1,114 +1,110 @@
-// lcdtables-cli array on 16 MiB of standard input in every format, against
-// iconv converting the same file to Windows-1251: time, and the tool's peak
-// memory against the input's size, each format on its own line.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+// lcdtables-cli array as a process. On 16 MiB of text on standard input, in
+// every format and on every ROM: over the limit (the table is written whole
+// and flagged, exit 1), as a text of megabytes streams through, against
+// iconv converting the same file to Windows-1251; and its peak memory
+// against the input's size, and that of decomposed text, which goes through
+// NFC. And the array of a text of 255 characters, the most the table holds
+// (exit 0), against the program's start alone.
 #include <unistd.h>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "bench/bench_ratio.h"
-
-extern char** environ;
+#include "bench/goals.h"
+#include "bench/texts.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using lcd::bench::RunProcess;
+
 constexpr std::size_t kInputBytes = std::size_t{16} << 20;
 
-const std::filesystem::path& InputFile() {
-  static const std::filesystem::path path = [] {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("lcdtables-cli-bench-" + std::to_string(getpid()));
-    const std::string piece = "Бегущая строка: Temperature 25 C, Влажность 40%; ";
-    std::string text;
-    while (text.size() + piece.size() <= kInputBytes) text += piece;
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-  }();
-  return path;
-}
-
-struct Outcome {
-  int status = -1;
-  long peak_kib = 0;
-};
-
-// Runs argv with the input file on standard input and standard output to
-// /dev/null.
-Outcome Spawn(const std::vector<std::string>& args) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, InputFile().c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  Outcome outcome;
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    outcome.peak_kib = usage.ru_maxrss;
+// Runs args and ends the benchmark when it does not exit with status.
+lcd::bench::ProcessRun Expect(const std::vector<std::string>& args, int status,
+                              const std::string& input,
+                              lcd::bench::Memory memory = lcd::bench::Memory::Unmeasured) {
+  const lcd::bench::ProcessRun run = RunProcess(args, input, "/dev/null", memory);
+  if (run.status != status) {
+    std::string command;
+    for (const std::string& arg : args) command += " " + arg;
+    std::fprintf(stderr, "cli_bench:%s < %s: exit %d, %d expected\n", command.c_str(),
+                 input.c_str(), run.status, status);
+    std::exit(1);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  return outcome;
+  return run;
 }
 
-std::map<std::string, long> g_peak_kib;  // by format
-
-void CliArray(benchmark::State& state, const std::string& format) {
-  for (auto _ : state) {
-    const Outcome outcome = Spawn({LCDTABLES_CLI, "array", "--format", format});
-    if (outcome.status != 1) state.SkipWithError("lcdtables-cli array failed");  // too long: 1
-    g_peak_kib[format] = std::max(g_peak_kib[format], outcome.peak_kib);
+// Whole pieces up to kInputBytes into the file at path, a piece at a time: a
+// process's peak memory, as the kernel reports it, counts that of the
+// process that started it, which must stay small.
+void WritePieces(const std::string& path, std::string_view piece) {
+  std::ofstream file(path, std::ios::binary);
+  for (std::size_t size = 0; size + piece.size() <= kInputBytes; size += piece.size()) {
+    file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   }
 }
-
-void BM_Iconv16MiB(benchmark::State& state) {
-  for (auto _ : state) {
-    if (Spawn({"iconv", "-f", "utf-8", "-t", "cp1251"}).status != 0) {
-      state.SkipWithError("iconv failed");
-    }
-  }
-}
-BENCHMARK(BM_Iconv16MiB)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(lcd::bench::Repeated);
 
 }  // namespace
 
+// With formats named, only those (to measure one again by hand).
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  const std::vector<std::string> formats = {"db", "nasm", "avr", "gas", "pic", "c", "arduino"};
-  for (const std::string& format : formats) {
-    benchmark::RegisterBenchmark(("BM_CliArray16MiB_" + format).c_str(), CliArray, format)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Apply(lcd::bench::Repeated);
-  }
-  lcd::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::vector<std::string> formats = {"db", "nasm", "avr", "gas", "pic", "c", "arduino"};
+  if (argc > 1) formats.assign(argv + 1, argv + argc);
+  const fs::path dir =
+      fs::temp_directory_path() / ("lcdtables-cli-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string streamed = (dir / "16MiB.txt").string();
+  const std::string array = (dir / "255.txt").string();
+  WritePieces(streamed, lcd::bench::kMixedPiece);
+  std::ofstream(array, std::ios::binary) << lcd::bench::MixedText(255);
+  const std::vector<std::string> iconv = {"iconv", "-f", "utf-8", "-t", "cp1251"};
+
   const double input_mib = static_cast<double>(kInputBytes) / (1 << 20);
-  const double goal_mib = 2 * input_mib + 32;
-  for (const std::string& format : formats) {
-    reporter.PrintRatio("BM_CliArray16MiB_" + format, "BM_Iconv16MiB", 2.5);
-    const double peak_mib = static_cast<double>(g_peak_kib[format]) / 1024;
-    std::printf(
-        "peak memory of lcdtables-cli array --format %s on %.0f MiB: %.1f MiB = %.2f x the "
-        "input (goal <= 2 x input + 32 MiB = %.0f MiB: %s)\n",
-        format.c_str(), input_mib, peak_mib, peak_mib / input_mib, goal_mib,
-        peak_mib <= goal_mib ? "met" : "NOT met");
+  for (const char* rom : {"cyrillic", "european-a02", "japanese-a00"}) {
+    for (const std::string& format : formats) {
+      const std::vector<std::string> cli = {LCDTABLES_CLI, "--rom",    rom,
+                                            "array",       "--format", format};
+      const std::string name = "array over the limit (16 MiB), " + format + " on " + rom;
+      lcd::bench::Check(name + " / iconv", 1.25, [&] {
+        return lcd::bench::Interleaved([&] { Expect(cli, 1, streamed); },
+                                       [&] { Expect(iconv, 0, streamed); }, 15)
+            .Ratio();
+      });
+      const double peak_mib =
+          Expect(cli, 1, streamed, lcd::bench::Memory::Measured).peak_mib;
+      lcd::bench::Report(name + ", peak memory", peak_mib, 2 * input_mib + 32, "MiB");
+    }
   }
-  std::filesystem::remove(InputFile());
-  benchmark::Shutdown();
+
+  // Decomposed text goes through NFC a stretch at a time, never copied whole.
+  const std::string decomposed = (dir / "16MiB-decomposed.txt").string();
+  WritePieces(decomposed, "Е\u0308лка е\u0308жик и\u0306од e\u0301 ");
+  for (const char* format : {"db", "c"}) {
+    const double peak_mib =
+        Expect({LCDTABLES_CLI, "array", "--format", format}, 1, decomposed,
+               lcd::bench::Memory::Measured)
+            .peak_mib;
+    lcd::bench::Report(
+        std::string("array over the limit (16 MiB decomposed), ") + format + ", peak memory",
+        peak_mib, 2 * input_mib + 32, "MiB");
+  }
+
+  lcd::bench::Check("array of 255 characters / the program's start (--version)", 1.25, [&] {
+    return lcd::bench::Interleaved(
+               [&] {
+                 Expect({LCDTABLES_CLI, "array"}, 0, array);
+               },
+               [&] {
+                 Expect({LCDTABLES_CLI, "--version"}, 0, "/dev/null");
+               },
+               31)
+        .Ratio();
+  });
+  fs::remove_all(dir);
 }

@@ -68,14 +68,35 @@ struct ProcessRun {
 
 // Runs argv with standard input from input_path and standard output and
 // error to /dev/null (or output_path for standard output).
-inline ProcessRun RunProcess(const std::vector<std::string>& args,
+enum class Memory { Unmeasured, Measured };
+
+// With Memory::Measured its peak memory is measured through the small
+// launcher LCDTABLES_PEAK_RSS names (and its time is the launcher's too): a
+// process started straight from a benchmark is charged the benchmark's own
+// resident memory (the kernel keeps the largest of the images a process had,
+// and before its exec it shared the benchmark's), one started from the
+// launcher the launcher's. Unmeasured, peak_mib is not the process's own.
+inline ProcessRun RunProcess(std::vector<std::string> args,
                              const std::string& input_path = "/dev/null",
-                             const std::string& output_path = "/dev/null") {
+                             const std::string& output_path = "/dev/null",
+                             Memory memory = Memory::Unmeasured) {
+  [[maybe_unused]] std::string report;
+  if (memory == Memory::Measured) {
+#ifdef LCDTABLES_PEAK_RSS
+    const char* const tmp = std::getenv("TMPDIR");
+    report = std::string(tmp != nullptr ? tmp : "/tmp") + "/lcdtables-bench-peak-" +
+             std::to_string(getpid());
+    args.insert(args.begin(), {LCDTABLES_PEAK_RSS, report});
+#else
+    std::fprintf(stderr, "a benchmark measures memory without LCDTABLES_PEAK_RSS\n");
+    std::exit(1);
+#endif
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -92,6 +113,15 @@ inline ProcessRun RunProcess(const std::vector<std::string>& args,
     run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024;
   }
   posix_spawn_file_actions_destroy(&actions);
+  if (memory == Memory::Measured) {
+    long kib = 0;
+    if (std::FILE* file = std::fopen(report.c_str(), "r")) {
+      if (std::fscanf(file, "%ld", &kib) != 1) kib = 0;
+      std::fclose(file);
+    }
+    std::remove(report.c_str());
+    run.peak_mib = static_cast<double>(kib) / 1024;
+  }
   return run;
 }
 
@@ -116,12 +146,12 @@ inline bool Report(std::string_view figure, double value, double goal,
   return met;
 }
 
-// Measures a figure up to three times while it misses its goal (a shared
+// Measures a figure up to five times while it misses its goal (a shared
 // machine's burst of other work should not decide), and reports the last.
 inline bool Check(std::string_view figure, double goal, const std::function<double()>& measure,
                   std::string_view unit = "x") {
   double value = measure();
-  for (int attempt = 1; attempt < 3 && value > goal; ++attempt) value = measure();
+  for (int attempt = 1; attempt < 5 && value > goal; ++attempt) value = measure();
   return Report(figure, value, goal, unit);
 }
 

@@ -22,6 +22,7 @@ using lcd::bench::Check;
 using lcd::bench::Interleaved;
 using lcd::bench::ProcessRun;
 using lcd::bench::RunProcess;
+using lcd::bench::Memory;
 
 // A fixed sequence of numbers, the same on every run.
 class Sequence {
@@ -141,7 +142,8 @@ int main() {
                 pair.baseline);
     met &= Check(
         "import peak memory, " + name, 2 * file_mib + 32,
-        [&] { return RunProcess(import).peak_mib; }, "MiB");
+        [&] { return RunProcess(import, "/dev/null", "/dev/null", Memory::Measured).peak_mib; },
+        "MiB");
     sizes.push_back(file_mib);
     imports.push_back(import);
   }

@@ -128,22 +128,10 @@ std::string FirmwareText(std::size_t n) {
   return text + "\n[[bar]]\nname = \"LEVEL\"\nwidth = 16\n";
 }
 
-// A process's exit status, seconds and peak memory, measured by peak_rss
-// (RunProcess alone would charge it this benchmark's own memory).
+// A process's exit status, seconds and peak memory.
 lcd::bench::ProcessRun Run(std::vector<std::string> args) {
-  const std::string report = (std::filesystem::temp_directory_path() /
-                              ("lcdtables-screens-bench-peak-" + std::to_string(getpid())))
-                                 .string();
-  args.insert(args.begin(), {LCDTABLES_PEAK_RSS, report});
-  lcd::bench::ProcessRun run = lcd::bench::RunProcess(args);
-  long kib = 0;
-  if (std::FILE* file = std::fopen(report.c_str(), "r")) {
-    if (std::fscanf(file, "%ld", &kib) != 1) kib = 0;
-    std::fclose(file);
-  }
-  std::filesystem::remove(report);
-  run.peak_mib = static_cast<double>(kib) / 1024;
-  return run;
+  return lcd::bench::RunProcess(std::move(args), "/dev/null", "/dev/null",
+                                lcd::bench::Memory::Measured);
 }
 
 // One size of the firmware: its file, and what the processes take, the

@@ -1,8 +1,8 @@
 // The window's costs against bare Qt doing the least the same job needs:
-// starting up, as a process to its first painted frame, against a window
-// with an empty six-page tab control; and the array conversion of a
-// megabyte against only putting its output into the same kind of text
-// area.
+// starting up, as a process to its first painted frame, against the least
+// a window showing its first page must do; and the array page's conversion
+// of a text of 255 characters against only putting its output into the
+// same kind of text area.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_ratio.h"
 #include "bench/goals.h"
+#include "bench/texts.h"
 #include "codes/listing.h"
 #include "ui/text_pages.h"
 #include "ui/tform1.h"
@@ -76,41 +76,44 @@ double StartUpRatio() {
   return w / f;
 }
 
-QString MegabyteText() {
-  const QString piece = "Бегущая строка: Temperature 25 C; ";
-  const qsizetype piece_bytes = piece.toUtf8().size();
-  return piece.repeated((1 << 20) / piece_bytes);
-}
-
-void BM_Button4ClickMegabyte(benchmark::State& state) {
+// The array page's button on a text of 255 characters, the most the table
+// holds, against only putting its listing into the same kind of text area.
+double ArrayPageAgainstTextArea() {
+  const QString text = QString::fromStdString(lcd::bench::MixedText(255));
+  const std::string listing = lcd::MakeArray256Table(text.toStdString()).lines.Text();
+  const QString output = QString::fromStdString(listing.substr(0, listing.size() - 1));
   TForm1 form;
   form.show();
   form.PageControl1->setCurrentWidget(form.TabSheet6);
-  form.findChild<QLineEdit*>("Edit7")->setText(MegabyteText());
-  // The first press also repaints the field, whose colour turns yellow; the
-  // presses measured are the ones after it.
-  form.TabSheet6->Button4Click();
+  form.findChild<QLineEdit*>("Edit7")->setText(text);
   QApplication::processEvents();
-  for (auto _ : state) {
-    form.TabSheet6->Button4Click();
-    QApplication::processEvents();
-  }
-}
-BENCHMARK(BM_Button4ClickMegabyte)->Unit(benchmark::kMillisecond)->Apply(lcd::bench::Repeated);
-
-void BM_SetPlainTextOfTheListing(benchmark::State& state) {
-  const std::string listing = lcd::MakeArray256Table(MegabyteText().toStdString()).lines.Text();
-  const QString output = QString::fromStdString(listing.substr(0, listing.size() - 1));
-  TForm1 form;  // the same kind of text area: same font, size and wrapping
-  form.show();
-  form.PageControl1->setCurrentWidget(form.TabSheet6);
+  TForm1 bare;  // the same kind of text area: same font, size and wrapping
+  bare.show();
+  bare.PageControl1->setCurrentWidget(bare.TabSheet6);
   QApplication::processEvents();
-  for (auto _ : state) {
-    form.findChild<QPlainTextEdit*>("Memo2")->setPlainText(output);
-    QApplication::processEvents();
+  auto* memo = bare.findChild<QPlainTextEdit*>("Memo2");
+  constexpr int kTimes = 50;
+  const lcd::bench::Pair pair = lcd::bench::Interleaved(
+      [&] {
+        for (int i = 0; i < kTimes; ++i) {
+          form.TabSheet6->Button4Click();
+          QApplication::processEvents();
+        }
+      },
+      [&] {
+        for (int i = 0; i < kTimes; ++i) {
+          memo->setPlainText(output);
+          QApplication::processEvents();
+        }
+      });
+  if (form.findChild<QPlainTextEdit*>("Memo2")->toPlainText() != output) {
+    std::fprintf(stderr, "ui_bench: the array page shows another listing\n");
+    std::exit(1);
   }
+  std::printf("array page's button on 255 characters: %.2f ms, its listing set: %.2f ms\n",
+              pair.measured * 1e3 / kTimes, pair.baseline * 1e3 / kTimes);
+  return pair.Ratio();
 }
-BENCHMARK(BM_SetPlainTextOfTheListing)->Unit(benchmark::kMillisecond)->Apply(lcd::bench::Repeated);
 
 }  // namespace
 
@@ -120,9 +123,6 @@ int main(int argc, char** argv) {
   qputenv("LCDTABLES_FIRST_PAINT", "1");  // for the programs the start-up goal runs
   lcd::bench::Check("the window's start to its first painted frame / its first page alone", 1.10,
                     StartUpRatio);
-  benchmark::Initialize(&argc, argv);
-  lcd::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_Button4ClickMegabyte", "BM_SetPlainTextOfTheListing", 1.5);
-  benchmark::Shutdown();
+  lcd::bench::Check("array page's button (255 characters) / its listing set", 1.5,
+                    ArrayPageAgainstTextArea);
 }

@@ -14,6 +14,7 @@ const OptionRow kOptions[] = {
     {"--check", "", "only reports: nothing is written"},
     {"--depfile", "FILE",
      "the make rule that rebuilds the include file when a file the build reads changes"},
+    {"--routines", "", "writes after the tables the routines that show them (routines = true)"},
 };
 
 // A name in the dependency file, or a Failure that says why make cannot
@@ -40,6 +41,11 @@ void RunBuild(Session& session, const Invocation& call) {
     throw Failure{"build: --depfile needs -o FILE, the target of its rule"};
   }
   Workspace workspace(ReadProject(path));
+  if (call.Has("--routines")) {
+    ProjectSettings settings = workspace.Settings();
+    settings.routines = true;
+    workspace.SetSettings(settings);
+  }
   LoadFont(workspace);
   const std::string& font = workspace.Current().font;
   if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + Words(*problem)};

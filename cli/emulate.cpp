@@ -15,8 +15,7 @@
 #include "cli/messages.h"
 #include "cli/output_file.h"
 #include "cli/png.h"
-#include "module/stream.h"
-#include "module/vcd.h"
+#include "module/recording.h"
 
 namespace lcd::cli {
 namespace {
@@ -183,7 +182,7 @@ void RunEmulate(Session& session, const Invocation& call) {
   if (frames_dir != nullptr && !std::filesystem::is_directory(*frames_dir)) {
     throw Failure{"emulate --frames: '" + *frames_dir + "' is no folder"};
   }
-  PinNames pins;
+  TrafficSource source;
   const bool bus = call.Has("--pins");
   const bool i2c = call.Has("--i2c");
   if (bus && i2c) throw Failure{"emulate: --pins or --i2c, not both"};
@@ -192,15 +191,17 @@ void RunEmulate(Session& session, const Invocation& call) {
     if (auto* message = std::get_if<Message>(&parsed)) {
       throw Failure{"emulate --pins: " + Words(*message)};
     }
-    pins = std::get<PinNames>(parsed);
-    if (!pins[static_cast<std::size_t>(Pin::E2)].empty() &&
+    source.kind = TrafficSource::Kind::Bus;
+    source.pins = std::get<PinNames>(parsed);
+    if (!source.pins[static_cast<std::size_t>(Pin::E2)].empty() &&
         std::get<ModuleGeometry>(geometry).Controllers() < 2) {
       throw Failure{"emulate --pins: e2 is a 40x4's second controller"};
     }
   }
-  I2cBackpack backpack;
+  I2cBackpack& backpack = source.backpack;
   backpack.pcf = DefaultPcfMap();
   if (i2c) {
+    source.kind = TrafficSource::Kind::I2c;
     if (auto message = ParseI2cSignals(*call.Option("--i2c"), backpack)) {
       throw Failure{"emulate --i2c: " + Words(*message)};
     }
@@ -227,7 +228,6 @@ void RunEmulate(Session& session, const Invocation& call) {
   const Workspace workspace(settings);
   const RomProfile& rom = workspace.Reading().Profile();
   Module module(std::get<ModuleGeometry>(std::move(geometry)), rom.Glyphs(), options);
-  if (at) module.StopAfter(*at);
 
   OutputFiles files;
   if (input != "-") files.Reads(input);
@@ -250,13 +250,7 @@ void RunEmulate(Session& session, const Invocation& call) {
   std::istream& in = input == "-" ? session.Input() : file;
   Played played;
   try {
-    if (bus) {
-      played = PlayVcd(in, module, pins, after);
-    } else if (i2c) {
-      played = PlayI2cVcd(in, module, backpack, after);
-    } else {
-      played = PlayStream(in, module, workspace.Text(), after);
-    }
+    played = PlayTraffic(in, module, source, workspace.Text(), at, after);
   } catch (const std::system_error& error) {
     if (fd > 0) ::close(fd);
     throw Failure{"emulate: cannot read '" + input + "': " + error.code().message()};
@@ -264,7 +258,6 @@ void RunEmulate(Session& session, const Invocation& call) {
   if (fd > 0) ::close(fd);
   const std::string where = input == "-" ? "standard input" : input;
   if (played.error) throw Failure{"emulate: " + where + ": " + Words(played.error->message)};
-  module.Finish();
 
   const Picoseconds shown = at ? *at : played.end;
   if (output != nullptr) {
@@ -287,7 +280,7 @@ void RunEmulate(Session& session, const Invocation& call) {
   for (const Event& event : module.Log().Events()) {
     std::string when = TimeText(event.time);
     if (two) when += event.controller == 0 ? " E1" : " E2";
-    session.Flag(when, Words(EventMessage(event, module, rom.Name())));
+    session.Flag(when, Words(EventMessage(event, module.Geometry().size, rom.Name())));
   }
   if (module.Log().Dropped() > 0) {
     session.Flag("emulate", std::to_string(module.Log().Dropped()) + " more mistakes not listed");

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace lcd::cli {
@@ -18,6 +20,24 @@ FdStreamBuf::int_type FdStreamBuf::underflow() {
   if (got == 0) return traits_type::eof();
   setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
   return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize FdStreamBuf::xsgetn(char_type* s, std::streamsize n) {
+  // What the buffer holds first, then as many reads as it takes, up to the
+  // end of the input.
+  std::streamsize got = std::min<std::streamsize>(egptr() - gptr(), n);
+  if (got > 0) {
+    std::memcpy(s, gptr(), static_cast<std::size_t>(got));
+    setg(eback(), gptr() + got, egptr());
+  }
+  while (got < n) {
+    const ssize_t read = ::read(fd_, s + got, static_cast<std::size_t>(n - got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) throw std::system_error(errno, std::generic_category());
+    if (read == 0) break;
+    got += read;
+  }
+  return got;
 }
 
 std::streamsize FdStreamBuf::showmanyc() {

@@ -10,7 +10,8 @@ namespace lcd::cli {
 // Reads fd (which it does not close). A failed read throws std::system_error
 // with the read's error; a stream over this buffer then sets badbit and,
 // when badbit is among its exceptions, passes the error on. in_avail()
-// tells the bytes left of a regular file.
+// tells the bytes left of a regular file. sgetn of more than the buffer
+// holds reads the rest straight into the caller's bytes.
 class FdStreamBuf : public std::streambuf {
  public:
   explicit FdStreamBuf(int fd) : fd_(fd) {}
@@ -18,6 +19,7 @@ class FdStreamBuf : public std::streambuf {
  protected:
   int_type underflow() override;
   std::streamsize showmanyc() override;
+  std::streamsize xsgetn(char_type* s, std::streamsize n) override;
 
  private:
   int fd_;

@@ -297,6 +297,25 @@ std::string Wording::Say() const {
       return "screen " + Text(0) + " uses " + Quoted(Text(1)) + ", no big font or bar";
     case K::BigFontSizeHeight:
       return "size " + Text(0) + ": its characters are " + Number(1) + " cells high";
+    case K::HookNotName:
+      return Quoted(Text(0)) + " is no name for a " + Text(1) +
+             " (a letter or _, then letters, digits and _)";
+    case K::TargetNeedsName:
+      return "target must name the assembler's target (avr)";
+
+    // --- routines
+    case K::RoutinesNoFormat:
+      return "the format " + Text(0) + " has no routines (" + Joined(List(1)) + " have them)";
+    case K::RoutinesGasTarget:
+      return "gas has routines for the target " + Joined(List(1)) + " only" +
+             (Text(0).empty() ? ": set target = \"avr\"" : ", not " + Quoted(Text(0)));
+    case K::RoutinesRowsDiffer:
+      return "screens " + Text(0) + " and " + Text(1) +
+             " place the rows of the module differently (line_addresses): the routines put big "
+             "characters and bars on one module";
+    case K::RoutinesPartOffModule:
+      return "screen " + Text(0) + " shows " + Text(1) + " on a " + Text(2) +
+             " module: the routines put it on the " + Text(3) + " of the project";
 
     // --- big fonts' text
     case K::BigFontNoCharacter:

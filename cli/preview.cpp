@@ -82,15 +82,14 @@ void FlagProblems(Session& session, std::string_view what, const Preview& previe
   for (const Message& note : preview.notes) session.Warn(Words(note));
 }
 
-// The picture of text on the display, or its art, to standard output or
+// The picture of what the module shows, or its art, to standard output or
 // into the file -o names (the scheme is known to be one).
-void Show(Session& session, const Invocation& call, OutputFiles& files, const DisplayText& text,
-          DisplaySize size, const ControllerBanks& banks, const RomGlyphs& rom) {
+void Show(Session& session, const Invocation& call, OutputFiles& files, const Preview& preview) {
   ColourScheme scheme = ColourScheme::Green;
   if (const std::string* name = call.Option("--scheme")) scheme = *ParseColourScheme(*name);
   std::string picture = call.Has("--text")
-                            ? RenderDisplayArt(text, size, banks, rom)
-                            : EncodePng(RenderDisplay(text, size, scheme, banks, rom));
+                            ? RenderCellsArt(preview.cells, preview.size)
+                            : EncodePng(RenderCells(preview.cells, preview.size, scheme));
   if (picture.empty()) throw Failure{"preview: the picture could not be made"};
   const std::string* output = call.Option("-o");
   if (output == nullptr || *output == "-") {
@@ -117,8 +116,7 @@ void RunScreen(Session& session, const Invocation& call, OutputFiles& files,
   }
   const Preview preview = PreviewScreen(workspace.Current(), workspace.Reading(),
                                         static_cast<std::size_t>(screen - screens.begin()));
-  Show(session, call, files, preview.text, preview.size, preview.banks,
-       workspace.Reading().Profile().Glyphs());
+  Show(session, call, files, preview);
   FlagProblems(session, "screen " + name, preview);
 }
 
@@ -136,7 +134,7 @@ void RunBigOrBar(Session& session, const Invocation& call, OutputFiles& files, D
       joined += line;
     }
     const Preview preview = PreviewBigText(font, kUserCharacters, joined, size, rom);
-    Show(session, call, files, preview.text, size, preview.banks, rom);
+    Show(session, call, files, preview);
     FlagProblems(session, "big text", preview);
     return;
   }
@@ -148,7 +146,7 @@ void RunBigOrBar(Session& session, const Invocation& call, OutputFiles& files, D
                         ? ParseNumber(*call.Option("--level"), 0, levels - 1, "preview --level")
                         : 0;
   const Preview preview = PreviewBar(kind, width, height, level, size, rom);
-  Show(session, call, files, preview.text, size, preview.banks, rom);
+  Show(session, call, files, preview);
   FlagProblems(session, "bar", preview);
 }
 
@@ -190,8 +188,8 @@ void RunTexts(Session& session, const Invocation& call, OutputFiles& files, Disp
                          Characters(facts.length) + ", " + std::to_string(size.columns) + " fit");
     }
   }
-  const CharacterBank& bank = workspace.ShownBank();
-  Show(session, call, files, text, size, {bank, bank}, workspace.Reading().Profile().Glyphs());
+  Show(session, call, files,
+       PreviewRows(text, size, workspace.ShownBank(), workspace.Reading().Profile().Glyphs()));
   for (const auto& [what, reason] : flags) session.Flag(what, reason);
   for (const lcd::Flag& flag : workspace.PlanFlags()) session.Flag(flag);
 }

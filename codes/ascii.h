@@ -23,6 +23,10 @@ constexpr bool IsLetter(char c) {
 constexpr bool IsLetterOrDigit(char c) {
   return IsLetter(c) || IsDigit(c);
 }
+// Blank, tab, line feed, vertical tab, form feed and carriage return.
+constexpr bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 constexpr bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }

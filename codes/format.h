@@ -7,8 +7,8 @@
 // in its dialect from a Table, or row by row through a TableWriter.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +19,7 @@
 #include "codes/lcd_codes.h"
 #include "codes/listing.h"
 #include "codes/message.h"
+#include "codes/text_buffer.h"
 
 namespace lcd {
 
@@ -76,6 +77,9 @@ struct OutputFormat {
   std::span<const NumberedWords> reservedNumbered = {};
   bool reservedFoldCase = false;  // the reserved words in any case
   bool labelsFoldCase = false;    // Tbl and TBL are one label
+  // Its place in OutputFormats(), which the table sets: the writers find
+  // what they keep for a format by it.
+  std::size_t index = 0;
 };
 
 // The formats, in the order the help and the window list them; "db" first.
@@ -91,7 +95,11 @@ struct WriteOptions {
   bool progmem = false;  // const uint8_t NAME[] PROGMEM: the table stays in AVR flash
 };
 
-struct NumberText;  // a code's text in one base
+// What a source file of tables in format needs before them: for C, the
+// header of uint8_t and, with PROGMEM, avr-libc's header of it, included
+// only where the compiler targets AVR (a host build defines PROGMEM itself);
+// nothing for the others.
+std::string SourcePrologue(const OutputFormat& format, const WriteOptions& options);
 
 // Writes tables in a format, row by row, to a sink, in pieces of whole lines
 // of a few dozen kilobytes: a table of megabytes is never held whole.
@@ -121,25 +129,40 @@ class TableWriter {
   static constexpr std::size_t kPiece = std::size_t{1} << 16;
 
  private:
-  // Room for size more bytes at the end of what is written; where they go.
-  char* Room(std::size_t size);
-  void Put(std::string_view text);
-  void PutComment(std::string_view text);
-  // The comment of text from p on, its end returned; at most CommentSize.
-  char* CommentAt(char* p, std::string_view text) const;
+  // Each code's text in a base.
+  using Numbers = std::array<SmallText<16>, 256>;
+
+  // The start of a comment with text, or of an empty one (without its
+  // blank).
+  std::string_view CommentStart(bool empty) const;
+  // A comment's text: in comments that end, "*/" and "/*" are written "*?"
+  // and "/?".
+  void PutCommentText(TextBuffer::Cursor& out, std::string_view text) const;
+  void PutComment(TextBuffer::Cursor& out, std::string_view text) const;
   std::size_t CommentSize(std::string_view text) const;
+  void Put(std::string_view text);
+  void Lay();  // the pieces of the table's data lines
+  // The common data line.
+  template <std::size_t Count>
+  void PutRow(std::span<const LcdCode, Count> bytes, std::string_view comment);
   void Lines();
 
   const OutputFormat& format_;
   WriteOptions options_;
   const ListingSink& sink_;
-  std::unique_ptr<char[]> buffer_;  // what is written and not yet handed on
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  TextBuffer buffer_;  // what is written and not yet handed on
   bool glyph_rows_ = false;
   bool nested_ = false;
-  const NumberText* numbers_ = nullptr;    // each code's text in the table's base
-  const NumberText* separated_ = nullptr;  // the same, each followed by the separator
+  const Numbers* numbers_ = nullptr;    // each code's text in the table's base
+  const Numbers* separated_ = nullptr;  // the same, each followed by the separator
+  std::size_t same_width_ = 0;          // of each of them, when they are all as wide
+  // The pieces of a data line around its codes and its comment's text: its
+  // start, what stands between the codes and the text (of a comment with
+  // text, and of one without), and its end.
+  SmallText<16> line_start_;
+  SmallText<32> before_text_;
+  SmallText<32> before_no_text_;
+  SmallText<16> line_end_;
 };
 
 // table in format, every line ended by "\n". Not for "db", whose listings
@@ -171,6 +194,8 @@ class LabelSet {
  public:
   explicit LabelSet(const OutputFormat& format) : fold_(format.labelsFoldCase) {}
   std::optional<std::size_t> Add(std::string_view label);
+  // Room for count labels, so that the set does not grow as they come.
+  void Reserve(std::size_t count) { seen_.reserve(count); }
 
  private:
   bool fold_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "codes/format.h"
 #include "codes/listing.h"
 
 namespace lcd::detail {
@@ -17,16 +18,17 @@ namespace lcd::detail {
 // one without a code); -1 for the others. A well-formed text of such code points only is in NFC.
 const std::int16_t* StableShortCodes();
 
-// WriteArray256Table, with the fast way through long texts on or off. The
-// fast way takes well-formed UTF-8 of the code points above, each with a
-// display code, a chunk at a time; at the first chunk that holds anything
-// else it hands the rest, from the start of the group in progress, to the
-// plain way (NFC, then a character at a time). fast_bytes, when given,
-// receives the bytes the fast way wrote.
-ArrayResult WriteArrayTable(std::string_view text, const TextOptions& options,
-                            const ListingSink& sink, bool fast_way,
-                            std::size_t* fast_bytes = nullptr,
-                            std::string_view label = kArrayLabel);
+// WriteArrayTable, with the fast way through long texts on or off. The
+// fast way takes well-formed UTF-8 of the code points above that do not
+// break a listing line (with a display code or without), a chunk at a time,
+// whatever the format and the ROM. At a chunk that holds anything else it
+// hands over to the plain way (NFC, then a character at a time) from the
+// start of the group in progress up to the next character it takes again,
+// and goes on from there. fast_bytes, when given, receives the bytes of the
+// text the fast way took.
+ArrayResult WriteArray(std::string_view text, const OutputFormat& format, const WriteOptions& write,
+                       const TextOptions& options, const ListingSink& sink, std::string_view label,
+                       bool fast_way, std::size_t* fast_bytes = nullptr);
 
 // ToNfc of well-formed UTF-8, normalised in pieces of about piece bytes and
 // at most max_piece bytes, each cut before a character that never combines

@@ -1,9 +1,11 @@
 #include "codes/text_encoding.h"
 
 #include "codes/internal.h"
+#include "codes/utf8_blocks.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/unistr.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -121,9 +124,10 @@ class ShortCharacters {
 
   ShortCharacters(const icu::Normalizer2& nfc, const DisplayCodeTable& codes) {
     for (UChar32 c = 0; c < kLimit; ++c) {
-      UErrorCode status = U_ZERO_ERROR;
-      const bool stable = nfc.hasBoundaryBefore(c) &&
-                          nfc.isNormalized(icu::UnicodeString(c), status) && U_SUCCESS(status);
+      // In NFC on its own: with a boundary before it, its quick check
+      // cannot say "maybe"; it says "no" where NFC changes it.
+      const bool stable =
+          nfc.hasBoundaryBefore(c) && u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) == UNORM_YES;
       table_[static_cast<std::size_t>(c)] =
           stable ? static_cast<std::int16_t>(codes.Entry(static_cast<char32_t>(c)))
                  : std::int16_t{-1};
@@ -282,15 +286,28 @@ std::string Utf8ToWindows1251(std::string_view utf8, char replacement) {
 
 std::optional<std::size_t> FindInvalidUtf8(std::string_view bytes) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
+  const std::size_t n = bytes.size();
+  static constexpr detail::FirstBytes kTwoBytes[] = {{0x02, 0x1F}};  // 0xC2-0xDF
+  std::size_t i = 0;                                                 // where a character begins
+  std::size_t scalar_until = 0;
+  while (i < n) {
+    // A block at a time where it holds only ASCII and characters of two
+    // bytes, each whole (or its first byte last): none of them is
+    // ill-formed.
+    if (i >= scalar_until && i + detail::kShortBlock <= n) {
+      if (const auto block = detail::ReadShortBlock(s + i, kTwoBytes)) {
+        i += block->take;
+        continue;
+      }
+      scalar_until = i + detail::kShortBlock;  // a character at a time through this block
+    }
     if (s[i] < 0x80) {
       ++i;
       continue;
     }
     const std::size_t start = i;
     UChar32 c;
-    U8_NEXT(s, i, bytes.size(), c);
+    U8_NEXT(s, i, n, c);
     if (c < 0) return start;
   }
   return std::nullopt;

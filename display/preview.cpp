@@ -69,42 +69,6 @@ std::vector<std::vector<RowRun>> RowRuns(DisplaySize size) {
   return rows;
 }
 
-DisplayMemory::DisplayMemory(DisplaySize size) : size_(size) {
-  for (auto& memory : memory_) memory.fill(kSpace);
-}
-
-void DisplayMemory::Write(int controller, LcdCode address, const std::vector<LcdCode>& codes) {
-  auto& memory = memory_[static_cast<std::size_t>(controller)];
-  // An index into the two lines: 00-27 are 0-39, 40-67 are 40-79.
-  std::size_t at = (address & 0x40 ? kDisplayLineLength : 0) +
-                   static_cast<std::size_t>((address & 0x3F) % kDisplayLineLength);
-  for (const LcdCode code : codes) {
-    memory[at] = code;
-    at = (at + 1) % memory.size();
-  }
-}
-
-DisplayText DisplayMemory::Shown(std::array<int, 2> shifts) const {
-  DisplayText shown;
-  for (const std::vector<RowRun>& runs : RowRuns(size_)) {
-    std::vector<LcdCode> row(static_cast<std::size_t>(size_.columns), kSpace);
-    for (const RowRun& run : runs) {
-      const auto& memory = memory_[static_cast<std::size_t>(run.controller)];
-      const int shift = shifts[static_cast<std::size_t>(run.controller)];
-      const int line = run.address & 0x40 ? kDisplayLineLength : 0;
-      const int start = run.address & 0x3F;
-      for (int column = 0; column < run.width; ++column) {
-        const int at = ((start + column + shift) % kDisplayLineLength + kDisplayLineLength) %
-                       kDisplayLineLength;
-        row[static_cast<std::size_t>(run.column + column)] =
-            memory[static_cast<std::size_t>(line + at)];
-      }
-    }
-    shown.push_back(std::move(row));
-  }
-  return shown;
-}
-
 GlyphRows ShownRows(LcdCode code, const CharacterBank& bank, const RomGlyphs& rom) {
   if (code < 16) return RowsOf(bank[code % kUserCharacters]);
   if (!rom.Has(code)) return {};

@@ -88,24 +88,6 @@ struct RowRun {
 std::vector<std::vector<RowRun>> RowRuns(DisplaySize size);
 inline constexpr int kDisplayLineLength = 40;
 
-// The display memory of a module, written as the firmware writes it and
-// shown as the glass shows it.
-class DisplayMemory {
- public:
-  explicit DisplayMemory(DisplaySize size);
-
-  // Writes codes from address on, one after another as the controller's
-  // address counter runs: 27 goes on with 40, 67 with 00.
-  void Write(int controller, LcdCode address, const std::vector<LcdCode>& codes);
-  // What the rows show after shifts[c] shift commands to the left on
-  // controller c: each line of memory turns round under its rows.
-  DisplayText Shown(std::array<int, 2> shifts = {0, 0}) const;
-
- private:
-  DisplaySize size_;
-  std::array<std::array<LcdCode, 2 * kDisplayLineLength>, 2> memory_;  // line 1, then line 2
-};
-
 // The user characters of each controller: a 40 × 4's lower rows have their own.
 using ControllerBanks = std::array<CharacterBank, 2>;
 
@@ -116,6 +98,11 @@ Bitmap RenderCells(const CellPicture& cells, DisplaySize size, ColourScheme sche
                    DisplayLayout layout = {});
 std::string RenderCellsArt(const CellPicture& cells, DisplaySize size);
 
+// Codes drawn straight into cells, row r of text on row r of the glass
+// (a 40 × 4's rows 3 and 4 with banks[1]), each code with ShownRows' glyph:
+// pictures of glyphs that no firmware sends, a slot's tile, a font's glyphs
+// side by side. What a module shows is drawn from its model's cells
+// (module/module.h, project/preview.h).
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,
                      const CharacterBank& bank, const RomGlyphs& rom, DisplayLayout layout = {});
 Bitmap RenderDisplay(const DisplayText& text, DisplaySize size, ColourScheme scheme,

@@ -1,6 +1,7 @@
 // The listing generators on any bytes, against a plain character-at-a-time
 // writing of the same listings: the same text to the byte, the same
-// statuses and facts.
+// statuses and facts; and the array in every format, its fast way against
+// its plain way.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "codes/internal.h"
 #include "codes/listing.h"
 #include "codes/text_encoding.h"
+#include "project/tables.h"
 
 namespace {
 
@@ -94,5 +97,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(array.lines.LineCount() == 2 + characters.size() / 8 + 1);
   const std::size_t length = characters.size();
   Check(array.statuses[0] == Status(characters, length >= 8 && length <= 255));
+
+  // The array in another format, the fast way against the plain way (the
+  // first byte picks the format).
+  const auto& formats = lcd::OutputFormats();
+  const lcd::OutputFormat& format = lcd::FormatFor(
+      formats[static_cast<std::uint8_t>(input.empty() ? 0 : input[0]) % formats.size()],
+      lcd::TableKind::Array);
+  const auto written = [&](bool fast_way) {
+    std::string out;
+    const lcd::ArrayResult result = lcd::detail::WriteArray(
+        input, format, {}, {}, [&](std::string_view lines) { out.append(lines); }, lcd::kArrayLabel,
+        fast_way);
+    return std::pair{out, result};
+  };
+  const auto fast = written(true), plain = written(false);
+  Check(fast.first == plain.first);
+  Check(fast.second.status == plain.second.status);
+  Check(fast.second.facts.length == length && plain.second.facts.length == length);
+  Check(fast.second.facts.firstUnmapped == plain.second.facts.firstUnmapped);
   return 0;
 }

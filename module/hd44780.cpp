@@ -27,16 +27,18 @@ bool OnALine(int address, bool two_lines) {
 }  // namespace
 
 Hd44780::Hd44780(int index, int oscillator_hz, EventLog& log)
-    : index_(index), oscillator_hz_(std::max(oscillator_hz, 1)), log_(log) {
+    : index_(index),
+      oscillator_hz_(std::max(oscillator_hz, 1)),
+      log_(log),
+      short_time_(kShortInstruction * kDefaultOscillatorHz / oscillator_hz_),
+      long_time_(kLongInstruction * kDefaultOscillatorHz / oscillator_hz_) {
   // The internal reset's state: the display cleared, 8 bits, one line, 5 x 8,
   // display off, increment without shift. CGRAM holds what it held: zero here.
   ddram_.fill(kSpace);
 }
 
 Picoseconds Hd44780::ExecutionTime(std::uint8_t code) const {
-  const Picoseconds at_270 =
-      code == 0x01 || (code & 0xFE) == 0x02 ? kLongInstruction : kShortInstruction;
-  return at_270 * kDefaultOscillatorHz / oscillator_hz_;
+  return code == 0x01 || (code & 0xFE) == 0x02 ? long_time_ : short_time_;
 }
 
 Picoseconds Hd44780::BlinkPhase() const {
@@ -53,9 +55,8 @@ void Hd44780::Note(EventKind kind, Picoseconds time, int byte, bool data) {
   log_.Add(event);
 }
 
-Picoseconds Hd44780::Begin(Picoseconds time, Access access, std::uint8_t byte, bool rs) {
-  last_ddram_write_ = -1;
-  const Picoseconds start = time == kWhenReady ? std::max(now_, busy_until_) : time;
+void Hd44780::Check(Picoseconds time, Picoseconds start, Access access, std::uint8_t byte,
+                    bool rs) {
   if (time != kWhenReady) {
     const bool initialising = access == Access::Instruction && IsEightBitFunctionSet(byte) &&
                               init_open_ && (init_function_sets_ == 1 || init_function_sets_ == 2);
@@ -78,27 +79,6 @@ Picoseconds Hd44780::Begin(Picoseconds time, Access access, std::uint8_t byte, b
       !(access == Access::Instruction && IsFunctionSet(byte))) {
     told_before_function_set_ = true;
     Note(EventKind::BeforeFunctionSet, start, byte, rs);
-  }
-  now_ = std::max(now_, start);
-  ++version_;
-  return start;
-}
-
-void Hd44780::Step(int direction) {
-  if (in_cgram_) {
-    ac_ = (ac_ + direction) & 0x3F;
-  } else if (two_lines_) {
-    // The first line ends at 27 and goes on with the second at 40; the
-    // second ends at 67 and goes on with the first.
-    if (direction > 0) {
-      ac_ = ac_ == 0x27 ? 0x40 : ac_ == 0x67 ? 0x00 : (ac_ + 1) & 0x7F;
-    } else {
-      ac_ = ac_ == 0x40 ? 0x27 : ac_ == 0x00 ? 0x67 : (ac_ - 1) & 0x7F;
-    }
-  } else if (direction > 0) {
-    ac_ = ac_ == 0x4F ? 0x00 : (ac_ + 1) & 0x7F;
-  } else {
-    ac_ = ac_ == 0x00 ? 0x4F : (ac_ - 1) & 0x7F;
   }
 }
 
@@ -155,7 +135,7 @@ void Hd44780::Execute(std::uint8_t code) {
     shift_ = 0;
   } else if (code & 0x01) {  // clear display
     ddram_.fill(kSpace);
-    ddram_written_.set();
+    ddram_written_.fill(true);
     ac_ = 0;
     in_cgram_ = false;
     shift_ = 0;
@@ -163,28 +143,15 @@ void Hd44780::Execute(std::uint8_t code) {
   }
 }
 
-void Hd44780::WriteData(Picoseconds time, std::uint8_t byte) {
-  const Picoseconds start = Begin(time, Access::Write, byte, true);
-  const int direction = increment_ ? 1 : -1;
-  if (in_cgram_) {
-    if (byte & 0xE0) {
-      Event event{EventKind::TextIntoCgram, start, index_, byte, ac_, true, true};
-      log_.Add(event);
-    }
-    cgram_[static_cast<std::size_t>(ac_)] = byte;
-    cgram_written_.set(static_cast<std::size_t>(ac_));
-    Step(direction);
-  } else {
-    ddram_[static_cast<std::size_t>(ac_)] = byte;
-    ddram_written_.set(static_cast<std::size_t>(ac_));
-    last_ddram_write_ = ac_;
-    Step(direction);
-    if (shift_on_write_) {
-      const int line = two_lines_ ? 40 : 80;
-      shift_ = (shift_ + (increment_ ? 1 : line - 1)) % line;  // I/D = 1 shifts to the left
-    }
+void Hd44780::WriteCgram(Picoseconds start, std::uint8_t byte) {
+  const auto at = static_cast<std::size_t>(ac_);
+  if (byte & 0xE0) {
+    Event event{EventKind::TextIntoCgram, start, index_, byte, ac_, true, true};
+    log_.Add(event);
   }
-  busy_until_ = start + ExecutionTime(0x80);
+  cgram_[at] = byte;
+  cgram_written_[at] = true;
+  Step(increment_ ? 1 : -1);
 }
 
 std::uint8_t Hd44780::ReadData(Picoseconds time) {
@@ -202,12 +169,14 @@ std::uint8_t Hd44780::ReadData(Picoseconds time) {
 }
 
 std::uint8_t Hd44780::ReadBusyAndAddress(Picoseconds time) {
+  last_ddram_write_ = -1;
   const Picoseconds at = time == kWhenReady ? std::max(now_, busy_until_) : time;
   now_ = std::max(now_, at);
   return static_cast<std::uint8_t>((at < busy_until_ ? 0x80 : 0) | (ac_ & 0x7F));
 }
 
-std::uint8_t Hd44780::Strobe(Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+std::uint8_t Hd44780::Transfer(Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+  last_ddram_write_ = -1;  // a high nibble writes nothing yet
   const auto transfer = [&](Picoseconds at, bool r, bool w, std::uint8_t byte) -> std::uint8_t {
     if (!w && !r) Instruction(at, byte);
     if (!w && r) WriteData(at, byte);

@@ -5,8 +5,8 @@
 // instruction runs, during which the busy flag is set.
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 
 #include "module/events.h"
@@ -31,7 +31,21 @@ class Hd44780 {
   // and its pull-ups read them as 1). With an 8-bit interface (DL = 1, as
   // after power-on) a transfer is a byte; with DL = 0 two transfers are
   // one, the high nibble first. Returns what a read puts on the bus.
-  std::uint8_t Strobe(Picoseconds time, bool rs, bool rw, std::uint8_t pins);
+  std::uint8_t Strobe(Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+    if (KeepsHighNibble(rw)) {
+      last_ddram_write_ = -1;
+      have_high_ = true;
+      high_ = pins & 0xF0;
+      high_rs_ = rs;
+      high_rw_ = false;
+      high_time_ = time;
+      return 0;
+    }
+    return Transfer(time, rs, rw, pins);
+  }
+  // Whether a strobe only keeps the high nibble of a 4-bit write, which
+  // changes nothing the controller shows until its low nibble comes.
+  bool KeepsHighNibble(bool rw) const { return !eight_bit_ && !have_high_ && !rw; }
 
   // The same as whole bytes, whatever the interface's width (a log of the
   // bytes a firmware sent).
@@ -74,9 +88,14 @@ class Hd44780 {
 
  private:
   enum class Access { Instruction, Write, Read };
+  // Strobe but for the high nibble of a write.
+  std::uint8_t Transfer(Picoseconds time, bool rs, bool rw, std::uint8_t pins);
   // When an operation at time runs, after the checks of the bus; kWhenReady
   // runs when the last one ends.
   Picoseconds Begin(Picoseconds time, Access access, std::uint8_t byte, bool rs);
+  void WriteCgram(Picoseconds start, std::uint8_t byte);
+  // The checks of the bus' timing and order an operation may fail.
+  void Check(Picoseconds time, Picoseconds start, Access access, std::uint8_t byte, bool rs);
   void Run(Picoseconds start, std::uint8_t code);
   void Execute(std::uint8_t code);
   void Step(int direction);  // the address counter one up or down
@@ -85,11 +104,15 @@ class Hd44780 {
   int index_;
   int oscillator_hz_;
   EventLog& log_;
+  // The times of the instructions at this oscillator: 37 us and 1.52 ms at
+  // 270 kHz.
+  Picoseconds short_time_;
+  Picoseconds long_time_;
 
   std::array<std::uint8_t, 128> ddram_{};
   std::array<std::uint8_t, 64> cgram_{};
-  std::bitset<128> ddram_written_;
-  std::bitset<64> cgram_written_;
+  std::array<bool, 128> ddram_written_{};
+  std::array<bool, 64> cgram_written_{};
   int ac_ = 0;
   bool in_cgram_ = false;
   bool increment_ = true;
@@ -123,5 +146,58 @@ class Hd44780 {
   Picoseconds high_time_ = 0;
   std::uint8_t read_latch_ = 0;  // the byte a 4-bit read gives, its low nibble second
 };
+
+// The operations every byte of text takes, here so that a reader's loop
+// does not call through them.
+
+inline Picoseconds Hd44780::Begin(Picoseconds time, Access access, std::uint8_t byte, bool rs) {
+  last_ddram_write_ = -1;
+  const Picoseconds start = time == kWhenReady ? std::max(now_, busy_until_) : time;
+  // Most operations pass every check: those that may not are checked.
+  if ((time != kWhenReady &&
+       (time < busy_until_ || (init_open_ && access == Access::Instruction))) ||
+      !function_set_seen_) {
+    Check(time, start, access, byte, rs);
+  }
+  now_ = std::max(now_, start);
+  ++version_;
+  return start;
+}
+
+inline void Hd44780::Step(int direction) {
+  if (in_cgram_) {
+    ac_ = (ac_ + direction) & 0x3F;
+  } else if (two_lines_) {
+    // The first line ends at 27 and goes on with the second at 40; the
+    // second ends at 67 and goes on with the first.
+    if (direction > 0) {
+      ac_ = ac_ == 0x27 ? 0x40 : ac_ == 0x67 ? 0x00 : (ac_ + 1) & 0x7F;
+    } else {
+      ac_ = ac_ == 0x40 ? 0x27 : ac_ == 0x00 ? 0x67 : (ac_ - 1) & 0x7F;
+    }
+  } else if (direction > 0) {
+    ac_ = ac_ == 0x4F ? 0x00 : (ac_ + 1) & 0x7F;
+  } else {
+    ac_ = ac_ == 0x00 ? 0x4F : (ac_ - 1) & 0x7F;
+  }
+}
+
+inline void Hd44780::WriteData(Picoseconds time, std::uint8_t byte) {
+  const Picoseconds start = Begin(time, Access::Write, byte, true);
+  if (in_cgram_) {
+    WriteCgram(start, byte);
+  } else {
+    const auto at = static_cast<std::size_t>(ac_);
+    ddram_[at] = byte;
+    ddram_written_[at] = true;
+    last_ddram_write_ = ac_;
+    Step(increment_ ? 1 : -1);
+    if (shift_on_write_) {
+      const int line = two_lines_ ? 40 : 80;
+      shift_ = (shift_ + (increment_ ? 1 : line - 1)) % line;  // I/D = 1 shifts to the left
+    }
+  }
+  busy_until_ = start + short_time_;  // as every instruction but clear and return home
+}
 
 }  // namespace lcd

@@ -12,7 +12,7 @@ bool BlockReader::Fill() {
   read_ = read_ == 0 ? std::min<std::size_t>(block_, 64 * 1024) : std::min(block_, read_ * 2);
   if (capacity_ < unread + read_) {
     const std::size_t capacity = std::max(unread + read_, capacity_ * 2);
-    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity + kPadding);
     if (unread > 0) std::memcpy(bigger.get(), buffer_.get() + begin_, unread);
     buffer_ = std::move(bigger);
     capacity_ = capacity;
@@ -27,9 +27,11 @@ bool BlockReader::Fill() {
           : in_.rdbuf()->sgetn(buffer_.get() + end_, static_cast<std::streamsize>(read_));
   if (got <= 0) {
     at_end_ = true;
+    std::memset(buffer_.get() + end_, 0, kPadding);
     return false;
   }
   end_ += static_cast<std::size_t>(got);
+  std::memset(buffer_.get() + end_, 0, kPadding);
   return true;
 }
 
@@ -58,6 +60,27 @@ bool BlockReader::NextLine(std::string_view& line) {
       return true;
     }
     searched = begin_ + offset;
+  }
+}
+
+bool BlockReader::NextLines(std::string_view& lines) {
+  std::size_t known = 0;  // the first unread bytes, known to hold no line break
+  for (;;) {
+    // The last line break of the unread bytes ends the block.
+    std::size_t last = end_;
+    while (last > begin_ + known && buffer_[last - 1] != '\n') --last;
+    if (last > begin_ + known) {
+      lines = std::string_view(buffer_.get() + begin_, last - begin_);
+      begin_ = last;
+      return true;
+    }
+    known = end_ - begin_;
+    if (!Fill()) {
+      if (begin_ == end_) return false;
+      lines = std::string_view(buffer_.get() + begin_, end_ - begin_);  // the last, unended
+      begin_ = end_;
+      return true;
+    }
   }
 }
 

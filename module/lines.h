@@ -15,10 +15,17 @@ class BlockReader {
   explicit BlockReader(std::istream& in, std::size_t block = std::size_t{1} << 20)
       : in_(in), block_(block) {}
 
+  // At least this many bytes after a view can be read: the input's next
+  // bytes, or zeros past its end (a reader may look at a word at a time).
+  static constexpr std::size_t kPadding = 16;
+
   // The next line without its line break ("\r\n" or "\n"), false at the end.
   // The view lasts until the next call. Line numbers count from 1.
   bool NextLine(std::string_view& line);
   long LineNumber() const { return line_number_; }
+  // The next bytes that end with a line break, or at the end of the input,
+  // so that no line is cut; false at the end. Lines are not counted.
+  bool NextLines(std::string_view& lines);
   // The next bytes that end with a blank (a space, a tab, a line break …,
   // any byte up to ' '), or at the end of the input, so that no word is cut;
   // false at the end. Lines are not counted.

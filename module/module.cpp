@@ -6,8 +6,8 @@
 namespace lcd {
 namespace {
 
-constexpr std::uint8_t kSpace = 0x20;
 constexpr int kLine = 40;  // characters of a line with two lines; one line has 80
+constexpr std::array<std::uint8_t, 4> kConfiguration = {0x38, 0x0C, 0x06, 0x01};
 
 // A run's line (0 or 1) and its first position on the line.
 int LineOf(const RowRun& run) {
@@ -64,14 +64,7 @@ Module::Module(ModuleGeometry geometry, const RomGlyphs& rom, ModuleOptions opti
   }
 }
 
-bool Module::Late(int e, Picoseconds time) const {
-  const Hd44780& controller = Controller(e);
-  const Picoseconds when =
-      time == kWhenReady ? std::max(controller.Now(), controller.BusyUntil()) : time;
-  return when > until_;
-}
-
-std::uint8_t Module::Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
+std::uint8_t Module::StrobeChecked(int e, Picoseconds time, bool rs, bool rw, std::uint8_t pins) {
   if (Late(e, time)) return 0;
   const std::uint8_t read = controllers_[static_cast<std::size_t>(e)]->Strobe(time, rs, rw, pins);
   Checked(e);
@@ -81,12 +74,6 @@ std::uint8_t Module::Strobe(int e, Picoseconds time, bool rs, bool rw, std::uint
 void Module::Instruction(int e, Picoseconds time, std::uint8_t code) {
   if (Late(e, time)) return;
   controllers_[static_cast<std::size_t>(e)]->Instruction(time, code);
-  Checked(e);
-}
-
-void Module::Data(int e, Picoseconds time, std::uint8_t byte) {
-  if (Late(e, time)) return;
-  controllers_[static_cast<std::size_t>(e)]->WriteData(time, byte);
   Checked(e);
 }
 
@@ -122,23 +109,22 @@ void Module::SeeShown(int e) {
     shown[static_cast<std::size_t>(address)] = Shows(e, address);
   }
   unseen.addresses &= ~shown;
+  for (std::size_t address = 0; address < 128; ++address) {
+    unshown_[static_cast<std::size_t>(e)][address] = !shown[address] && !unseen.addresses[address];
+  }
 }
 
-void Module::Checked(int e) {
+void Module::Written(int e, int address) {
   const Hd44780& controller = Controller(e);
   Unseen& unseen = unseen_[static_cast<std::size_t>(e)];
-  if (const int address = controller.LastDdramWrite(); address >= 0) {
-    const auto at = static_cast<std::size_t>(address);
-    const std::uint8_t code = controller.Ddram()[at];
-    if (blank_[code]) log_.Add({EventKind::BlankGlyph, controller.Now(), e, code, address, true});
-    if (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at]) {
-      unseen.addresses.set(at);
-      unseen.time[at] = controller.Now();
-      unseen.byte[at] = code;
-    }
-  }
-  if (controller.DisplayShift() != unseen.shift || controller.TwoLines() != unseen.two_lines) {
-    SeeShown(e);
+  const auto at = static_cast<std::size_t>(address);
+  const std::uint8_t code = controller.Ddram()[at];
+  if (blank_[code]) log_.Add({EventKind::BlankGlyph, controller.Now(), e, code, address, true});
+  if (code != kSpace && !shown_[static_cast<std::size_t>(e)][at] && !unseen.addresses[at]) {
+    unseen.addresses.set(at);
+    unshown_[static_cast<std::size_t>(e)][at] = false;
+    unseen.time[at] = controller.Now();
+    unseen.byte[at] = code;
   }
 }
 
@@ -155,7 +141,7 @@ void Module::Finish() {
 }
 
 Picoseconds Module::Now() const {
-  Picoseconds now = 0;
+  Picoseconds now = left_out_;
   for (const auto& controller : controllers_) now = std::max(now, controller->Now());
   return now;
 }
@@ -171,6 +157,13 @@ CellPicture Module::Cells(Picoseconds time) const {
   return Cells(phase > 0 && (std::max<Picoseconds>(time, 0) / phase) % 2 == 1);
 }
 
+int Module::AddressUnder(const RowRun& run, int column) const {
+  const Hd44780& controller = Controller(run.controller);
+  const int position = OffsetOf(run) + column + controller.DisplayShift();
+  if (controller.TwoLines()) return LineOf(run) * 0x40 + position % kLine;
+  return LineOf(run) == 0 ? position % (2 * kLine) : -1;  // one line: line 2 is not driven
+}
+
 CellPicture Module::Cells(bool block_phase) const {
   const DisplaySize size = geometry_.size;
   CellPicture cells(static_cast<std::size_t>(size.rows),
@@ -179,12 +172,9 @@ CellPicture Module::Cells(bool block_phase) const {
     for (const RowRun& run : geometry_.rows[row]) {
       const Hd44780& controller = Controller(run.controller);
       if (!controller.DisplayOn()) continue;
-      const bool two_lines = controller.TwoLines();
-      if (!two_lines && LineOf(run) != 0) continue;  // one line: line 2 is not driven
       for (int column = 0; column < run.width; ++column) {
-        const int position = OffsetOf(run) + column + controller.DisplayShift();
-        const int address =
-            two_lines ? LineOf(run) * 0x40 + position % kLine : position % (2 * kLine);
+        const int address = AddressUnder(run, column);
+        if (address < 0) continue;
         const std::uint8_t code = controller.Ddram()[static_cast<std::size_t>(address)];
         GlyphRows rows{};
         if (code < 16) {  // user characters 0-7, and 8-15 the same again
@@ -208,6 +198,23 @@ CellPicture Module::Cells(bool block_phase) const {
   return cells;
 }
 
+DisplayText Module::Codes() const {
+  const DisplaySize size = geometry_.size;
+  DisplayText codes(static_cast<std::size_t>(size.rows),
+                    std::vector<LcdCode>(static_cast<std::size_t>(size.columns), kSpace));
+  for (std::size_t row = 0; row < geometry_.rows.size() && row < codes.size(); ++row) {
+    for (const RowRun& run : geometry_.rows[row]) {
+      for (int column = 0; column < run.width; ++column) {
+        const int address = AddressUnder(run, column);
+        if (address < 0) continue;
+        codes[row][static_cast<std::size_t>(run.column + column)] =
+            Controller(run.controller).Ddram()[static_cast<std::size_t>(address)];
+      }
+    }
+  }
+  return codes;
+}
+
 Bitmap Module::Render(Picoseconds time, ColourScheme scheme, DisplayLayout layout) const {
   return RenderCells(Cells(time), geometry_.size, scheme, layout);
 }
@@ -216,7 +223,25 @@ std::string Module::Art(Picoseconds time) const {
   return RenderCellsArt(Cells(time), geometry_.size);
 }
 
-Message EventMessage(const Event& event, const Module& module, std::string_view rom) {
+void Configure(Module& module) {
+  for (int e = 0; e < module.Controllers(); ++e) {
+    for (const std::uint8_t code : kConfiguration) module.Instruction(e, kWhenReady, code);
+  }
+}
+
+void LoadGlyphs(Module& module, int e, int slot, std::span<const GlyphRows> glyphs) {
+  module.Instruction(e, kWhenReady, static_cast<std::uint8_t>(0x40 | (slot * 8)));
+  for (const GlyphRows& rows : glyphs) {
+    for (const std::uint8_t row : rows) module.Data(e, kWhenReady, row);
+  }
+}
+
+void WriteAt(Module& module, int e, LcdCode address, std::span<const LcdCode> codes) {
+  module.Instruction(e, kWhenReady, static_cast<std::uint8_t>(0x80 | address));
+  for (const LcdCode code : codes) module.Data(e, kWhenReady, code);
+}
+
+Message EventMessage(const Event& event, DisplaySize size, std::string_view rom) {
   using K = MessageKind;
   const auto sent = [&] {
     if (event.byte < 0) return Say(K::EventRead);
@@ -234,8 +259,7 @@ Message EventMessage(const Event& event, const Module& module, std::string_view 
     case EventKind::BeforeFunctionSet:
       return Say(K::EventBeforeFunctionSet).With(sent());
     case EventKind::NeverShown:
-      return Say(K::EventNeverShown, event.byte, event.address,
-                 DisplaySizeName(module.Geometry().size));
+      return Say(K::EventNeverShown, event.byte, event.address, DisplaySizeName(size));
     case EventKind::BlankGlyph:
       return Say(K::EventBlankGlyph, event.byte, event.address, rom);
     case EventKind::AddressBetweenLines:

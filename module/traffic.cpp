@@ -54,36 +54,18 @@ std::variant<PinNames, Message> ParsePinNames(std::string_view list) {
 PinBus::PinBus(Module& module, std::uint32_t wired, AfterOperation after)
     : module_(module), wired_(wired), after_(std::move(after)), unknown_(wired) {}
 
-void PinBus::Set(Picoseconds time, std::uint32_t high, std::uint32_t unknown) {
-  // Latched as they stood before this moment: what E's fall holds.
-  const std::uint32_t falling = high_ & ~high & ~unknown & ~unknown_;
-  if (falling & (1u << Index(Pin::E))) Latch(0, time);
-  if ((falling & (1u << Index(Pin::E2))) && module_.Controllers() > 1) Latch(1, time);
-  high_ = high;
-  unknown_ = unknown;
-}
-
-void PinBus::Latch(int e, Picoseconds time) {
+void PinBus::NoteUnknown(int e, Picoseconds time) {
   constexpr std::uint32_t kUsed = ~((1u << Index(Pin::E)) | (1u << Index(Pin::E2)));
-  if (const std::uint32_t x = unknown_ & wired_ & kUsed) {
-    for (int pin = 0; pin < kPins; ++pin) {
-      if (!((x >> pin) & 1)) continue;
-      Event event;
-      event.kind = EventKind::UndefinedPin;
-      event.time = time;
-      event.controller = e;
-      event.pin = pin;
-      module_.Note(event);
-    }
+  const std::uint32_t x = unknown_ & wired_ & kUsed;
+  for (int pin = 0; pin < kPins; ++pin) {
+    if (!((x >> pin) & 1)) continue;
+    Event event;
+    event.kind = EventKind::UndefinedPin;
+    event.time = time;
+    event.controller = e;
+    event.pin = pin;
+    module_.Note(event);
   }
-  // Open pins read 1 (D3-D0 of a 4-bit bus), an unknown one 0; R/W not
-  // wired is tied low.
-  const std::uint32_t level = (high_ & ~unknown_ & wired_) | (~wired_ & ~(1u << Index(Pin::Rw)));
-  const bool rs = (level >> Index(Pin::Rs)) & 1;
-  const bool rw = (level >> Index(Pin::Rw)) & 1;
-  const auto pins = static_cast<std::uint8_t>(level >> Index(Pin::D0));
-  module_.Strobe(e, time, rs, rw, pins);
-  if (after_) after_(time);
 }
 
 }  // namespace lcd

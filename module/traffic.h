@@ -51,10 +51,39 @@ class PinBus {
   // wired: the pins the dump has.
   PinBus(Module& module, std::uint32_t wired, AfterOperation after);
   // The levels after a moment of the dump: high, and x or z.
-  void Set(Picoseconds time, std::uint32_t high, std::uint32_t unknown);
+  void Set(Picoseconds time, std::uint32_t high, std::uint32_t unknown) {
+    // Latched as they stood before this moment: what E's fall holds.
+    constexpr std::uint32_t kEs =
+        (1u << static_cast<int>(Pin::E)) | (1u << static_cast<int>(Pin::E2));
+    const std::uint32_t falling = high_ & ~high & ~unknown & ~unknown_;
+    if (falling & kEs) Fall(time, falling);
+    high_ = high;
+    unknown_ = unknown;
+  }
 
  private:
-  void Latch(int e, Picoseconds time);
+  void Fall(Picoseconds time, std::uint32_t falling) {
+    if (falling & (1u << static_cast<int>(Pin::E))) Latch(0, time);
+    if ((falling & (1u << static_cast<int>(Pin::E2))) && module_.Controllers() > 1) {
+      Latch(1, time);
+    }
+  }
+  void Latch(int e, Picoseconds time) {
+    constexpr std::uint32_t kUsed =
+        ~((1u << static_cast<int>(Pin::E)) | (1u << static_cast<int>(Pin::E2)));
+    if (unknown_ & wired_ & kUsed) NoteUnknown(e, time);
+    // Open pins read 1 (D3-D0 of a 4-bit bus), an unknown one 0; R/W not
+    // wired is tied low.
+    const std::uint32_t level =
+        (high_ & ~unknown_ & wired_) | (~wired_ & ~(1u << static_cast<int>(Pin::Rw)));
+    const bool rs = (level >> static_cast<int>(Pin::Rs)) & 1;
+    const bool rw = (level >> static_cast<int>(Pin::Rw)) & 1;
+    const auto pins = static_cast<std::uint8_t>(level >> static_cast<int>(Pin::D0));
+    module_.Strobe(e, time, rs, rw, pins);
+    if (after_) after_(time);
+  }
+  // The events of the pins at x or z where E fell.
+  void NoteUnknown(int e, Picoseconds time);
   Module& module_;
   std::uint32_t wired_;
   AfterOperation after_;

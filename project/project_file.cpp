@@ -96,9 +96,10 @@ std::vector<std::string> KindNames() {
   return names;
 }
 
-TableSource TableOfNode(const toml::table& entry, const OutputFormat& format) {
+// Reads the table entry into source, a new table already in its place in the
+// project (a table is large: it is not moved).
+void TableOfNode(const toml::table& entry, const OutputFormat& format, TableSource& source) {
   CheckKeys(entry, {"name", "kind", "texts", "text", "glyph"}, "table");
-  TableSource source;
   const toml::node* kind = entry.get("kind");
   if (kind == nullptr) Fail(entry, Say(MessageKind::TableNeedsKind, KindNames()));
   const auto parsed = ParseTableKind(String(*kind, "kind"));
@@ -158,7 +159,6 @@ TableSource TableOfNode(const toml::table& entry, const OutputFormat& format) {
       forbid("glyph");
       break;
   }
-  return source;
 }
 
 // The entries of an array of tables [[key]].
@@ -328,6 +328,22 @@ void ReadSettings(const toml::table& root, ProjectSettings& project) {
     if (project.font.empty()) Fail(*font, Say(MessageKind::FontNeedsFile));
   }
   if (const toml::node* codes = root.get("user_codes")) project.userCodeBase = UserCodes(*codes);
+  if (const toml::node* routines = root.get("routines")) {
+    project.routines = Boolean(*routines, "routines");
+  }
+  for (auto [key, hook] : {std::pair{"command_hook", &project.commandHook},
+                           std::pair{"data_hook", &project.dataHook}}) {
+    if (const toml::node* node = root.get(key)) {
+      *hook = String(*node, key);
+      if (!IsTableLabel(*hook)) {
+        Fail(*node, Say(MessageKind::HookNotName, *hook, key));
+      }
+    }
+  }
+  if (const toml::node* target = root.get("target")) {
+    project.target = String(*target, "target");
+    if (project.target.empty()) Fail(*target, Say(MessageKind::TargetNeedsName));
+  }
 }
 
 CharacterBank BankOf(const toml::node& bank) {
@@ -349,17 +365,19 @@ std::vector<TableSource> TablesOfRoot(const toml::node& tables, const OutputForm
   const toml::array* entries = tables.as_array();
   if (entries == nullptr) Fail(tables, Say(MessageKind::NotArrayOfTables, "table"));
   std::vector<TableSource> read;
+  read.reserve(entries->size());  // a table is large: read into place, never moved
   LabelSet labels(format);
+  labels.Reserve(entries->size());
   for (const toml::node& node : *entries) {
     const toml::table* entry = node.as_table();
     if (entry == nullptr) Fail(node, Say(MessageKind::NotArrayOfTables, "table"));
-    TableSource source = TableOfNode(*entry, format);
+    TableSource& source = read.emplace_back();
+    TableOfNode(*entry, format, source);
     if (const auto index = labels.Add(source.label)) {
       const TableSource& earlier = read[*index];
       if (earlier.label == source.label) Fail(*entry, Say(MessageKind::SecondTable, source.label));
       Fail(*entry, Say(MessageKind::TablesFoldedOne, earlier.label, source.label, format.tool));
     }
-    read.push_back(std::move(source));
   }
   return read;
 }
@@ -444,7 +462,8 @@ BarSource BarOfNode(const toml::table& entry, PartNames& names) {
 Project ProjectOf(const toml::table& root) {
   CheckKeys(root,
             {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
-             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar"},
+             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar",
+             "routines", "command_hook", "data_hook", "target"},
             "");
   Project project;
   ReadSettings(root, project);
@@ -634,6 +653,10 @@ std::span<const SettingKey> SettingKeys() {
        false},
       {"rom_symbols", [](const ProjectSettings& s) { return TomlBool(s.romSymbols); }, false},
       {"font", [](const ProjectSettings& s) { return TomlString(s.font); }, false},
+      {"routines", [](const ProjectSettings& s) { return TomlBool(s.routines); }, false},
+      {"command_hook", [](const ProjectSettings& s) { return TomlString(s.commandHook); }, false},
+      {"data_hook", [](const ProjectSettings& s) { return TomlString(s.dataHook); }, false},
+      {"target", [](const ProjectSettings& s) { return TomlString(s.target); }, false},
   };
   return kKeys;
 }

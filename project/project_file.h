@@ -28,6 +28,10 @@
 //   fallback = "look-alike"    # a screen short of user characters takes look-alikes
 //                              # (true reads the same)
 //   user_codes = 8             # user characters as codes 8-15, not 0-7 (or "08-0F")
+//   routines = true            # after the tables, the routines that show them
+//   command_hook = "lcd_command"   # the firmware's own instruction and data senders
+//   data_hook = "lcd_data"     # that the routines call (LCD_CMD, LCD_DATA in assembler)
+//   target = "avr"             # gas: the assembler's target (routines: avr)
 //
 //   [[screen]]
 //   name = "MENU"              # its tables: MENU_TEXT, MENU_CGRAM, MENU_SLOTS
@@ -76,6 +80,10 @@ struct ProjectSettings {
   LcdCode userCodeBase = 0;      // the user characters' codes: 0-7, or 8-15
   bool romSymbols = false;       // the ROM's symbols, other alphabets' letters
   std::string font;              // a bitmap font for the plan (beside the project file)
+  bool routines = false;         // the routines that show the tables, after them
+  std::string commandHook;       // the firmware's senders they call; empty: the format's own
+  std::string dataHook;
+  std::string target;  // gas: the assembler's target ("avr")
 
   friend bool operator==(const ProjectSettings&, const ProjectSettings&) = default;
 };

@@ -6,7 +6,9 @@
 #include <unordered_map>
 
 #include "codes/listing.h"
+#include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "module/module.h"
 #include "project/bigfont.h"
 
 namespace lcd {
@@ -565,9 +567,12 @@ std::string PlannedScreen::Shows(int controller, int slot) const {
 }
 
 DisplayText PlannedScreen::Shown() const {
-  DisplayMemory memory(size);
-  for (const ScreenRun& run : runs) memory.Write(run.controller, run.address, run.codes);
-  return memory.Shown();
+  // The runs written into a module of the size's memory map (its ROM has no
+  // part in which code stands where).
+  Module module(std::get<ModuleGeometry>(GeometryOf(size)), CyrillicRom());
+  Configure(module);
+  for (const ScreenRun& run : runs) WriteAt(module, run.controller, run.address, run.codes);
+  return module.Codes();
 }
 
 CharacterBank PlannedScreen::Bank(int controller) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "codes/array_table.h"
 #include "codes/text_encoding.h"
 #include "glyph/glyph_table.h"
 
@@ -157,18 +158,9 @@ TableFacts WriteTableTo(const TableSource& source, const TableSettings& settings
   };
   if (source.kind == TableKind::Array) {
     // Row by row as the text is read, whatever its size.
-    TableWriter writer(format, settings.write, sink);
-    const ArrayResult result = ForEachArrayRow(
-        Text(source, 0), settings.text,
-        [&](std::size_t rows) {
-          writer.Begin(kind.header, LabelOf(source), false, rows, 8 * rows);
-        },
-        [&](std::span<const LcdCode> codes, std::string_view comment) {
-          writer.Row(codes, comment);
-        });
-    writer.End();
-    writer.Flush();
-    note(result.facts);
+    note(WriteArrayTable(Text(source, 0), format, settings.write, settings.text, sink,
+                         LabelOf(source))
+             .facts);
     return facts;
   }
   for (std::size_t i = 0; i < kind.texts; ++i) {

@@ -18,6 +18,7 @@
 #include "display/preview.h"
 #include "display/rom_profile.h"
 #include "project/project_file.h"
+#include "project/routines.h"
 #include "project/screens.h"
 #include "project/tables.h"
 
@@ -102,11 +103,14 @@ class Workspace {
   std::string PageLabel(TableKind kind) const;
   WrittenTable WritePage(TableKind kind) const;
 
-  // What the display shows of a page: the two strings, the running line
-  // after offset shift commands, or the start of the array text; and the
-  // characters in them without a display code, in order, each once.
+  // What the module shows of a page, played into its model as a firmware
+  // writes it (PreviewWritten): the two strings at the starts of the lines,
+  // the running line moved by offset display shifts, or the start of the
+  // array text, with the shown bank in CGRAM; and the characters in them
+  // without a display code, in order, each once.
   struct Shown {
-    DisplayText text;
+    CellPicture cells;  // the glyph each cell shows
+    DisplayText text;   // the code under each cell
     std::vector<char32_t> unmapped;
   };
   Shown Preview(TableKind page, DisplaySize size, int offset) const;
@@ -135,6 +139,9 @@ class Workspace {
   // names source, and the planned TBL_CGRAM when the project has no cgram
   // table of its own.
   BuildOutput Build(std::string_view source) const;
+  // The routines that show the tables Build writes, after them when the
+  // project asks for routines.
+  WrittenRoutines Routines() const;
 
  private:
   // The project's table that a page shows, or nothing.

@@ -7,6 +7,8 @@
 
 #include "codes/internal.h"
 #include "codes/listing.h"
+#include "display/rom_profile.h"
+#include "project/tables.h"
 
 namespace lcd {
 namespace {
@@ -175,18 +177,37 @@ TEST(ArrayTable, EveryGroupOfEightIsItsCharactersCodes) {
 namespace lcd {
 namespace {
 
+// The fast way serves every format and every ROM: what it writes is what
+// the plain way writes.
+struct Way {
+  const char* format;
+  const char* rom;  // a ROM's code table, or the Cyrillic one
+};
+constexpr Way kWays[] = {{"db", "cyrillic"},       {"nasm", "cyrillic"},
+                         {"avr", "cyrillic"},      {"gas", "cyrillic"},
+                         {"pic", "cyrillic"},      {"c", "cyrillic"},
+                         {"db", "japanese-a00"},   {"c", "european-a02"},
+                         {"nasm", "japanese-a00"}, {"arduino", "european-a02"}};
+
 struct Written {
   std::string text;
   ArrayResult result;
   std::size_t fast_bytes = 0;
 };
 
-Written WriteArray(std::string_view text, bool fast_way, const TextOptions& options = {}) {
+Written WriteArray(std::string_view text, bool fast_way, const Way& way = kWays[0],
+                   TextOptions options = {}) {
+  if (std::string_view(way.rom) != "cyrillic") options.codes = &FindRomProfile(way.rom)->Codes();
+  const OutputFormat& format = FormatFor(*FindOutputFormat(way.format), TableKind::Array);
   Written written;
-  written.result = detail::WriteArrayTable(
-      text, options, [&](std::string_view piece) { written.text += piece; }, fast_way,
-      &written.fast_bytes);
+  written.result = detail::WriteArray(
+      text, format, {}, options, [&](std::string_view piece) { written.text += piece; },
+      kArrayLabel, fast_way, &written.fast_bytes);
   return written;
+}
+
+std::string WayName(const Way& way) {
+  return std::string(way.format) + " on " + way.rom;
 }
 
 void ExpectSameListing(const Written& fast, const Written& plain, const std::string& what) {
@@ -196,42 +217,70 @@ void ExpectSameListing(const Written& fast, const Written& plain, const std::str
   EXPECT_EQ(fast.result.facts.firstUnmapped, plain.result.facts.firstUnmapped) << what;
 }
 
-TEST(ArrayFastWay, TakesOrdinaryLongText) {
+TEST(ArrayFastWay, TakesOrdinaryLongTextInEveryFormatAndOnEveryRom) {
   const std::string text = Repeat("Бегущая строка: Temperature 25 C, Влажность 40%; ", 2000);
-  const Written fast = WriteArray(text, true);
-  EXPECT_EQ(fast.fast_bytes, text.size());
-  const Written plain = WriteArray(text, false);
-  EXPECT_EQ(plain.fast_bytes, 0u);
-  ExpectSameListing(fast, plain, "long text");
+  for (const Way& way : kWays) {
+    const Written fast = WriteArray(text, true, way);
+    EXPECT_EQ(fast.fast_bytes, text.size()) << WayName(way);
+    const Written plain = WriteArray(text, false, way);
+    EXPECT_EQ(plain.fast_bytes, 0u) << WayName(way);
+    ExpectSameListing(fast, plain, WayName(way));
+  }
+  // With no Cyrillic letters, Б is the first character without a code.
+  EXPECT_EQ(WriteArray(text, true, {"db", "japanese-a00"}).result.facts.firstUnmapped, 1u);
+  EXPECT_EQ(WriteArray("12345678" + text, true, {"c", "japanese-a00"}).result.facts.firstUnmapped,
+            9u);
 }
 
-// Texts of what the fast way takes, so that it writes every round; some
-// rounds get one character it does not take, anywhere, so that it hands
-// over to the plain way there.
+// Texts of what the fast way takes (with a display code or without), so
+// that it writes every round; some rounds get characters it does not take,
+// anywhere, so that it hands over to the plain way there and takes the text
+// up again after them.
 TEST(ArrayFastWay, AgreesWithThePlainWay) {
-  const std::vector<std::string> taken = {"a", "Z", " ", "0", ";", "`", "Ж", "я",
-                                          "ё", "Ё", "Щ", "й", "е", "~" /* unmapped: handed over */};
-  const std::vector<std::string> others = {"\u0308", "\u0306", "'",    "\\",   "\n",     "\u202E",
-                                           "😀",      "中",     "\xff", "\xd0", "\u00a0", "№"};
+  const std::vector<std::string> taken = {
+      "a", "Z",  " ",      "0", ";", "`", "Ж", "я",
+      "ё", "Ё",  "Щ",      "й", "е", "*", "/", "~" /* no display code */,
+      "'", "\\", "\u00a0", "ÿ"};
+  const std::vector<std::string> others = {"\u0308",
+                                           "\u0306",
+                                           "\n",
+                                           "\u202E",
+                                           "😀",
+                                           "中",
+                                           "\xff",
+                                           "\xd0",
+                                           "№",
+                                           "\r",
+                                           "\x7f",
+                                           "\u0085",
+                                           "\x80" /* a continuation byte alone */,
+                                           "\xc0\xaf" /* overlong */,
+                                           "ж\xbf" /* one continuation byte too many */};
   std::mt19937 random(7);
-  for (int round = 0; round < 400; ++round) {
-    const std::size_t length = random() % 700;
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += taken[random() % (taken.size() - 1)];
-    const bool mixed = round % 2 == 1;
-    if (mixed) {
+  for (std::size_t round = 0; round < 600; ++round) {
+    const Way& way = kWays[round % std::size(kWays)];
+    const std::size_t length = random() % 1500;
+    // Another ROM's entries for the fast way are made for texts of a few
+    // kilobytes and more.
+    std::string text = std::string_view(way.rom) == "cyrillic" ? "" : Repeat("Latin text ", 400);
+    for (std::size_t i = 0; i < length; ++i) text += taken[random() % taken.size()];
+    const std::size_t mixed = round % 3;  // characters the fast way does not take
+    for (std::size_t m = 0; m < mixed; ++m) {
       const std::string other = others[random() % others.size()];
-      std::size_t at = length == 0 ? 0 : random() % text.size();
+      std::size_t at = text.empty() ? 0 : random() % text.size();
       while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
       text.insert(at, other);
     }
-    const Written fast = WriteArray(text, true);
-    if (!mixed) {
-      EXPECT_EQ(fast.fast_bytes, text.size()) << round;
+    const Written fast = WriteArray(text, true, way);
+    const std::string what = std::to_string(round) + " " + WayName(way);
+    if (mixed == 0) {
+      EXPECT_EQ(fast.fast_bytes, text.size()) << what;
     } else {
-      EXPECT_LT(fast.fast_bytes, text.size()) << round;
+      EXPECT_LT(fast.fast_bytes, text.size()) << what;
+      // A chunk of 256 bytes and its surroundings go the plain way for each.
+      EXPECT_GE(fast.fast_bytes + mixed * 600, text.size()) << what;
     }
-    ExpectSameListing(fast, WriteArray(text, false), std::to_string(round));
+    ExpectSameListing(fast, WriteArray(text, false, way), what);
   }
 }
 
@@ -242,32 +291,69 @@ TEST(ArrayFastWay, TextsAroundWholeChunks) {
   const struct {
     const char* what;
     std::string_view piece;  // repeated, then cut to the length
-  } kinds[] = {{"ASCII", "A"}, {"mixed", "Жa"}, {"marks", "ab\u0301cd"}};
-  for (const auto& kind : kinds) {
-    for (std::size_t m = 1; m <= 4; ++m) {
-      for (std::size_t length = 256 * m - 1; length <= 256 * m + 1; ++length) {
-        // Whole pieces, then 'z' up to the length: no character is cut.
-        std::string text;
-        while (text.size() + kind.piece.size() <= length) text += kind.piece;
-        text.resize(length, 'z');
-        const std::string what = std::string(kind.what) + " " + std::to_string(length);
-        ExpectSameListing(WriteArray(text, true), WriteArray(text, false), what);
+  } kinds[] = {{"ASCII", "A"},
+               {"mixed", "Жa"},
+               {"marks", "ab\u0301cd"},
+               {"letters and marks", "же\u0308ё"},
+               {"unmapped", "~Ж"}};
+  for (const Way& way : {kWays[0], kWays[5]}) {
+    for (const auto& kind : kinds) {
+      for (std::size_t m = 1; m <= 4; ++m) {
+        for (std::size_t length = 256 * m - 1; length <= 256 * m + 1; ++length) {
+          // Whole pieces, then 'z' up to the length: no character is cut.
+          std::string text;
+          while (text.size() + kind.piece.size() <= length) text += kind.piece;
+          text.resize(length, 'z');
+          const std::string what = WayName(way) + " " + kind.what + " " + std::to_string(length);
+          ExpectSameListing(WriteArray(text, true, way), WriteArray(text, false, way), what);
+        }
       }
     }
   }
 }
 
 TEST(ArrayFastWay, AMarkAfterAChunkComposesWithTheLetterBeforeIt) {
-  // The fast way judges 256 bytes at a time: put the mark at every place
-  // around the first chunk's end.
-  for (std::size_t at = 250; at <= 262; ++at) {
-    std::string text(at - 1, 'x');
-    text += "е\u0308";  // е (two bytes) and a combining diaeresis: ё
-    text += std::string(20, 'y');
-    const Written fast = WriteArray(text, true);
-    ExpectSameListing(fast, WriteArray(text, false), std::to_string(at));
-    EXPECT_NE(fast.text.find("ё"), std::string::npos) << at;
+  // The fast way judges 256 bytes at a time, and C counts the characters
+  // eight bytes at a time: put the mark at every place around the first
+  // chunk's end and around the first few eights.
+  for (const Way& way : {kWays[0], kWays[5]}) {
+    for (std::size_t at = 1; at <= 262; at = at == 20 ? 250 : at + 1) {
+      std::string text(at - 1, 'x');
+      text += "е\u0308";  // е (two bytes) and a combining diaeresis: ё
+      text += std::string(600, 'y');
+      const Written fast = WriteArray(text, true, way);
+      const std::string what = WayName(way) + " " + std::to_string(at);
+      ExpectSameListing(fast, WriteArray(text, false, way), what);
+      EXPECT_NE(fast.text.find("ё"), std::string::npos) << what;
+      EXPECT_GT(fast.fast_bytes, 300u) << what;  // the y after it go the fast way again
+    }
   }
+}
+
+// A continuation byte that begins the text has no byte before it to judge it.
+TEST(ArrayFastWay, TextThatBeginsWithAContinuationByte) {
+  std::string text = "\x80";
+  text += Repeat("abcdefgh", 600);
+  for (const Way& way : kWays) {
+    const Written fast = WriteArray(text, true, way);
+    ExpectSameListing(fast, WriteArray(text, false, way), WayName(way));
+    EXPECT_EQ(fast.result.facts.firstUnmapped, 1u) << WayName(way);  // U+FFFD
+  }
+}
+
+// A group of eight that begins in the plain way and ends in the fast way,
+// or the other way round, keeps its comment whole.
+TEST(ArrayFastWay, GroupsAcrossTheWays) {
+  // Whole groups first, so that another ROM's entries are made for it.
+  const std::string text =
+      Repeat("abcdefgh", 600) + std::string(300, 'x') + "\n*" + std::string(300, '/') + "中\\";
+  for (const Way& way : kWays) {
+    const Written fast = WriteArray(text, true, way);
+    ExpectSameListing(fast, WriteArray(text, false, way), WayName(way));
+    EXPECT_GT(fast.fast_bytes, 0u) << WayName(way);
+  }
+  EXPECT_NE(WriteArray(text, true, {"c", "cyrillic"}).text.find("/* xxxx?*?/ */"),
+            std::string::npos);
 }
 
 }  // namespace

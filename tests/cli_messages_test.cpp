@@ -90,7 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
         Worded{Say(K::ScreenUsesUnknown, "MAIN", "CLK"),
                "screen MAIN uses 'CLK', no big font or bar"},
         Worded{Say(K::BigFontSizeHeight, "2x3", 2), "size 2x3: its characters are 2 cells high"},
-        Worded{Say(K::TomlSyntax, "expected ']'"), "expected ']'"}));
+        Worded{Say(K::TomlSyntax, "expected ']'"), "expected ']'"},
+        Worded{Say(K::HookNotName, "lcd command", "command_hook"),
+               "'lcd command' is no name for a command_hook (a letter or _, then letters, digits "
+               "and _)"},
+        Worded{Say(K::TargetNeedsName), "target must name the assembler's target (avr)"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, CliWords,
+    ::testing::Values(
+        Worded{Say(K::RoutinesNoFormat, "nasm",
+                   std::vector<std::string>{"c", "arduino", "avr", "gas", "pic"}),
+               "the format nasm has no routines (c, arduino, avr, gas, pic have them)"},
+        Worded{Say(K::RoutinesGasTarget, "", std::vector<std::string>{"avr"}),
+               "gas has routines for the target avr only: set target = \"avr\""},
+        Worded{Say(K::RoutinesGasTarget, "arm", std::vector<std::string>{"avr"}),
+               "gas has routines for the target avr only, not 'arm'"},
+        Worded{Say(K::RoutinesRowsDiffer, "A", "B"),
+               "screens A and B place the rows of the module differently (line_addresses): the "
+               "routines put big characters and bars on one module"},
+        Worded{Say(K::RoutinesPartOffModule, "BIG", "LEVEL", "20x4", "16x2"),
+               "screen BIG shows LEVEL on a 20x4 module: the routines put it on the 16x2 of the "
+               "project"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, CliWords,

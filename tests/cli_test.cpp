@@ -957,19 +957,22 @@ TEST_F(CliTest, PreviewShowsAScreenAsTheModuleShowsIt) {
     }
     return text;
   };
+  // The module's rows stand at line_addresses, where the build writes them:
+  // each shows its row whole (line 1 beyond the columns or a row that begins
+  // inside its line alike). Rows that overlap are refused by the project.
   const struct {
     const char* addresses;
     std::vector<std::string> shown;
   } cases[] = {
-      {"[0x00, 0x40]", {"--------", "--------"}},
-      {"[0x00, 0x42]", {"--------", "  ------"}},  // the second row begins two cells in
-      {"[0x00, 0x10]", {"--------", "        "}},  // on line 1, past what the display shows
-      {"[0x02, 0x40]", {"  ------", "--------"}},
+      {"[0x00, 0x40]", {"--------", "    ----"}},
+      {"[0x00, 0x42]", {"--------", "    ----"}},
+      {"[0x00, 0x10]", {"--------", "    ----"}},
+      {"[0x02, 0x40]", {"--------", "    ----"}},
   };
   for (const auto& c : cases) {
     std::ofstream(dir_ / "s.toml") << "[[screen]]\nname = \"S\"\nsize = \"8x2\"\n"
                                    << "line_addresses = " << c.addresses << "\n"
-                                   << "rows = [\"--------\", \"--------\"]\n";
+                                   << "rows = [\"--------\", \"    ----\"]\n";
     const Result r = Run({"preview", "--text", "--screen", "S", (dir_ / "s.toml").string()});
     EXPECT_EQ(r.status, 0) << c.addresses << r.err;
     EXPECT_EQ(r.out, art(c.shown)) << c.addresses;
@@ -1012,6 +1015,30 @@ TEST_F(CliTest, ABrokenProjectWritesNothing) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_)) ++files;
   EXPECT_EQ(files, 5u);  // the project, the old file and the test's own three: no temporary
   EXPECT_THAT(Run({"build", (dir_ / "none.toml").string()}).err, HasSubstr("cannot read"));
+}
+
+// A C include file whose tables stay in flash compiles on its own for AVR,
+// and on a host that defines PROGMEM (and, for the routines, pgm_read_byte)
+// itself.
+TEST_F(CliTest, AProgmemIncludeFileCompilesOnItsOwn) {
+  LCD_REQUIRE_TOOLS("avr-gcc", "gcc");
+  const std::string strict = " -std=c99 -Wall -Wextra -pedantic-errors -Werror -c -o '" +
+                             (dir_ / "t.o").string() + "' '" + (dir_ / "t.c").string() + "'";
+  for (const char* routines : {"false", "true"}) {
+    std::ofstream(dir_ / "fw.toml", std::ios::binary)
+        << "format = \"c\"\nprogmem = true\nroutines = " << routines
+        << "\n[[table]]\nkind = \"two-line\"\ntexts = [\"Hello !!\", \"World !!\"]\n";
+    ASSERT_EQ(Run({"build", (dir_ / "fw.toml").string(), "-o", (dir_ / "fw.h").string()}).status,
+              0);
+    std::ofstream(dir_ / "t.c") << "#include \"fw.h\"\n"
+                                   "void lcd_command(uint8_t byte) { (void)byte; }\n"
+                                   "void lcd_data(uint8_t byte) { (void)byte; }\n"
+                                   "int main(void) { return (int)sizeof TBL_STR2; }\n";
+    for (const std::string compiler :
+         {"avr-gcc -mmcu=atmega328p", "gcc -DPROGMEM= '-Dpgm_read_byte(p)=(*(p))'"}) {
+      EXPECT_EQ(std::system((compiler + strict).c_str()), 0) << compiler << " " << routines;
+    }
+  }
 }
 
 TEST_F(CliTest, AMakeRuleRebuildsWhenTheProjectChanges) {

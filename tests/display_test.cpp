@@ -145,7 +145,7 @@ TEST(Preview, TextArt) {
   EXPECT_THAT(two, HasSubstr(".....\n\n.....\n"));  // an empty line between rows
 }
 
-TEST(DisplayMemory, WhereEachSizesRowsStand) {
+TEST(RowRuns, WhereEachSizesRowsStand) {
   using Runs = std::vector<RowRun>;
   const struct {
     DisplaySize size;
@@ -164,58 +164,6 @@ TEST(DisplayMemory, WhereEachSizesRowsStand) {
   };
   ASSERT_EQ(std::size(cases), kDisplaySizes.size());
   for (const auto& c : cases) EXPECT_EQ(RowRuns(c.size), c.rows) << DisplaySizeName(c.size);
-}
-
-// 80 codes 0, 1, 2 … written from 00 in one run.
-std::vector<LcdCode> Counting(int n) {
-  std::vector<LcdCode> codes;
-  for (int i = 0; i < n; ++i) codes.push_back(static_cast<LcdCode>(i));
-  return codes;
-}
-
-TEST(DisplayMemory, ASequentialWriteFillsLineOneThenLineTwo) {
-  DisplayMemory memory({20, 4});
-  memory.Write(0, 0x00, Counting(80));
-  const DisplayText shown = memory.Shown();
-  // Rows 1, 3, 2, 4 in the order the codes were written.
-  EXPECT_EQ(shown[0].front(), 0);
-  EXPECT_EQ(shown[2].front(), 20);
-  EXPECT_EQ(shown[1].front(), 40);
-  EXPECT_EQ(shown[3].front(), 60);
-  EXPECT_EQ(shown[3].back(), 79);
-  // Past 67 the address counter goes on at 00.
-  DisplayMemory wrapped({16, 2});
-  wrapped.Write(0, 0x66, {1, 2, 3});
-  EXPECT_EQ(wrapped.Shown()[1][0], 32);
-  EXPECT_EQ(wrapped.Shown()[0][0], 3);
-  // A 40 × 4's second controller is not written by the first.
-  DisplayMemory two({40, 4});
-  two.Write(0, 0x00, Counting(80));
-  EXPECT_EQ(two.Shown()[2], std::vector<LcdCode>(40, 32));
-}
-
-TEST(DisplayMemory, RowsThreeAndFourShiftWithTheirLines) {
-  DisplayMemory memory({16, 4});
-  memory.Write(0, 0x00, {65, 66, 67});
-  memory.Write(0, 0x40, {49});
-  const DisplayText still = memory.Shown();
-  EXPECT_EQ(still[0][0], 65);
-  EXPECT_EQ(still[2][0], 32);  // line 1 from 10
-  // Shifted left by 17: row 1 shows 11-20, row 3 shows 21-30 and then 00-02.
-  const DisplayText moved = memory.Shown({30, 0});
-  EXPECT_EQ(moved[0][0], 32);
-  EXPECT_EQ((std::vector<LcdCode>(moved[2].begin(), moved[2].begin() + 1)),
-            std::vector<LcdCode>{32});
-  EXPECT_EQ(moved[0][10], 65);  // 30 + 10 = 40: address 00 again
-  EXPECT_EQ(moved[1][10], 49);
-  EXPECT_EQ(memory.Shown({40, 0}), still);
-  EXPECT_EQ(memory.Shown({-1, 0}), memory.Shown({39, 0}));
-  // 16 × 1 shows the first eight of each line side by side.
-  DisplayMemory halves({16, 1});
-  halves.Write(0, 0x00, {65});
-  halves.Write(0, 0x40, {66});
-  EXPECT_EQ(halves.Shown()[0][0], 65);
-  EXPECT_EQ(halves.Shown()[0][8], 66);
 }
 
 TEST(DisplaySize, NamesOfTheModules) {

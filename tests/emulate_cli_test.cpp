@@ -1,5 +1,8 @@
 // lcdtables-cli emulate as a process: the picture, the mistakes on standard
 // error and the exit status, the frames, and the errors that stop it.
+#include <thread>
+
+#include "cli/fd_input.h"
 #include "tests/cli_fixture.h"
 
 namespace lcd::cli {
@@ -115,6 +118,32 @@ TEST_F(CliTest, EmulateErrorsWriteNothing) {
     EXPECT_EQ(result.out, "");
     EXPECT_FALSE(std::filesystem::exists(png)) << c.message;
   }
+}
+
+// emulate reads its input in large blocks straight into its reader's bytes:
+// the bytes the stream buffer holds first, then up to the end of the input
+// however the writer cut it.
+TEST(FdStreamBuf, ALargeReadTakesTheBufferThenTheRestToTheEnd) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  std::string written;
+  for (int i = 0; i < 200000; ++i) written += static_cast<char>('a' + i % 23);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < written.size(); at += 1000) {
+      EXPECT_EQ(::write(pipe_ends[1], written.data() + at, 1000), 1000);
+    }
+    ::close(pipe_ends[1]);
+  });
+  FdStreamBuf buffer(pipe_ends[0]);
+  EXPECT_EQ(buffer.sbumpc(), 'a');
+  std::string read(300000, '\0');
+  const std::streamsize got = buffer.sgetn(read.data(), static_cast<std::streamsize>(read.size()));
+  EXPECT_EQ(buffer.sbumpc(), std::char_traits<char>::eof());  // nothing kept twice
+  writer.join();
+  ::close(pipe_ends[0]);
+  ASSERT_EQ(got, 199999);
+  read.resize(static_cast<std::size_t>(got));
+  EXPECT_EQ(read, written.substr(1));
 }
 
 }  // namespace

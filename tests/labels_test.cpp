@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/ascii.h"
 #include "codes/format.h"
 #include "tests/message_print.h"
 #include "tests/requirements.h"
@@ -91,6 +95,67 @@ TEST_F(LabelTest, EveryReservedWordIsRefusedAndNamed) {
            {"nasm", "xmm32"}, {"arduino", "B2"}, {"arduino", "A8"}, {"gas", "END"}}) {
     EXPECT_FALSE(LabelProblem(*FindOutputFormat(c.first), c.second)) << c.first << c.second;
   }
+}
+
+// The words of each data file, as the file spells them: a word a line, or
+// stem{first..last}suffix for numbered words; "#" starts a note.
+std::vector<std::string> WordsOfFile(const std::string& tool) {
+  const fs::path file =
+      fs::path(__FILE__).parent_path().parent_path() / "codes/reserved" / (tool + ".txt");
+  std::ifstream in(file);
+  EXPECT_TRUE(in) << file;
+  std::vector<std::string> words;
+  const std::regex numbered(R"(([A-Za-z_]+)\{(\d+)\.\.(\d+)\}(\w*))");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::smatch match;
+    if (!std::regex_match(line, match, numbered)) {
+      words.push_back(line);
+      continue;
+    }
+    for (int n = std::stoi(match[2]); n <= std::stoi(match[3]); ++n) {
+      words.push_back(match[1].str() + std::to_string(n) + match[4].str());
+    }
+  }
+  return words;
+}
+
+TEST(ReservedWords, AreTheDataFilesWords) {
+  const std::pair<const char*, const char*> files[] = {
+      {"db", "nasm"}, {"nasm", "nasm"}, {"pic", "gpasm"}, {"c", "c"}, {"arduino", "arduino"}};
+  for (const auto& [format, tool] : files) {
+    const std::vector<std::string> words = WordsOfFile(tool);
+    EXPECT_GT(words.size(), 100u) << tool;
+    std::vector<std::string> listed = ReservedWords(*FindOutputFormat(format));
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(listed, sorted) << format;
+  }
+  EXPECT_TRUE(ReservedWords(*FindOutputFormat("avr")).empty());
+  EXPECT_TRUE(ReservedWords(*FindOutputFormat("gas")).empty());
+}
+
+// Labels are told apart by ASCII's rules, which are the C locale's: the same
+// whatever locale the window sets.
+TEST(AsciiRules, AreTheCLocalesOnEveryByte) {
+  ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    EXPECT_EQ(ascii::ToLower(c), static_cast<char>(std::tolower(byte))) << byte;
+    EXPECT_EQ(ascii::IsLetterOrDigit(c), std::isalnum(byte) != 0) << byte;
+    EXPECT_EQ(ascii::IsLetter(c), std::isalpha(byte) != 0) << byte;
+    EXPECT_EQ(ascii::IsDigit(c), std::isdigit(byte) != 0) << byte;
+    EXPECT_EQ(ascii::IsSpace(c), std::isspace(byte) != 0) << byte;
+  }
+  const OutputFormat& avr = *FindOutputFormat("avr");
+  EXPECT_TRUE(SameLabel(avr, "Tbl_Z9", "tBL_z9"));
+  EXPECT_FALSE(SameLabel(avr, "\xC0", "\xE0"));  // А and а in Windows-1251 are no ASCII
+  LabelSet seen(avr);
+  EXPECT_EQ(seen.Add("\xC0"), std::nullopt);
+  EXPECT_EQ(seen.Add("\xE0"), std::nullopt);
+  EXPECT_EQ(seen.Add("Tbl"), std::nullopt);
+  EXPECT_EQ(seen.Add("TBL"), 2u);
 }
 
 TEST_F(LabelTest, LimitsAreNamed) {

@@ -21,7 +21,7 @@ const std::set<std::string> kNames = {
     "bank", "bigfont", "chars", "false", "fallback", "glyph", "kind", "line_addresses", "name",
     "plan", "rows", "size", "text", "texts", "true", "user_codes", "array", "font", "horizontal",
     "vertical", "look", "alike", "TBL_CGRAM", "NAME_TEXT", "X", "TOML", "UTF", "FreeType", "PCF",
-    "BDF",
+    "BDF", "target", "gas", "avr",
     // pins, operations, units and the commands of a dump
     "rs", "rw", "e", "e2", "d0", "d4", "d7", "backlight", "sda", "scl", "PIN", "SIGNAL", "N", "E2",
     "cmd", "data", "wait", "s", "ms", "us", "ns", "ps", "fs", "scope", "upscope", "var",

@@ -427,6 +427,7 @@ TEST(Hd44780, ExecutionTimesFollowTheOscillator) {
   const Hd44780 at_270(0, 270'000, log);
   EXPECT_EQ(at_270.ExecutionTime(0x01), 1'520 * kUs);
   EXPECT_EQ(at_270.ExecutionTime(0x02), 1'520 * kUs);
+  EXPECT_EQ(at_270.ExecutionTime(0x03), 1'520 * kUs);  // return home: DB0 is no part of it
   EXPECT_EQ(at_270.ExecutionTime(0x06), 37 * kUs);
   EXPECT_EQ(at_270.ExecutionTime(0x80), 37 * kUs);
   const Hd44780 at_250(0, 250'000, log);
@@ -632,6 +633,96 @@ TEST(Module, OneLineModeDrivesOnlyTheFirstLine) {
   EXPECT_EQ(module.Art(t), Art({half}));
 }
 
+// Codes 0, 1, 2 … from n on.
+std::vector<LcdCode> Counting(int count, int n = 0) {
+  std::vector<LcdCode> codes;
+  for (int i = 0; i < count; ++i) codes.push_back(static_cast<LcdCode>(n + i));
+  return codes;
+}
+
+TEST(Module, OneWriteFillsLineOneThenLineTwo) {
+  Module four(Geometry({20, 4}), Rom());
+  Configure(four);
+  WriteAt(four, 0, 0x00, Counting(80));
+  // Rows 1, 3, 2, 4 in the order the codes were written.
+  const DisplayText shown = four.Codes();
+  EXPECT_EQ(shown[0], Counting(20, 0));
+  EXPECT_EQ(shown[2], Counting(20, 20));
+  EXPECT_EQ(shown[1], Counting(20, 40));
+  EXPECT_EQ(shown[3], Counting(20, 60));
+  // Past 67 the address counter goes on at 00.
+  Module two(Geometry({16, 2}), Rom());
+  Configure(two);
+  WriteAt(two, 0, 0x66, Counting(3, 1));
+  EXPECT_EQ(two.Codes()[0][0], 3);
+  EXPECT_EQ(two.Codes()[1][0], 0x20);
+  // A 40 x 4's second controller is not written by the first.
+  Module forty(Geometry({40, 4}), Rom());
+  Configure(forty);
+  WriteAt(forty, 0, 0x00, Counting(80, 0x80));
+  EXPECT_EQ(forty.Codes()[1], Counting(40, 0xA8));
+  EXPECT_EQ(forty.Codes()[2], std::vector<LcdCode>(40, 0x20));
+}
+
+TEST(Module, RowsThreeAndFourShiftWithTheirLines) {
+  Module module(Geometry({16, 4}), Rom());
+  Configure(module);
+  WriteAt(module, 0, 0x00, Counting(3, 'A'));
+  WriteAt(module, 0, 0x40, Counting(1, '1'));
+  WriteAt(module, 0, 0x10, Counting(1, 'a'));
+  const DisplayText still = module.Codes();
+  // Shifted left by 30: row 1 shows 1E-27 and then 00-05, row 3 shows 06-15.
+  for (int shift = 0; shift < 30; ++shift) module.Instruction(0, kWhenReady, 0x18);
+  const DisplayText moved = module.Codes();
+  EXPECT_EQ(moved[0][10], 'A');
+  EXPECT_EQ(moved[1][10], '1');
+  EXPECT_EQ(moved[2][10], 'a');
+  EXPECT_EQ(moved[3][10], 0x20);
+  for (int shift = 0; shift < 10; ++shift) module.Instruction(0, kWhenReady, 0x18);
+  EXPECT_EQ(module.Codes(), still);  // 40: the lines as they were
+}
+
+TEST(Module, TheCodesUnderTheCellsFollowTheShift) {
+  Module module(Geometry({16, 1}), Rom());
+  Picoseconds t = Start(module);
+  t = Text(module, 0, t, 0x00, "ab");
+  t = Text(module, 0, t, 0x40, "cd");
+  t = Text(module, 0, t, 0x27, "z");
+  module.Instruction(0, t += kMs, 0x1C);  // right: 27 comes round before 00, 67 before 40
+  const auto row = [](std::string_view text) {
+    std::vector<LcdCode> codes(16, 0x20);
+    std::copy(text.begin(), text.end(), codes.begin());
+    return codes;
+  };
+  EXPECT_EQ(module.Codes(), (DisplayText{row("zab      cd")}));
+  module.Instruction(0, t += kMs, 0x08);  // display off: the memory stays under the cells
+  EXPECT_EQ(module.Codes(), (DisplayText{row("zab      cd")}));
+  module.Instruction(0, t += kMs, 0x30);               // one line of 80: line 2 is not driven
+  EXPECT_EQ(module.Codes(), (DisplayText{row("z")}));  // 27 at the shift of 39, then 28 …
+}
+
+TEST(Module, AFirmwaresConfigurationLoadsAndWrites) {
+  Module module(Geometry({40, 4}), Rom());
+  Configure(module);
+  for (int e = 0; e < 2; ++e) {
+    const Hd44780& lcd = module.Controller(e);
+    EXPECT_TRUE(lcd.EightBit() && lcd.TwoLines() && !lcd.TallFont()) << "E" << e + 1;
+    EXPECT_TRUE(lcd.DisplayOn() && !lcd.CursorOn() && !lcd.BlinkOn()) << "E" << e + 1;
+    EXPECT_TRUE(lcd.Increment() && !lcd.ShiftOnWrite()) << "E" << e + 1;
+  }
+  const GlyphRows glyphs[] = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}};
+  LoadGlyphs(module, 1, 6, glyphs);  // slots 6 and 7, from CGRAM address 30
+  const std::vector<LcdCode> codes = {'H', 'i'};
+  WriteAt(module, 1, 0x45, codes);
+  EXPECT_EQ(module.Controller(1).Cgram()[0x30], 1);
+  EXPECT_EQ(module.Controller(1).Cgram()[0x3F], 16);
+  EXPECT_EQ(module.Controller(0).Cgram()[0x30], 0);
+  EXPECT_EQ(module.Controller(1).Ddram()[0x46], 'i');
+  EXPECT_EQ(module.Codes()[3][6], 'i');
+  module.Finish();
+  EXPECT_TRUE(module.Log().Empty());
+}
+
 // --- the firmware's mistakes, each with its time and byte
 
 // What a mistake is told with.
@@ -750,6 +841,22 @@ TEST(Mistakes, ACodeWhoseGlyphTheRomLeavesBlank) {
               ElementsAre(Told{EventKind::BlankGlyph, 10 * kMs + 200 * kUs, 0x15, 0x00}));
 }
 
+TEST(Mistakes, ABlankGlyphOnAFourBitBusIsToldOnce) {
+  // Told where its second nibble came, which writes it; the first nibble of
+  // the next byte and a read of the busy flag write nothing.
+  Module module(Geometry({16, 2}), Rom());
+  module.Instruction(0, 10 * kMs, 0x28);  // 4 bits, 2 lines
+  module.Instruction(0, 11 * kMs, 0x0C);
+  module.Strobe(0, 12 * kMs, true, false, 0x1F);
+  module.Strobe(0, 12 * kMs + 1 * kUs, true, false, 0x5F);  // 0x15
+  module.Strobe(0, 12 * kMs + 50 * kUs, false, true, 0);    // BF and AC, high half
+  module.Strobe(0, 12 * kMs + 51 * kUs, false, true, 0);
+  module.Strobe(0, 13 * kMs, true, false, 0x4F);
+  module.Strobe(0, 13 * kMs + 1 * kUs, true, false, 0x1F);  // 'A'
+  EXPECT_THAT(ToldOf(module),
+              ElementsAre(Told{EventKind::BlankGlyph, 12 * kMs + 1 * kUs, 0x15, 0x00}));
+}
+
 TEST(Mistakes, TheMomentsTheDataSheetLeavesOpen) {
   Firmware f;
   f.module.Instruction(0, 10 * kMs, 0x80 | 0x28);  // between the lines
@@ -764,8 +871,8 @@ TEST(Mistakes, TheMomentsTheDataSheetLeavesOpen) {
                           Told{EventKind::AddressBetweenLines, 14 * kMs, 0xD0, 0x50}));
   // Each between the lines the display had then: two, later one.
   const std::vector<Event>& events = f.module.Log().Events();
-  EXPECT_EQ(EventMessage(events[0], f.module, "cyrillic").Number(2), 2);
-  EXPECT_EQ(EventMessage(events[3], f.module, "cyrillic").Number(2), 1);
+  EXPECT_EQ(EventMessage(events[0], f.module.Geometry().size, "cyrillic").Number(2), 2);
+  EXPECT_EQ(EventMessage(events[3], f.module.Geometry().size, "cyrillic").Number(2), 1);
 }
 
 TEST(Mistakes, AKeptNumberOfEventsAndTheRestCounted) {

@@ -13,6 +13,7 @@
 
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
+#include "module/module.h"
 #include "project/bar.h"
 #include "project/bigfont.h"
 #include "project/screens.h"
@@ -521,16 +522,19 @@ void LoadAddressed(const std::vector<std::vector<int>>& rows, CharacterBank& cgr
   }
 }
 
-// What the module shows in the first cells of its first row after codes
-// are written at 00.
+// What the module shows in the first cells of its first row after the
+// user characters cgram are loaded and codes are written at 00.
 std::vector<GlyphRows> Played(const std::vector<int>& codes, const CharacterBank& cgram,
                               const RomGlyphs& rom) {
-  DisplayMemory memory({16, 2});
-  memory.Write(0, 0x00, std::vector<LcdCode>(codes.begin(), codes.end()));
-  std::vector<GlyphRows> cells;
-  for (std::size_t c = 0; c < codes.size(); ++c)
-    cells.push_back(ShownRows(memory.Shown()[0][c], cgram, rom));
-  return cells;
+  Module module(std::get<ModuleGeometry>(GeometryOf({40, 2})), rom);
+  Configure(module);
+  for (int slot = 0; slot < kUserCharacters; ++slot) {
+    const GlyphRows rows[] = {RowsOf(cgram[static_cast<std::size_t>(slot)])};
+    LoadGlyphs(module, 0, slot, rows);
+  }
+  WriteAt(module, 0, 0x00, std::vector<LcdCode>(codes.begin(), codes.end()));
+  const CellPicture cells = module.Cells(false);
+  return {cells[0].begin(), cells[0].begin() + static_cast<std::ptrdiff_t>(codes.size())};
 }
 
 // A cell whose eight rows are all value.

@@ -2,9 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
+
+#include <random>
 
 #include "codes/internal.h"
 #include "codes/listing.h"
+#include "codes/utf8_blocks.h"
 
 namespace lcd {
 namespace {
@@ -39,6 +43,94 @@ TEST(Utf8, FindsTheFirstIllFormedByte) {
       {"x\xc0\xaf", 1},                              // overlong
   };
   for (const auto& [text, offset] : cases) EXPECT_EQ(FindInvalidUtf8(text), offset) << text;
+}
+
+// Against ICU's own reading of UTF-8, a character at a time, on texts of
+// ASCII runs (read eight bytes at a time), two-byte letters and ill-formed
+// bytes anywhere.
+TEST(Utf8, FindsWhatIcuFinds) {
+  const std::vector<std::string> pieces = {"a",
+                                           "abcdefgh",
+                                           "ж",
+                                           "ё",
+                                           "中",
+                                           "😀",
+                                           "\xff",
+                                           "\xd0",
+                                           "\xc0\xaf",
+                                           "\xe2\x82",
+                                           "\x80",
+                                           "\xed\xa0\x80",
+                                           "\xf4\x90\x80\x80"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (std::size_t n = random() % 40; n > 0; --n) {
+      text += pieces[random() % 4 != 0 ? random() % 4 : random() % pieces.size()];
+    }
+    std::optional<std::size_t> first;
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t start = i;
+      UChar32 c;
+      U8_NEXT(s, i, text.size(), c);
+      if (c < 0) {
+        first = start;
+        break;
+      }
+    }
+    EXPECT_EQ(FindInvalidUtf8(text), first) << round;
+  }
+}
+
+// A block read at once, against the same bytes read one at a time: ASCII,
+// first bytes with their continuation byte (one of them last, or not),
+// first bytes outside the ranges, continuation bytes alone, longer sequences.
+template <std::size_t Width>
+void ExpectBlocksAsByteByByte() {
+  static constexpr detail::FirstBytes kRanges[] = {{0x02, 0x0B}, {0x10, 0x11}};
+  const auto allowed = [](unsigned first) {
+    const unsigned low = first & 0x3F;
+    return first >= 0xC0 && ((low >= 0x02 && low <= 0x0B) || low == 0x10 || low == 0x11);
+  };
+  const std::vector<std::string> pieces = {"a",    "~",        "ж", "é",    "ё", "ӂ",
+                                           "\x80", "\xc1\xbf", "€", "\xd0", "ΐ", "ɐ"};
+  std::mt19937 random(Width);
+  for (int round = 0; round < 4000; ++round) {
+    std::string bytes;
+    while (bytes.size() < Width) bytes += pieces[random() % pieces.size()];
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    // One at a time: what the block holds, if it is read at once.
+    std::optional<detail::ShortBlock> expected = detail::ShortBlock{};
+    for (std::size_t i = 0; i < Width && expected;) {
+      if (p[i] < 0x80) {
+        ++i;
+        ++expected->characters;
+        expected->pair_last = false;
+      } else if (allowed(p[i]) && i + 1 == Width) {
+        break;  // a first byte last: the next block begins with it
+      } else if (allowed(p[i]) && (p[i + 1] & 0xC0) == 0x80) {
+        i += 2;
+        ++expected->characters;
+        expected->pair_last = true;
+      } else {
+        expected.reset();
+        break;
+      }
+      if (expected) expected->take = i;
+    }
+    const auto read = detail::ReadShortBlockOf<Width>(p, kRanges);
+    ASSERT_EQ(read.has_value(), expected.has_value()) << round << " " << bytes;
+    if (!read) continue;
+    EXPECT_EQ(read->take, expected->take) << round << " " << bytes;
+    EXPECT_EQ(read->characters, expected->characters) << round << " " << bytes;
+    EXPECT_EQ(read->pair_last, expected->pair_last) << round << " " << bytes;
+  }
+}
+
+TEST(Utf8, BlocksOfEightAndSixteenAsByteByByte) {
+  ExpectBlocksAsByteByByte<8>();
+  ExpectBlocksAsByteByByte<16>();
 }
 
 TEST(Nfc, ComposesAndRepairs) {

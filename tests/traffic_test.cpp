@@ -142,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamError{"wait 2 fortnights",
                                   AtLine(3, Say(K::StreamNoTime, "2 fortnights"))},
                       StreamError{"wait 1.2.3ms", AtLine(3, Say(K::StreamNoTime, "1.2.3ms"))},
+                      StreamError{"wait", AtLine(3, Say(K::StreamNoTime, ""))},  // the first
                       StreamError{"data \"open", AtLine(3, Say(K::StreamNoClosingQuote))},
                       StreamError{"data \"\xC3\"", AtLine(3, Say(K::StreamTextNotUtf8, 1))},
                       StreamError{"data \"a中\"", AtLine(3, Say(K::StreamNoDisplayCode, 2))},

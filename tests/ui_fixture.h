@@ -48,6 +48,8 @@
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
+#include "ui/recording_panel.h"
+#include "ui/recording_pins.h"
 #include "ui/text_pages.h"
 #include "ui/tform1.h"
 #include "ui/widgets.h"
@@ -142,6 +144,8 @@ class TestDialogs : public Dialogs {
   QStringList files;                           // the file choosers' answers, in turn
   QList<QMessageBox::StandardButton> answers;  // the questions' answers, in turn
   QStringList questions, messages;             // what the window asked and told
+  QList<TrafficPins> pins;                     // the pins dialogs' answers, in turn
+  QList<TrafficPins> offeredPins;              // what the pins dialogs started from
 
   QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override {
     return files.isEmpty() ? QString() : files.takeFirst();
@@ -157,6 +161,12 @@ class TestDialogs : public Dialogs {
   }
   void Tell(QWidget*, QMessageBox::Icon, const QString&, const QString& text) override {
     messages << text;
+  }
+  bool AskPins(QWidget*, const QString&, TrafficPins& answer) override {
+    offeredPins << answer;
+    if (pins.isEmpty()) return false;
+    answer = pins.takeFirst();
+    return true;
   }
 };
 

@@ -72,9 +72,9 @@ class OptionsPageTest : public WindowTest {
 
   void theOptionsPageTabsInItsOrder() {
     const QStringList order = {
-        "StringGrid1", "PreviewButton", "BigFontsButton", "UserCharactersBox", "FormatBox",
-        "ProgmemBox",  "RomBox",        "FoldCaseBox",    "PlanBox",           "RomSymbolsBox",
-        "OpenButton",  "SaveButton",    "SaveAsButton"};
+        "StringGrid1",   "PreviewButton", "BigFontsButton", "UserCharactersBox", "FormatBox",
+        "ProgmemBox",    "RoutinesBox",   "RomBox",         "FoldCaseBox",       "PlanBox",
+        "RomSymbolsBox", "OpenButton",    "SaveButton",     "SaveAsButton"};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
       QWidget* next = Find<QWidget>(order[i].toLatin1().constData())->nextInFocusChain();
       while (!(next->focusPolicy() & Qt::TabFocus) || next->objectName().startsWith("qt_") ||

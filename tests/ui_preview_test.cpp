@@ -438,8 +438,14 @@ rows = ["Пуск", "", "Стоп", ""]
                controller == 0 ? rows({0xA8, 0xBA}) : rows({0xBF, 0xBE}));
     }
     QVERIFY(preview->findChild<QLabel*>("PreviewNote")->text().contains("E1 и E2"));
-    // One controller, one row of tiles and one table.
+    // The pages load one bank into both controllers: the copy is the one
+    // table the build writes.
     preview->SetSource(PreviewWindow::Source::TwoLines);
+    QVERIFY(second());
+    preview->findChild<QPushButton*>("PreviewCopyBank")->click();
+    QCOMPARE(QApplication::clipboard()->text().split("\n\n").size(), 1);
+    QCOMPARE(QApplication::clipboard()->text().split('\n').value(1), "TBL_CGRAM:");
+    // One controller, one row of tiles and one table.
     preview->SetDisplaySize({20, 4});
     QVERIFY(!second());
     preview->findChild<QPushButton*>("PreviewCopyBank")->click();

@@ -602,7 +602,12 @@ text = "news!!!!"
 
   void theProjectsFontDrawsWhatNoRomHas() {
     const QString font = "/usr/share/fonts/X11/misc/6x13.pcf.gz";
-    if (!QFile::exists(font)) QSKIP("no xfonts-base");
+    if (!QFile::exists(font)) {
+      // A missing file fails, as a missing tool does, unless a person allows it.
+      const QByteArray reason = "missing file " + font.toUtf8() + " (xfonts-base)";
+      if (qgetenv("LCDTABLES_ALLOW_MISSING_TOOLS") == "1") QSKIP(reason.constData());
+      QFAIL((reason + ": ./build.sh installs it").constData());
+    }
     QTemporaryDir dir;
     QVERIFY(QFile::copy(font, dir.filePath("6x13.pcf.gz")));
     const QString path =

@@ -130,6 +130,7 @@ class FolderDialogs : public Dialogs {
     return offered[static_cast<qsizetype>(random_() % static_cast<std::size_t>(offered.size()))];
   }
   void Tell(QWidget*, QMessageBox::Icon, const QString&, const QString&) override {}
+  bool AskPins(QWidget*, const QString&, TrafficPins&) override { return random_() % 2 == 0; }
 
  private:
   QString Pick() {

@@ -14,6 +14,7 @@ else
   deb=$(realpath "$(ls -t build/default/lcdtables_*_amd64.deb | head -n 1)")  # the newest
 fi
 files=(/usr/bin/lcdtables-cli /usr/bin/lcdtables /usr/share/man/man1/lcdtables-cli.1
+  /usr/share/man/man1/lcdtables.1
   /usr/share/applications/lcdtables.desktop /usr/share/icons/hicolor/scalable/apps/lcdtables.svg
   /usr/share/bash-completion/completions/lcdtables-cli /usr/share/doc/lcdtables/copyright)
 status=0

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QShortcut>
 
+#include "ui/recording_pins.h"
+
 namespace {
 
 // Takes from Qt's own file dialog what changes files: the Delete key of its
@@ -81,6 +83,12 @@ class System : public Dialogs {
             const QString& text) override {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.exec();
+  }
+  bool AskPins(QWidget* parent, const QString& file, TrafficPins& pins) override {
+    PinsDialog dialog(parent, file, pins);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    pins = dialog.Pins();
+    return true;
   }
 };
 

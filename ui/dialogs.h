@@ -10,6 +10,7 @@
 
 class QFileDialog;
 class QWidget;
+struct TrafficPins;
 
 class Dialogs {
  public:
@@ -29,6 +30,10 @@ class Dialogs {
   // A message the user only reads: an error, a warning or a note.
   virtual void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                     const QString& text) = 0;
+  // Which signals of the dump file are the module's pins (PinsDialog):
+  // pins holds the last answer and takes the new one; false when the user
+  // cancels.
+  virtual bool AskPins(QWidget* parent, const QString& file, TrafficPins& pins) = 0;
 };
 
 // The toolkit's own file dialogs and message boxes.

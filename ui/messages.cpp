@@ -283,6 +283,25 @@ QString Wording::Say() const {
     case K::BigFontSizeHeight:
       return "size " + Text(0) + " не подходит: высота символов — " +
              Count(1, "знакоместо", "знакоместа", "знакомест");
+    case K::HookNotName:
+      return Quote(0) + " не годится в имя " + Text(1) + " (буква или _, затем буквы, цифры и _)";
+    case K::TargetNeedsName:
+      return "в target нужна цель ассемблера (avr)";
+
+    // --- routines
+    case K::RoutinesNoFormat:
+      return "у формата " + Text(0) + " нет подпрограмм (они есть у " + List(1, "и") + ")";
+    case K::RoutinesGasTarget:
+      return "у gas подпрограммы есть только для цели " + List(1, "и") +
+             (m_.Text(0).empty() ? QString(": задайте target = \"avr\"")
+                                 : ", а не для " + Quote(0));
+    case K::RoutinesRowsDiffer:
+      return "экраны " + Text(0) + " и " + Text(1) +
+             " располагают строки модуля по-разному (line_addresses), а подпрограммы ставят "
+             "большие символы и шкалы на один модуль";
+    case K::RoutinesPartOffModule:
+      return "экран " + Text(0) + " показывает " + Text(1) + " на модуле " + Text(2) +
+             ", а подпрограммы ставят его на модуль проекта " + Text(3);
 
     // --- big fonts' text
     case K::BigFontNoCharacter:

@@ -7,6 +7,7 @@
 
 #include "codes/format.h"
 #include "display/rom_profile.h"
+#include "project/routines.h"
 #include "ui/widgets.h"
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
@@ -69,6 +70,12 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   ProgmemBox->setText("PROGMEM");
   ProgmemBox->setGeometry(490, 70, 100, 20);
   ProgmemBox->setToolTip("Для формата c: таблицы остаются во флеш-памяти AVR");
+  RoutinesBox = Make<QCheckBox>(this, "RoutinesBox");
+  RoutinesBox->setText("Подпрограммы");
+  RoutinesBox->setGeometry(508, 98, 110, 20);
+  RoutinesBox->setToolTip(
+      "Для форматов c, arduino, avr, gas (avr) и pic: build пишет после таблиц подпрограммы, "
+      "которые их показывают (routines в проекте)");
   RomLabel = MakeLabel(this, "RomLabel", "ПЗУ индикатора:", 280, 102, 90, 13);
   RomBox = Make<TComboBox>(this, "RomBox");
   RomBox->setGeometry(370, 96, 130, 24);
@@ -104,13 +111,16 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   ProjectStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ProjectStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   SetTabOrder({StringGrid1, PreviewButton, BigFontsButton, UserCharactersBox, FormatBox, ProgmemBox,
-               RomBox, FoldCaseBox, PlanBox, RomSymbolsBox, OpenButton, SaveButton, SaveAsButton});
+               RoutinesBox, RomBox, FoldCaseBox, PlanBox, RomSymbolsBox, OpenButton, SaveButton,
+               SaveAsButton});
 
   connect(PreviewButton, &QPushButton::clicked, this, &OptionsPage::PreviewRequested);
   connect(BigFontsButton, &QPushButton::clicked, this, &OptionsPage::BigFontsRequested);
   connect(UserCharactersBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
+  connect(FormatBox, &QComboBox::currentIndexChanged, this, &OptionsPage::ShowRoutinesBox);
   connect(FormatBox, &QComboBox::currentIndexChanged, this, &OptionsPage::SettingsChanged);
   connect(ProgmemBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
+  connect(RoutinesBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
   connect(RomBox, &QComboBox::currentIndexChanged, this, &OptionsPage::SettingsChanged);
   connect(FoldCaseBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
   connect(PlanBox, &QCheckBox::toggled, this, &OptionsPage::SettingsChanged);
@@ -142,6 +152,21 @@ bool OptionsPage::Progmem() const {
 
 void OptionsPage::SetProgmem(bool on) {
   ProgmemBox->setChecked(on);
+}
+
+bool OptionsPage::Routines() const {
+  return RoutinesBox->isChecked();
+}
+
+void OptionsPage::SetRoutines(bool on) {
+  RoutinesBox->setChecked(on);
+  ShowRoutinesBox();
+}
+
+void OptionsPage::ShowRoutinesBox() {
+  // Ticked in a project of a format without routines, it stays to be taken
+  // off.
+  RoutinesBox->setEnabled(lcd::HasRoutines(FormatName()) || RoutinesBox->isChecked());
 }
 
 std::string OptionsPage::RomName() const {
@@ -179,6 +204,7 @@ void OptionsPage::SetRomSymbols(bool on) {
 lcd::ProjectSettings OptionsPage::Settings(lcd::ProjectSettings settings) const {
   settings.format = FormatName();
   settings.progmem = Progmem();
+  settings.routines = Routines();
   settings.userCharacters = UserCharacters();
   settings.rom = RomName();
   settings.foldCase = FoldCase();
@@ -188,12 +214,13 @@ lcd::ProjectSettings OptionsPage::Settings(lcd::ProjectSettings settings) const 
 }
 
 void OptionsPage::SetSettings(const lcd::ProjectSettings& settings) {
-  const QSignalBlocker blockers[] = {QSignalBlocker(FormatBox),         QSignalBlocker(ProgmemBox),
-                                     QSignalBlocker(UserCharactersBox), QSignalBlocker(RomBox),
-                                     QSignalBlocker(FoldCaseBox),       QSignalBlocker(PlanBox),
-                                     QSignalBlocker(RomSymbolsBox)};
+  const QSignalBlocker blockers[] = {QSignalBlocker(FormatBox),   QSignalBlocker(ProgmemBox),
+                                     QSignalBlocker(RoutinesBox), QSignalBlocker(UserCharactersBox),
+                                     QSignalBlocker(RomBox),      QSignalBlocker(FoldCaseBox),
+                                     QSignalBlocker(PlanBox),     QSignalBlocker(RomSymbolsBox)};
   SetFormatName(settings.format);
   SetProgmem(settings.progmem);
+  SetRoutines(settings.routines);
   SetUserCharacters(settings.userCharacters);
   SetRomName(settings.rom);
   SetFoldCase(settings.foldCase);

@@ -35,6 +35,9 @@ class OptionsPage : public QWidget {
   void SetFormatName(const std::string& name);
   bool Progmem() const;
   void SetProgmem(bool on);
+  // The routines that show the tables, after them in the build.
+  bool Routines() const;
+  void SetRoutines(bool on);
   // The module's ROM, capitals for missing small letters, and the plan of
   // user characters for the letters the ROM lacks.
   std::string RomName() const;
@@ -61,12 +64,14 @@ class OptionsPage : public QWidget {
  signals:
   void PreviewRequested();
   void BigFontsRequested();
-  void SettingsChanged();  // the format, PROGMEM, user characters, the ROM or its options
+  void SettingsChanged();  // the format, PROGMEM, routines, user characters, the ROM, its options
   void OpenRequested();
   void SaveRequested();
   void SaveAsRequested();
 
  private:
+  void ShowRoutinesBox();  // enabled for the formats that have routines
+
   // Right of the grid.
   QPushButton* PreviewButton;
   QPushButton* BigFontsButton;
@@ -74,6 +79,7 @@ class OptionsPage : public QWidget {
   QLabel* FormatLabel;
   QComboBox* FormatBox;
   QCheckBox* ProgmemBox;
+  QCheckBox* RoutinesBox;  // "Подпрограммы"
   QLabel* RomLabel;
   QComboBox* RomBox;
   QCheckBox* FoldCaseBox;

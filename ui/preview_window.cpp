@@ -25,7 +25,9 @@
 #include "project/preview.h"
 #include "project/screens.h"
 #include "project/workspace.h"
+#include "ui/dialogs.h"
 #include "ui/messages.h"
+#include "ui/recording_panel.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -65,7 +67,8 @@ QImage ToImage(const lcd::Bitmap& bitmap) {
   return image;
 }
 
-PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+PreviewWindow::PreviewWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(&SystemDialogs()) {
   setObjectName("PreviewWindow");
   setWindowTitle("Индикатор");
 
@@ -87,6 +90,13 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   run_->setToolTip("Сдвиг бегущей строки, как его делает команда сдвига индикатора");
   timer_ = new QTimer(this);
   timer_->setInterval(kShiftMilliseconds);
+  auto* open_recording = new TButton(this);
+  open_recording->setText("Открыть запись…");
+  open_recording->setObjectName("PreviewOpenRecording");
+  open_recording->setToolTip(
+      "Обмен прошивки с индикатором по времени: поток операций или дамп VCD его выводов");
+  recording_ = new RecordingPanel(this);
+  recording_->hide();
 
   display_ = new QLabel(this);
   display_->setObjectName("PreviewDisplay");
@@ -216,6 +226,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addLayout(controls);
   layout->addWidget(display_);
+  layout->addWidget(recording_);
   layout->addWidget(screen_rows_);
   layout->addWidget(big_text_);
   layout->addWidget(level_, 0, Qt::AlignLeft);
@@ -229,19 +240,26 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(copy);
   bottom->addWidget(paste);
+  bottom->addWidget(open_recording);
   bottom->addWidget(note_, 1);
   layout->addLayout(bottom);
 
   connect(source_, &QComboBox::currentIndexChanged, this, [this] {
     offset_ = 0;
     ShowScreenRows();
+    FollowWorkspace();
     Render();
     KeepOnScreen();
   });
   // A text chosen here stays; else it follows the page being edited.
   connect(source_, &QComboBox::activated, this, [this] { source_chosen_ = true; });
   connect(size_, &QComboBox::currentIndexChanged, this, [this] {
-    page_size_ = CurrentSize();
+    if (CurrentSource() != Source::Recording) {
+      page_size_ = CurrentSize();
+    } else {
+      // The module it is played into, emulate's --size; as it was when it cannot be.
+      recording_->ReadAgain(*dialogs_, *workspace_, CurrentSize());
+    }
     Render();
     KeepOnScreen();
   });
@@ -251,6 +269,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     offset_ = (offset_ + 1) % lcd::kDisplayLineLength;
     Render();
   });
+  connect(open_recording, &QPushButton::clicked, this, &PreviewWindow::OpenRecording);
+  connect(recording_, &RecordingPanel::TimeChanged, this, &PreviewWindow::Render);
   connect(copy, &QPushButton::clicked, this, &PreviewWindow::CopyBankListing);
   connect(paste, &QPushButton::clicked, this, &PreviewWindow::PasteBankTable);
 }
@@ -323,7 +343,24 @@ void PreviewWindow::ShowSize(lcd::DisplaySize size) {
 void PreviewWindow::Refresh() {
   if (workspace_ == nullptr) return;
   ListSources();
+  FollowWorkspace();
   Render();
+}
+
+void PreviewWindow::OpenRecording() {
+  if (workspace_ == nullptr || !recording_->Open(*dialogs_, *workspace_, CurrentSize())) return;
+  source_chosen_ = true;
+  ListSources();
+  SetPicture(Source::Recording, 0);
+  ShowScreenRows();
+  Render();
+  KeepOnScreen();
+}
+
+void PreviewWindow::FollowWorkspace() {
+  if (CurrentSource() == Source::Recording && !recording_->ReadWith(*workspace_)) {
+    recording_->ReadAgain(*dialogs_, *workspace_, recording_->Size());
+  }
 }
 
 void PreviewWindow::ListSources() {
@@ -352,6 +389,10 @@ void PreviewWindow::ListSources() {
         << "Шкала по высоте индикатора";
   entries.push_back({Source::Bar, -1, "horizontal"});
   entries.push_back({Source::Bar, -1, "vertical"});
+  if (recording_->HasRecording()) {
+    names << "Запись " + recording_->FileName();
+    entries.push_back({Source::Recording, 0, {}});
+  }
   entries_ = std::move(entries);
   QStringList listed;
   for (int i = kPageSources; i < source_->count(); ++i) listed << source_->itemText(i);
@@ -376,6 +417,7 @@ void PreviewWindow::ShowScreenRows() {
   screen_rows_->setVisible(screen >= 0);
   big_text_->setVisible(CurrentSource() == Source::BigFont);
   level_->setVisible(CurrentSource() == Source::Bar);
+  recording_->setVisible(CurrentSource() == Source::Recording);
   size_->setEnabled(screen < 0);
   if (screen < 0) return;
   const lcd::ScreenSource& source = workspace_->Current().screens[static_cast<std::size_t>(screen)];
@@ -443,7 +485,6 @@ void PreviewWindow::Render() {
   if (workspace_ == nullptr) return;
   const auto scheme =
       scheme_->currentIndex() == 1 ? lcd::ColourScheme::Blue : lcd::ColourScheme::Green;
-  const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
   run_->setEnabled(CurrentSource() == Source::RunningLine);
   if (CurrentSource() != Source::RunningLine && timer_->isActive()) StartStop();
   if (const int screen = CurrentScreen(); screen >= 0) {
@@ -451,15 +492,21 @@ void PreviewWindow::Render() {
     const lcd::Preview preview = lcd::PreviewScreen(workspace_->Current(), workspace_->Reading(),
                                                     static_cast<std::size_t>(screen));
     ShowSize(preview.size);
-    picture_ = lcd::RenderDisplay(preview.text, preview.size, scheme, preview.banks, rom);
+    picture_ = lcd::RenderCells(preview.cells, preview.size, scheme);
     tiles_banks_ = preview.banks;
     unmapped_characters_.clear();
     unmapped_->setText(ProblemsText(preview));
+  } else if (CurrentSource() == Source::Recording) {
+    // The module at the slider's moment, with its controllers' user characters.
+    ShowSize(recording_->Size());
+    picture_ = lcd::RenderCells(recording_->Cells(), recording_->Size(), scheme);
+    tiles_banks_ = recording_->Banks();
+    unmapped_characters_.clear();
+    unmapped_->clear();
   } else if (const Entry* entry = CurrentEntry()) {
     ShowSize(page_size_);
     lcd::CharacterBank bank{};
-    const lcd::DisplayText text = PictureText(*entry, bank);
-    picture_ = lcd::RenderDisplay(text, page_size_, scheme, bank, rom);
+    picture_ = lcd::RenderCells(PictureCells(*entry, bank), CurrentSize(), scheme);
     tiles_banks_ = {bank, bank};  // loaded into both controllers of a 40 × 4
     unmapped_characters_.clear();
   } else {
@@ -469,7 +516,7 @@ void PreviewWindow::Render() {
                                                 lcd::TableKind::RunningLine, lcd::TableKind::Array};
     const lcd::Workspace::Shown shown =
         workspace_->Preview(kPages[static_cast<int>(CurrentSource())], size, offset_);
-    picture_ = lcd::RenderDisplay(shown.text, size, scheme, workspace_->ShownBank(), rom);
+    picture_ = lcd::RenderCells(shown.cells, size, scheme);
     tiles_banks_ = {workspace_->ShownBank(), workspace_->ShownBank()};
     QStringList unmapped;
     for (const char32_t c : shown.unmapped) {
@@ -503,7 +550,7 @@ bool PreviewWindow::TwoControllers() const {
   return false;
 }
 
-lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBank& bank) {
+lcd::CellPicture PreviewWindow::PictureCells(const Entry& entry, lcd::CharacterBank& bank) {
   const lcd::Project& project = workspace_->Current();
   const lcd::RomGlyphs& rom = workspace_->Reading().Profile().Glyphs();
   lcd::Preview preview;
@@ -530,7 +577,7 @@ lcd::DisplayText PreviewWindow::PictureText(const Entry& entry, lcd::CharacterBa
   }
   bank = preview.banks[0];
   unmapped_->setText(ProblemsText(preview));
-  return preview.text;
+  return preview.cells;
 }
 
 void PreviewWindow::StartStop() {
@@ -547,7 +594,9 @@ void PreviewWindow::CopyBankListing() {
   const std::string_view format = lcd::FormatFor(workspace_->Format(), lcd::TableKind::Cgram).name;
   const QString named =
       " (формат " + QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())) + ")";
-  if (!TwoControllers()) {
+  // A screen's two controllers hold banks of their own; the pages, big
+  // fonts and bars load one bank into both, which the build writes once.
+  if (!TwoControllers() || CurrentScreen() < 0) {
     QApplication::clipboard()->setText(
         QString::fromStdString(workspace_->WriteBank(tiles_banks_[0], "").text));
     Note("Таблица символов пользователя скопирована" + named);

@@ -16,7 +16,9 @@ namespace lcd {
 class Workspace;
 }
 
+class Dialogs;
 class QComboBox;
+class RecordingPanel;
 class TEdit;
 class QImage;
 class QLabel;
@@ -33,6 +35,8 @@ class PreviewWindow : public QWidget {
   // What the display shows comes from the window's workspace: the pages'
   // texts, the ROM, the bank and the plan. Refresh draws it anew.
   void SetWorkspace(const lcd::Workspace* workspace);
+  // The file chooser and the message boxes ("Открыть запись…").
+  void SetDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
   void Refresh();
   // A project was opened: the display starts at its size, and the note of
   // the last one goes.
@@ -51,8 +55,9 @@ class PreviewWindow : public QWidget {
   // font (the project's, then the built-in ones) showing a text typed here;
   // a bar (the project's, then one as wide and one as high as the display)
   // at a level chosen here. Fonts and bars show with their own user
-  // characters.
-  enum class Source { TwoLines, RunningLine, Array, Screen, BigFont, Bar };
+  // characters. Last, a recording of a firmware's traffic opened here, at
+  // the moment chosen on its slider.
+  enum class Source { TwoLines, RunningLine, Array, Screen, BigFont, Bar, Recording };
   void SetSource(Source source);
   Source CurrentSource() const;
   void SetScreen(int index);
@@ -71,6 +76,11 @@ class PreviewWindow : public QWidget {
   // Beside window on its screen where it fits, else over it; always on the
   // screen.
   void PlaceBeside(const QRect& window);
+  // "Открыть запись…": a recording chosen in the file chooser, read into a
+  // module of the size shown and shown; what was shown before stays when
+  // it cannot be read.
+  void OpenRecording();
+  RecordingPanel* Recording() const { return recording_; }
   // A word on what was just done, under the bank.
   void Note(const QString& text);
 
@@ -109,11 +119,10 @@ class PreviewWindow : public QWidget {
   const Entry* CurrentEntry() const;
   void ListSources();  // the project's screens, the fonts and the bars in the list of texts
   void ShowScreenRows();
-  // A big font's text or a bar's level, on the display, and its user characters.
-  lcd::DisplayText PictureText(const Entry& entry, lcd::CharacterBank& bank);
-  // What of a big font's text or a bar the display cannot show: the
-  // characters the font lacks, and what runs past the display's edges.
+  // A big font's text or a bar's level as the module shows it, and its user characters.
+  lcd::CellPicture PictureCells(const Entry& entry, lcd::CharacterBank& bank);
   void ShowSize(lcd::DisplaySize size);  // in the size box, as the program
+  void FollowWorkspace();                // the recording read again for another ROM
 
   QComboBox* source_;
   QComboBox* size_;
@@ -131,8 +140,10 @@ class PreviewWindow : public QWidget {
   std::array<std::array<QLabel*, lcd::kUserCharacters>, 2> tiles_{};
   std::array<QLabel*, 2> controllers_{};  // "E1", "E2"
   QTimer* timer_;
+  RecordingPanel* recording_;
 
   const lcd::Workspace* workspace_ = nullptr;
+  Dialogs* dialogs_;
   int offset_ = 0;
   bool source_chosen_ = false;
   lcd::DisplaySize page_size_;  // what pages, fonts and bars are drawn at

@@ -326,9 +326,15 @@ void TForm1::ShowBigFonts() {
   bigfonts_->activateWindow();
 }
 
+void TForm1::SetDialogs(Dialogs* dialogs) {
+  dialogs_ = dialogs;
+  if (preview_ != nullptr) preview_->SetDialogs(dialogs);
+}
+
 PreviewWindow* TForm1::EnsurePreview() {
   if (preview_ != nullptr) return preview_;
   preview_ = new PreviewWindow(this);
+  preview_->SetDialogs(dialogs_);
   connect(preview_, &PreviewWindow::StoreRequested, this, &TForm1::StoreSlot);
   connect(preview_, &PreviewWindow::UndoStoreRequested, this, &TForm1::UndoStore);
   connect(preview_, &PreviewWindow::BankPasted, this, &TForm1::StoreGlyphs);

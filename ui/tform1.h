@@ -41,7 +41,7 @@ class TForm1 : public QWidget {
   const lcd::Workspace& Work() const { return workspace_; }
 
   // The file choosers and message boxes; the tests put in their own.
-  void SetDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+  void SetDialogs(Dialogs* dialogs);
 
   // The project file: what the pages, the bank and the options hold. Opening
   // fills them; saving writes the values that changed into the file where

@@ -1,0 +1,216 @@
+#include "module/recording.h"
+
+#include <algorithm>
+
+namespace lcd {
+
+Played PlayTraffic(std::istream& in, Module& module, const TrafficSource& source,
+                   const TextOptions& text, std::optional<Picoseconds> at,
+                   const AfterOperation& after) {
+  if (at) module.StopAfter(*at);
+  Played played;
+  switch (source.kind) {
+    case TrafficSource::Kind::Stream:
+      played = PlayStream(in, module, text, after);
+      break;
+    case TrafficSource::Kind::Bus:
+      played = PlayVcd(in, module, source.pins, after);
+      break;
+    case TrafficSource::Kind::I2c:
+      played = PlayI2cVcd(in, module, source.backpack, after);
+      break;
+  }
+  if (!played.error) module.Finish();
+  return played;
+}
+
+std::variant<Recording, TrafficError> Recording::Read(std::istream& in, ModuleGeometry geometry,
+                                                      const RomGlyphs& rom,
+                                                      const TrafficSource& source,
+                                                      const TextOptions& text,
+                                                      ModuleOptions options) {
+  Module module(std::move(geometry), rom, options);
+  Recording recording;
+  recording.geometry_ = module.Geometry();
+  recording.blink_phase_ = module.Controller(0).BlinkPhase();
+  recording.controllers_.resize(static_cast<std::size_t>(module.Controllers()));
+  const auto& rows = recording.geometry_.rows;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (const RowRun& run : rows[row]) {
+      auto& cells = recording.controllers_[static_cast<std::size_t>(run.controller)].cells;
+      for (int column = run.column; column < run.column + run.width; ++column) {
+        cells.emplace_back(static_cast<int>(row), column);
+      }
+    }
+  }
+  std::vector<std::uint64_t> seen;
+  recording.shown_.resize(recording.controllers_.size());
+  for (int e = 0; e < module.Controllers(); ++e) {
+    Controller& controller = recording.controllers_[static_cast<std::size_t>(e)];
+    Shown& shown = recording.shown_[static_cast<std::size_t>(e)];
+    Look(module, controller, e, shown);
+    controller.first = shown.frame;
+    controller.blinks.push_back({0, 0});
+    controller.blink_cells = shown.block;
+    seen.push_back(module.Controller(e).Version());
+  }
+  const Played played = PlayTraffic(in, module, source, text, std::nullopt, [&](Picoseconds time) {
+    for (int e = 0; e < module.Controllers(); ++e) {
+      const std::uint64_t version = module.Controller(e).Version();
+      if (version == seen[static_cast<std::size_t>(e)]) continue;
+      seen[static_cast<std::size_t>(e)] = version;
+      recording.Capture(module, e, time);
+    }
+  });
+  if (played.error) return *played.error;
+  recording.end_ = played.end;
+  recording.log_ = module.Log();
+  recording.shown_ = {};
+  recording.scratch_ = {};
+  for (Controller& controller : recording.controllers_) {  // what growing left over
+    controller.times.shrink_to_fit();
+    controller.firsts.shrink_to_fit();
+    controller.diffs.shrink_to_fit();
+    controller.checkpoints.shrink_to_fit();
+    controller.blinks.shrink_to_fit();
+    controller.blink_cells.shrink_to_fit();
+  }
+  return recording;
+}
+
+void Recording::Look(const Module& module, const Controller& controller, int e, Shown& shown) {
+  shown.frame.clear();
+  shown.block.clear();
+  const CellPicture character = module.Cells(false);
+  for (const auto& [row, column] : controller.cells) {
+    shown.frame.push_back(
+        character[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+  }
+  // Without the blinking the block phase shows what the other does.
+  if (module.Controller(e).BlinkOn()) {
+    const CellPicture block = module.Cells(true);
+    for (std::size_t i = 0; i < controller.cells.size(); ++i) {
+      const auto [row, column] = controller.cells[i];
+      const GlyphRows& rows =
+          block[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      if (rows != shown.frame[i]) shown.block.push_back({static_cast<std::uint16_t>(i), rows});
+    }
+  }
+  const auto& cgram = module.Controller(e).Cgram();
+  for (std::size_t slot = 0; slot < 8; ++slot) {
+    GlyphRows rows{};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      rows[r] = static_cast<std::uint8_t>(cgram[slot * 8 + r] & 0x1F);
+    }
+    shown.frame.push_back(rows);
+  }
+}
+
+void Recording::Capture(const Module& module, int e, Picoseconds time) {
+  Controller& controller = controllers_[static_cast<std::size_t>(e)];
+  Shown& shown = shown_[static_cast<std::size_t>(e)];
+  Look(module, controller, e, scratch_);
+  const std::size_t start = controller.diffs.size();
+  for (std::size_t i = 0; i < scratch_.frame.size(); ++i) {
+    if (scratch_.frame[i] != shown.frame[i]) {
+      controller.diffs.push_back({static_cast<std::uint16_t>(i), scratch_.frame[i]});
+    }
+  }
+  const bool blink = scratch_.block != shown.block;
+  if (controller.diffs.size() == start && !blink) return;  // nothing shown changed
+  controller.times.push_back(time);
+  controller.firsts.push_back(static_cast<std::uint32_t>(start));
+  if (blink) {
+    controller.blinks.push_back({controller.times.size(), controller.blink_cells.size()});
+    controller.blink_cells.insert(controller.blink_cells.end(), scratch_.block.begin(),
+                                  scratch_.block.end());
+  }
+  std::swap(shown, scratch_);
+  if (controller.times.size() % kCheckpoint == 0) controller.checkpoints.push_back(shown.frame);
+}
+
+std::size_t Recording::ChangesUntil(int e, Picoseconds time) const {
+  const auto& times = controllers_[static_cast<std::size_t>(e)].times;
+  return static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), time) -
+                                  times.begin());
+}
+
+Recording::Frame Recording::FrameAfter(int e, std::size_t changes) const {
+  const Controller& controller = controllers_[static_cast<std::size_t>(e)];
+  const std::size_t checkpoint = changes / kCheckpoint;
+  Frame frame = checkpoint > 0 ? controller.checkpoints[checkpoint - 1] : controller.first;
+  const std::size_t from = checkpoint > 0 ? controller.firsts[checkpoint * kCheckpoint] : 0;
+  const std::size_t to =
+      changes < controller.firsts.size() ? controller.firsts[changes] : controller.diffs.size();
+  for (std::size_t i = from; i < to; ++i) frame[controller.diffs[i].at] = controller.diffs[i].rows;
+  return frame;
+}
+
+std::span<const Recording::Diff> Recording::BlockAfter(int e, std::size_t changes) const {
+  const Controller& controller = controllers_[static_cast<std::size_t>(e)];
+  const auto after =
+      std::upper_bound(controller.blinks.begin(), controller.blinks.end(), changes,
+                       [](std::size_t n, const Blink& blink) { return n < blink.from; });
+  const std::size_t first = std::prev(after)->first;
+  const std::size_t last =
+      after != controller.blinks.end() ? after->first : controller.blink_cells.size();
+  return std::span<const Diff>(controller.blink_cells).subspan(first, last - first);
+}
+
+CellPicture Recording::Cells(Picoseconds time) const {
+  // The blinking's phase as Module::Cells(time) takes it.
+  const bool block = blink_phase_ > 0 && (std::max<Picoseconds>(time, 0) / blink_phase_) % 2 == 1;
+  const DisplaySize size = geometry_.size;
+  CellPicture cells(static_cast<std::size_t>(size.rows),
+                    std::vector<GlyphRows>(static_cast<std::size_t>(size.columns)));
+  const auto put = [&](const std::pair<int, int>& cell, const GlyphRows& rows) {
+    if (cell.first < size.rows && cell.second < size.columns) {
+      cells[static_cast<std::size_t>(cell.first)][static_cast<std::size_t>(cell.second)] = rows;
+    }
+  };
+  for (int e = 0; e < Controllers(); ++e) {
+    const Controller& controller = controllers_[static_cast<std::size_t>(e)];
+    const std::size_t changes = ChangesUntil(e, time);
+    const Frame frame = FrameAfter(e, changes);
+    for (std::size_t i = 0; i < controller.cells.size(); ++i) put(controller.cells[i], frame[i]);
+    if (!block) continue;
+    for (const Diff& diff : BlockAfter(e, changes)) put(controller.cells[diff.at], diff.rows);
+  }
+  return cells;
+}
+
+std::array<GlyphRows, 8> Recording::UserCharacters(int e, Picoseconds time) const {
+  const Frame frame = FrameAfter(e, ChangesUntil(e, time));
+  std::array<GlyphRows, 8> glyphs{};
+  std::copy(frame.end() - 8, frame.end(), glyphs.begin());
+  return glyphs;
+}
+
+std::size_t Recording::EventsUntil(Picoseconds time) const {
+  const auto& events = log_.Events();
+  return static_cast<std::size_t>(
+      std::upper_bound(events.begin(), events.end(), time,
+                       [](Picoseconds t, const Event& event) { return t < event.time; }) -
+      events.begin());
+}
+
+std::optional<Picoseconds> Recording::NextChange(Picoseconds time) const {
+  std::optional<Picoseconds> next;
+  for (const Controller& controller : controllers_) {
+    const auto after = std::upper_bound(controller.times.begin(), controller.times.end(), time);
+    if (after != controller.times.end() && (!next || *after < *next)) next = *after;
+  }
+  return next;
+}
+
+std::optional<Picoseconds> Recording::PreviousChange(Picoseconds time) const {
+  std::optional<Picoseconds> previous;
+  for (const Controller& controller : controllers_) {
+    const auto at = std::lower_bound(controller.times.begin(), controller.times.end(), time);
+    if (at == controller.times.begin()) continue;
+    if (!previous || *std::prev(at) > *previous) previous = *std::prev(at);
+  }
+  return previous;
+}
+
+}  // namespace lcd
