@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/goals.h"
+#include "cli/messages.h"
 #include "project/project_file.h"
 #include "project/workspace.h"
 
@@ -55,7 +56,7 @@ lcd::BuildOutput Build(const fs::path& path) {
   auto parsed = lcd::ParseProject(ReadText(path));
   const lcd::Workspace workspace(std::get<lcd::Project>(std::move(parsed)));
   if (const auto problem = workspace.BuildProblem()) {
-    std::fprintf(stderr, "build_bench: %s\n", problem->c_str());
+    std::fprintf(stderr, "build_bench: %s\n", lcd::cli::Words(*problem).c_str());
     std::exit(1);
   }
   return workspace.Build(path.filename().string());
@@ -98,7 +99,9 @@ int main() {
     std::ofstream(path, std::ios::binary) << ProjectText(each.tables, each.format);
     const lcd::BuildOutput built = Build(path);
     if (!built.flags.empty()) {
-      std::fprintf(stderr, "build_bench: %s\n", built.flags[0].Text().c_str());
+      const lcd::Flag& flag = built.flags[0];
+      std::fprintf(stderr, "build_bench: %s: %s\n", lcd::cli::Words(flag.what).c_str(),
+                   lcd::cli::Words(flag.reason).c_str());
       return 1;
     }
     lcd::bench::Check(std::string("build of ") + each.what + " (" + std::to_string(each.tables) +

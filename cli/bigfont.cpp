@@ -2,6 +2,7 @@
 // at most a few user characters. And what the commands that write a big
 // font's or a bar's tables share.
 #include "cli/command.h"
+#include "cli/messages.h"
 
 #include <filesystem>
 
@@ -58,7 +59,7 @@ BigFont ReadBigFont(Session& session, const std::string& name, std::string_view 
   session.Decode(text, std::string(what) + " '" + name + "'");
   auto parsed = ParseBigFont(text, "BIGFONT");
   if (auto* error = std::get_if<BigFontError>(&parsed)) {
-    throw Failure{std::string(what) + " '" + name + "': " + BigFontErrorText(*error)};
+    throw Failure{std::string(what) + " '" + name + "': " + Words(MessageOf(*error))};
   }
   return std::get<BigFont>(std::move(parsed));
 }
@@ -78,7 +79,7 @@ void WritePartTables(Session& session, const PartOutput& output, const std::vect
       FormatFor(*FindOutputFormat(output.project.format), TableKind::Array);
   std::vector<std::string> labels;
   for (const Table& table : tables) labels.push_back(table.label);
-  if (const auto problem = LabelsProblem(format, labels)) throw Failure{*problem};
+  if (const auto problem = LabelsProblem(format, labels)) throw Failure{Words(*problem)};
   for (std::size_t i = 0; i < tables.size(); ++i) {
     if (i > 0) session.Write("\n");
     session.Write(WriteTable(tables[i], format, {output.project.progmem}));

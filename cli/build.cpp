@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "cli/command.h"
+#include "cli/messages.h"
 #include "cli/output_file.h"
 #include "codes/listing.h"
 
@@ -47,14 +48,13 @@ void RunBuild(Session& session, const Invocation& call) {
   }
   LoadFont(workspace);
   const std::string& font = workspace.Current().font;
-  if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + *problem};
+  if (const auto problem = workspace.BuildProblem()) throw Failure{path + ": " + Words(*problem)};
   if (const auto& problem = workspace.Screens().problem) {
-    throw Failure{path + ": " + PartsProblemText(*problem)};
+    throw Failure{path + ": " + Words(MessageOf(*problem))};
   }
   // The header names the project as comments name texts: a line break in a
   // file's name must not end the comment.
-  BuildOutput built =
-      workspace.Build(CommentEcho(std::filesystem::path(path).filename().string()));
+  BuildOutput built = workspace.Build(CommentEcho(std::filesystem::path(path).filename().string()));
   if (!check) {
     if (output == nullptr || *output == "-") {
       session.Write(built.text);
@@ -72,7 +72,7 @@ void RunBuild(Session& session, const Invocation& call) {
     }
   }
   for (const lcd::Flag& flag : built.flags) session.Flag(flag);
-  for (const std::string& note : built.notes) session.Warn(note);
+  for (const Message& note : built.notes) session.Warn(Words(note));
 }
 
 }  // namespace

@@ -115,9 +115,6 @@ const Command& EmulateCommand();
 std::span<const Command* const> Commands();
 const Command* FindCommand(std::string_view name);
 
-// Why the screens cannot show their big fonts and bars, in words.
-std::string PartsProblemText(const PartsProblem& problem);
-
 // The table options of the commands that write a table.
 std::span<const OptionRow> TableOptionRows();
 

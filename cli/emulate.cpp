@@ -12,6 +12,7 @@
 
 #include "cli/command.h"
 #include "cli/fd_input.h"
+#include "cli/messages.h"
 #include "cli/output_file.h"
 #include "cli/png.h"
 #include "module/recording.h"
@@ -57,88 +58,11 @@ std::optional<int> Number(std::string_view text) {
   return value;
 }
 
-std::string Hex(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value) & 0xFFu);
-  return text;
-}
-
 std::string TimeText(Picoseconds ps) {
   char text[40];
   std::snprintf(text, sizeof text, "%lld.%06lld ms", static_cast<long long>(ps / kMillisecond),
                 static_cast<long long>(ps % kMillisecond / kNanosecond));
   return text;
-}
-
-// A byte with its character when it has one of ASCII's: 0x48 'H'.
-std::string ByteText(int byte) {
-  std::string text = Hex(byte);
-  if (byte > 0x20 && byte < 0x7F) {
-    text += " '";
-    text += static_cast<char>(byte);
-    text += '\'';
-  }
-  return text;
-}
-
-std::string Microseconds(Picoseconds ps) {
-  char text[40];
-  if (ps >= kMillisecond) {
-    std::snprintf(text, sizeof text, "%.2f ms", static_cast<double>(ps) / kMillisecond);
-  } else {
-    std::snprintf(text, sizeof text, "%.1f us", static_cast<double>(ps) / kMicrosecond);
-  }
-  return text;
-}
-
-// What an event says, in English.
-std::string Told(const Event& event, const Module& module, std::string_view rom,
-                 const std::string& size) {
-  const std::string what =
-      event.data ? "data " + ByteText(event.byte) : "instruction " + Hex(event.byte);
-  switch (event.kind) {
-    case EventKind::TextIntoCgram:
-      return "data " + ByteText(event.byte) + " written into CGRAM at " + Hex(event.address) +
-             ", where only bits 0-4 draw: a set-DDRAM-address missing after loading user "
-             "characters?";
-    case EventKind::WhileBusy:
-      return what + " sent while the controller was busy (" + Microseconds(event.wait) + " more)";
-    case EventKind::InitialisationWait:
-      return "function set " + Hex(event.byte) +
-             " of the initialisation sent too soon: the data sheet waits " +
-             Microseconds(event.wait) + " after the one before";
-    case EventKind::NibblesOutOfStep:
-      return "the nibbles of " + Hex(event.byte) +
-             " differ in RS or R/W: the 4-bit transfers are out of step";
-    case EventKind::BeforeFunctionSet:
-      return (event.byte < 0 ? std::string("a read") : what) + " before any function set";
-    case EventKind::NeverShown:
-      return "data " + ByteText(event.byte) + " written at DDRAM " + Hex(event.address) +
-             ", which the " + size + " module never shows";
-    case EventKind::BlankGlyph:
-      return "code " + Hex(event.byte) + " at DDRAM " + Hex(event.address) +
-             " has no glyph in the " + std::string(rom) + " ROM: it shows blank";
-    case EventKind::AddressBetweenLines:
-      return "set-DDRAM-address " + Hex(event.address) + " (instruction " + Hex(event.byte) +
-             ") is on no line of a " +
-             (module.Controller(event.controller).TwoLines() ? "2-line" : "1-line") +
-             " display: its data are kept but never shown";
-    case EventKind::UnwrittenRead:
-      return std::string("a read of ") + (event.cgram ? "CGRAM " : "DDRAM ") + Hex(event.address) +
-             ", which nothing was written into";
-    case EventKind::TallFont:
-      return "function set " + Hex(event.byte) +
-             " chooses the 5x10 font: drawn here in 5x8 (the ROM data are 5x8)";
-    case EventKind::UndefinedPin:
-      return "pin " + std::string(PinName(event.pin)) + " at x or z where E fell (taken as 0)";
-    case EventKind::I2cNack:
-      return "byte " + Hex(event.byte) + " to " + Hex(event.address) + " not acknowledged";
-    case EventKind::I2cWrongAddress:
-      return "a message to " + Hex(event.address) + ", not to the backpack";
-    case EventKind::I2cMalformed:
-      return "a byte cut short by a start or a stop";
-  }
-  return "";
 }
 
 // Hz: "270000", "270k", "270kHz".
@@ -229,8 +153,8 @@ void RunEmulate(Session& session, const Invocation& call) {
     }
   }
   auto geometry = GeometryOf(size, addresses);
-  if (auto* message = std::get_if<std::string>(&geometry)) {
-    throw Failure{"emulate --line-addresses: " + *message};
+  if (auto* message = std::get_if<Message>(&geometry)) {
+    throw Failure{"emulate --line-addresses: " + Words(*message)};
   }
   ModuleOptions options;
   if (const std::string* fosc = call.Option("--fosc")) options.oscillatorHz = Oscillator(*fosc);
@@ -264,8 +188,9 @@ void RunEmulate(Session& session, const Invocation& call) {
   if (bus && i2c) throw Failure{"emulate: --pins or --i2c, not both"};
   if (bus) {
     auto parsed = ParsePinNames(*call.Option("--pins"));
-    if (auto* message = std::get_if<std::string>(&parsed))
-      throw Failure{"emulate --pins: " + *message};
+    if (auto* message = std::get_if<Message>(&parsed)) {
+      throw Failure{"emulate --pins: " + Words(*message)};
+    }
     source.kind = TrafficSource::Kind::Bus;
     source.pins = std::get<PinNames>(parsed);
     if (!source.pins[static_cast<std::size_t>(Pin::E2)].empty() &&
@@ -278,7 +203,7 @@ void RunEmulate(Session& session, const Invocation& call) {
   if (i2c) {
     source.kind = TrafficSource::Kind::I2c;
     if (auto message = ParseI2cSignals(*call.Option("--i2c"), backpack)) {
-      throw Failure{"emulate --i2c: " + *message};
+      throw Failure{"emulate --i2c: " + Words(*message)};
     }
     if (const std::string* address = call.Option("--i2c-address")) {
       const auto value = Number(*address);
@@ -289,8 +214,8 @@ void RunEmulate(Session& session, const Invocation& call) {
     }
     if (const std::string* map = call.Option("--pcf-map")) {
       auto parsed = ParsePcfMap(*map);
-      if (auto* message = std::get_if<std::string>(&parsed)) {
-        throw Failure{"emulate --pcf-map: " + *message};
+      if (auto* message = std::get_if<Message>(&parsed)) {
+        throw Failure{"emulate --pcf-map: " + Words(*message)};
       }
       backpack.pcf = std::get<PcfMap>(parsed);
     }
@@ -332,7 +257,7 @@ void RunEmulate(Session& session, const Invocation& call) {
   }
   if (fd > 0) ::close(fd);
   const std::string where = input == "-" ? "standard input" : input;
-  if (played.error) throw Failure{"emulate: " + where + ": " + played.error->message};
+  if (played.error) throw Failure{"emulate: " + where + ": " + Words(played.error->message)};
 
   const Picoseconds shown = at ? *at : played.end;
   if (output != nullptr) {
@@ -351,12 +276,11 @@ void RunEmulate(Session& session, const Invocation& call) {
     session.Warn("emulate --frames: " + std::to_string(frames->LeftOut()) + " more changes after " +
                  std::to_string(max_frames) + " pictures left out");
   }
-  const std::string size_name = DisplaySizeName(size);
   const bool two = module.Controllers() > 1;
   for (const Event& event : module.Log().Events()) {
     std::string when = TimeText(event.time);
     if (two) when += event.controller == 0 ? " E1" : " E2";
-    session.Flag(when, Told(event, module, rom.Name(), size_name));
+    session.Flag(when, Words(EventMessage(event, module.Geometry().size, rom.Name())));
   }
   if (module.Log().Dropped() > 0) {
     session.Flag("emulate", std::to_string(module.Log().Dropped()) + " more mistakes not listed");

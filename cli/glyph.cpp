@@ -1,5 +1,6 @@
 // glyph: one user character as TBL_CHAR, from art or a built-in glyph.
 #include "cli/command.h"
+#include "cli/messages.h"
 #include "display/art.h"
 #include "glyph/glyph_table.h"
 
@@ -71,7 +72,7 @@ void RunGlyph(Session& session, const Invocation& call) {
     auto parsed = ParseGlyphArt(ReadArt(session, path));
     if (auto* error = std::get_if<InputError>(&parsed)) {
       throw Failure{"glyph " + (path == "-" ? std::string("input") : "'" + path + "'") + ": " +
-                    error->message};
+                    Words(error->message)};
     }
     source.glyph = std::get<Glyph>(parsed);
   }

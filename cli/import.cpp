@@ -1,6 +1,7 @@
 // import: the user characters of a table in a source file, back into a bank
 // file (or their art), so that they can be edited and written anew.
 #include "cli/command.h"
+#include "cli/messages.h"
 #include "cli/output_file.h"
 #include "codes/table_import.h"
 #include "display/art.h"
@@ -14,62 +15,6 @@ const OptionRow kOptions[] = {
     {"--art", "", "only the glyphs read, as art, instead of the bank of eight"},
 };
 
-std::string LabelOf(const SourceTable& table) {
-  return table.label.empty() ? std::string("(no label)") : table.label;
-}
-
-std::string ProblemText(const TableProblem& problem) {
-  const std::string line = "line " + std::to_string(problem.line) + ": ";
-  switch (problem.kind) {
-    case TableProblem::Kind::NotANumber:
-      return line + "'" + problem.item + "' is not a number";
-    case TableProblem::Kind::Signed:
-      return line + "'" + problem.item +
-             "': a sign or '~' before a value is not read (write the row itself, 0 to 31)";
-    case TableProblem::Kind::MoreThanAByte:
-      return line + problem.item + " is more than a byte";
-    case TableProblem::Kind::MoreThanAGlyphRow:
-      return line + std::to_string(problem.value) + " is more than a glyph row (0 to 31)";
-    case TableProblem::Kind::PartOfAGlyph:
-      return line + "the last glyph has " + std::to_string(problem.value) + " of its 8 rows";
-    case TableProblem::Kind::NoGlyphs:
-      return line + "the table loads no glyph";
-  }
-  return line;
-}
-
-// The tables, one a line: label, line, glyphs.
-std::string TableLines(const std::vector<SourceTable>& tables) {
-  std::string lines;
-  for (const SourceTable& table : tables) {
-    lines += "\n  " + LabelOf(table) + ": line " + std::to_string(table.line) + ", " +
-             std::to_string(table.glyphs) + (table.glyphs == 1 ? " glyph" : " glyphs");
-  }
-  return lines;
-}
-
-std::string FailureText(const ImportFailure& failure) {
-  switch (failure.kind) {
-    case ImportFailure::Kind::NoGlyphTable:
-      if (!failure.refused) return "no values: a table of glyph rows expected";
-      if (failure.refused->label.empty()) return ProblemText(*failure.refused->problem);
-      return "no table of glyph rows (the first table, " + failure.refused->label + " at line " +
-             std::to_string(failure.refused->line) + ": " + ProblemText(*failure.refused->problem) +
-             ")";
-    case ImportFailure::Kind::SeveralTables:
-      return std::to_string(failure.tables.size()) +
-             " tables of glyph rows: --label NAME takes one" + TableLines(failure.tables);
-    case ImportFailure::Kind::NoSuchLabel:
-      return "no table '" + failure.label + "'" +
-             (failure.tables.empty() ? std::string(", and no table of glyph rows")
-                                     : "; the tables of glyph rows:" + TableLines(failure.tables));
-    case ImportFailure::Kind::NotGlyphRows:
-      return "the table '" + failure.label + "' (line " + std::to_string(failure.refused->line) +
-             ") holds no glyph rows: " + ProblemText(*failure.refused->problem);
-  }
-  return {};
-}
-
 void RunImport(Session& session, const Invocation& call) {
   if (call.operands.size() != 1) {
     throw Failure{"import: 1 source file expected (or - for standard input), " +
@@ -82,7 +27,7 @@ void RunImport(Session& session, const Invocation& call) {
   ReadPieces(session, path, [&](std::string_view piece) { reader.Read(piece); });
   const ImportResult result = reader.Finish();
   if (const auto* failure = std::get_if<ImportFailure>(&result)) {
-    throw Failure{"import " + name + ": " + FailureText(*failure)};
+    throw Failure{"import " + name + ": " + Words(MessageOf(*failure))};
   }
   const ImportedTable& table = std::get<ImportedTable>(result);
   std::string out;

@@ -14,6 +14,7 @@
 
 #include "cli/command.h"
 #include "cli/fd_input.h"
+#include "cli/messages.h"
 #include "codes/text_encoding.h"
 #include "display/art.h"
 #include "project/project_font.h"
@@ -26,7 +27,7 @@ std::optional<InputError> DecodeInPlace(std::string& bytes, Encoding encoding) {
     return std::nullopt;
   }
   if (const auto offset = FindInvalidUtf8(bytes)) {
-    return InputError{"invalid UTF-8 at byte offset " + std::to_string(*offset)};
+    return InputError{Say(MessageKind::InvalidUtf8At, *offset)};
   }
   return std::nullopt;
 }
@@ -39,7 +40,7 @@ std::variant<std::string, InputError> DecodeInput(std::string_view bytes, Encodi
 
 void Session::Decode(std::string& bytes, std::string_view what) const {
   if (auto error = DecodeInPlace(bytes, encoding)) {
-    throw Failure{std::string(what) + ": " + error->message};
+    throw Failure{std::string(what) + ": " + Words(error->message)};
   }
 }
 
@@ -56,12 +57,16 @@ void Session::Write(std::string_view utf8) {
 }
 
 void Session::Flag(const lcd::Flag& flag) {
-  err_ << kProgram << ": " << flag.Text() << '\n';
-  flagged_ = true;
+  if (flag.table.empty()) {
+    Flag(Words(flag.what), Words(flag.reason));
+  } else {
+    Flag("table " + flag.table + ": " + Words(flag.what), Words(flag.reason));
+  }
 }
 
 void Session::Flag(std::string_view what, std::string_view reason) {
-  Flag(lcd::Flag{"", std::string(what), std::string(reason)});
+  err_ << kProgram << ": " << what << ": " << reason << '\n';
+  flagged_ = true;
 }
 
 void Session::Warn(std::string_view message) {
@@ -159,7 +164,7 @@ Project ReadProject(const std::string& path) {
   auto parsed = ParseProject(ReadFile(path));
   if (auto* error = std::get_if<ProjectError>(&parsed)) {
     throw Failure{path + ":" + std::to_string(error->line) + ":" + std::to_string(error->column) +
-                  ": " + error->message};
+                  ": " + Words(error->message)};
   }
   Project project = std::get<Project>(std::move(parsed));
   project.font = ProjectFontPath(path, project.font);
@@ -171,7 +176,7 @@ std::shared_ptr<const BitmapFont> ReadFont(const std::string& path) {
   if (loaded.problem && loaded.problem->kind == FontProblem::Kind::Unreadable) {
     throw Failure{"cannot read '" + path + "': " + std::strerror(loaded.problem->error)};
   }
-  if (loaded.problem) throw Failure{"font '" + path + "': " + loaded.problem->reason};
+  if (loaded.problem) throw Failure{"font '" + path + "': " + Words(loaded.problem->reason)};
   return std::move(loaded.font);
 }
 
@@ -184,7 +189,7 @@ CharacterBank ReadBank(Session& session, const std::string& path) {
   auto parsed = ParseBankArt(ReadArt(session, path));
   if (auto* error = std::get_if<InputError>(&parsed)) {
     throw Failure{"bank " + (path == "-" ? std::string("input") : "'" + path + "'") + ": " +
-                  error->message};
+                  Words(error->message)};
   }
   return std::get<CharacterBank>(parsed);
 }

@@ -1,6 +1,7 @@
 // The table of a command that writes one: its project made from the
 // command line, the table written, its strings and plan flagged.
 #include "cli/command.h"
+#include "cli/messages.h"
 #include "codes/format.h"
 
 namespace lcd::cli {
@@ -26,7 +27,9 @@ void WriteOneTable(Session& session, const Invocation& call, TableSource source,
                    const CharacterBank& bank) {
   Workspace workspace(OneTableProject(call, std::move(source), bank));
   LoadFont(workspace);
-  if (const auto problem = workspace.BuildProblem()) throw Failure{call.command + ": " + *problem};
+  if (const auto problem = workspace.BuildProblem()) {
+    throw Failure{call.command + ": " + Words(*problem)};
+  }
   if (workspace.Current().progmem && workspace.Format().name != "c") {
     session.Warn("--progmem: only the format c writes PROGMEM");
   }
@@ -40,7 +43,7 @@ void WriteOneTable(Session& session, const Invocation& call, TableSource source,
   session.Write("\n");
   session.Write(workspace.WriteBank().text);
   for (const lcd::Flag& flag : workspace.PlanFlags()) session.Flag(flag);
-  for (const std::string& note : workspace.Reading().PlanNotes()) session.Warn(note);
+  for (const Message& note : workspace.Reading().PlanNotes()) session.Warn(Words(note));
 }
 
 }  // namespace lcd::cli

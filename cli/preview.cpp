@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli/command.h"
+#include "cli/messages.h"
 #include "cli/output_file.h"
 #include "cli/png.h"
 #include "project/bigfont.h"
@@ -73,33 +74,12 @@ void RefuseWhatDoesNothing(const Invocation& call) {
 }
 
 // A preview's problems, as flags of what.
-void FlagProblems(Session& session, std::string_view what, const Preview& preview, int slots = 0) {
+void FlagProblems(Session& session, std::string_view what, const Preview& preview) {
   for (const PreviewProblem& problem : preview.problems) {
-    switch (problem.kind) {
-      case PreviewProblem::Kind::TooWide:
-        session.Flag(what, std::to_string(problem.needed) + " columns, the display has " +
-                               std::to_string(problem.limit) + ": the rest is cut");
-        break;
-      case PreviewProblem::Kind::TooTall:
-        session.Flag(what, std::to_string(problem.needed) + " rows, the display has " +
-                               std::to_string(problem.limit) + ": the rest is cut");
-        break;
-      case PreviewProblem::Kind::NotInFont: {
-        std::string characters;
-        for (const std::string& c : problem.characters) {
-          characters += (characters.empty() ? "'" : ", '") + c + "'";
-        }
-        session.Flag(what, "the font has no " + characters + ": not shown");
-        break;
-      }
-      case PreviewProblem::Kind::WrongDots:
-        session.Flag(what, std::to_string(problem.count) + " dots drawn wrong with " +
-                               std::to_string(slots) + " user characters");
-        break;
-    }
+    session.Flag(what, Words(MessageOf(problem)));
   }
   for (const lcd::Flag& flag : preview.flags) session.Flag(flag);
-  for (const std::string& note : preview.notes) session.Warn(note);
+  for (const Message& note : preview.notes) session.Warn(Words(note));
 }
 
 // The picture of what the module shows, or its art, to standard output or
@@ -155,7 +135,7 @@ void RunBigOrBar(Session& session, const Invocation& call, OutputFiles& files, D
     }
     const Preview preview = PreviewBigText(font, kUserCharacters, joined, size, rom);
     Show(session, call, files, preview);
-    FlagProblems(session, "big text", preview, kUserCharacters);
+    FlagProblems(session, "big text", preview);
     return;
   }
   const int width = ParseNumber(*call.Option("--bar"), 1, 40, "preview --bar");
@@ -189,7 +169,7 @@ void RunTexts(Session& session, const Invocation& call, OutputFiles& files, Disp
   LoadFont(workspace);
   if (!workspace.Current().font.empty()) files.Reads(workspace.Current().font);
   DisplayText text;
-  std::vector<lcd::Flag> flags;
+  std::vector<std::pair<std::string, std::string>> flags;  // what, and why
   if (const std::string* page = call.Option("--page")) {
     const int number = ParseNumber(*page, 1, kRomTestPages, "preview --page");
     if (!lines.empty()) throw Failure{"preview --page takes no texts"};
@@ -200,18 +180,17 @@ void RunTexts(Session& session, const Invocation& call, OutputFiles& files, Disp
     text.push_back(TextCodes(lines[row], workspace.Text(), &facts));
     const std::string what = "row " + std::to_string(row + 1);
     if (facts.firstUnmapped) {
-      flags.push_back({"", what,
-                       "character " + std::to_string(*facts.firstUnmapped) +
-                           " has no display code (shown as code 255)"});
+      flags.emplace_back(what, "character " + std::to_string(*facts.firstUnmapped) +
+                                   " has no display code (shown as code 255)");
     }
     if (facts.length > static_cast<std::size_t>(size.columns)) {
-      flags.push_back(
-          {"", what, Characters(facts.length) + ", " + std::to_string(size.columns) + " fit"});
+      flags.emplace_back(what,
+                         Characters(facts.length) + ", " + std::to_string(size.columns) + " fit");
     }
   }
   Show(session, call, files,
        PreviewRows(text, size, workspace.ShownBank(), workspace.Reading().Profile().Glyphs()));
-  for (const lcd::Flag& flag : flags) session.Flag(flag);
+  for (const auto& [what, reason] : flags) session.Flag(what, reason);
   for (const lcd::Flag& flag : workspace.PlanFlags()) session.Flag(flag);
 }
 

@@ -1,5 +1,6 @@
 // rom-test: the codes 20-FF in pages of 16, to tell which ROM a module has.
 #include "cli/command.h"
+#include "cli/messages.h"
 
 namespace lcd::cli {
 namespace {
@@ -22,7 +23,7 @@ void RunRomTest(Session& session, const Invocation& call) {
   if (const std::string* label = call.Option("--label")) table.label = *label;
   const OutputFormat& written = FormatFor(*format, TableKind::Array);
   if (const auto problem = LabelProblem(written, table.label)) {
-    throw Failure{"rom-test: " + *problem};
+    throw Failure{"rom-test: " + Words(*problem)};
   }
   session.Write(WriteTable(table, written));
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/command.h"
+#include "cli/messages.h"
 #include "project/screens.h"
 
 namespace lcd::cli {
@@ -25,7 +26,7 @@ void RunScreens(Session& session, const Invocation& call) {
   LoadFont(workspace);
   const ScreenPlan& plan = workspace.Screens();
   if (plan.screens.empty()) throw Failure{"screens: the project has no [[screen]]"};
-  if (plan.problem) throw Failure{path + ": " + PartsProblemText(*plan.problem)};
+  if (plan.problem) throw Failure{path + ": " + Words(MessageOf(*plan.problem))};
   std::size_t name_width = 6;
   for (const PlannedScreen& screen : plan.screens) {
     name_width = std::max(name_width, screen.name.size() + 1);
@@ -57,31 +58,11 @@ void RunScreens(Session& session, const Invocation& call) {
   session.Write(out);
   for (const PlannedScreen& screen : plan.screens) {
     for (const lcd::Flag& flag : screen.flags) session.Flag(flag);
-    for (const std::string& note : screen.notes) session.Warn(note);
+    for (const Message& note : screen.notes) session.Warn(Words(note));
   }
-}
-
-// "CLK, ICO and LVL"
-std::string Names(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
 }
 
 }  // namespace
-
-std::string PartsProblemText(const PartsProblem& problem) {
-  if (problem.kind == PartsProblem::Kind::ScreenFull) {
-    return "screen " + Names(problem.screens) + " shows " + Names(problem.parts) + ", which take " +
-           std::to_string(problem.characters) + " user characters: there are 8";
-  }
-  return "the big fonts and bars " + Names(problem.parts) +
-         " find no slots that keep apart each two a screen shows together (screens " +
-         Names(problem.screens) + ")";
-}
 
 const Command& ScreensCommand() {
   static const Command command{

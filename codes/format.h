@@ -18,6 +18,7 @@
 
 #include "codes/lcd_codes.h"
 #include "codes/listing.h"
+#include "codes/message.h"
 #include "codes/text_buffer.h"
 
 namespace lcd {
@@ -181,7 +182,7 @@ bool IsTableLabel(std::string_view name);
 
 // Why name cannot label a table in format: not the shape of a label, too
 // long, or a word the format's tool reserves; nothing when it can.
-std::optional<std::string> LabelProblem(const OutputFormat& format, std::string_view name);
+std::optional<Message> LabelProblem(const OutputFormat& format, std::string_view name);
 
 // Whether the format's tool takes a and b for one label.
 bool SameLabel(const OutputFormat& format, std::string_view a, std::string_view b);
@@ -204,7 +205,7 @@ class LabelSet {
 // The first problem among the labels of one output: one that cannot be a
 // label (LabelProblem), or one that repeats an earlier one; nothing when
 // all of them can stand together.
-std::optional<std::string> LabelsProblem(const OutputFormat& format,
-                                         const std::vector<std::string>& labels);
+std::optional<Message> LabelsProblem(const OutputFormat& format,
+                                     const std::vector<std::string>& labels);
 
 }  // namespace lcd

@@ -1,12 +1,12 @@
 // An input that could not be taken: a text, a glyph drawn in text, a file.
 #pragma once
 
-#include <string>
+#include "codes/message.h"
 
 namespace lcd {
 
 struct InputError {
-  std::string message;  // what is wrong, and where
+  Message message;  // what is wrong, and where
 };
 
 }  // namespace lcd

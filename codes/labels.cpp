@@ -91,25 +91,17 @@ bool IsTableLabel(std::string_view name) {
                      [&](char c) { return letter(c) || ascii::IsDigit(c); });
 }
 
-std::optional<std::string> LabelProblem(const OutputFormat& format, std::string_view name) {
+std::optional<Message> LabelProblem(const OutputFormat& format, std::string_view name) {
   if (name.size() <= kMaxLabelLength && IsTableLabel(name) && !Reserved(format, name)) {
     return std::nullopt;
   }
-  std::string problem = "'";
   if (name.size() > kMaxLabelLength) {
     std::size_t cut = 16;  // the start of the name, cut where a character begins
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    problem.append(name.substr(0, cut)).append("…' has ").append(std::to_string(name.size()));
-    problem.append(" characters: a label has at most ").append(std::to_string(kMaxLabelLength));
-    return problem;
+    return Say(MessageKind::LabelTooLong, name.substr(0, cut), name.size(), kMaxLabelLength);
   }
-  problem.append(name).append("'");
-  if (!IsTableLabel(name)) {
-    return problem.append(" is no label (a letter or _, then letters, digits and _)");
-  }
-  problem.append(" is a word that ").append(format.tool);
-  problem.append(" reserves: it cannot label a table in the format '").append(format.name);
-  return problem.append("'");
+  if (!IsTableLabel(name)) return Say(MessageKind::NotALabel, name);
+  return Say(MessageKind::ReservedWord, name, format.tool, format.name);
 }
 
 bool SameLabel(const OutputFormat& format, std::string_view a, std::string_view b) {
@@ -126,8 +118,8 @@ std::optional<std::size_t> LabelSet::Add(std::string_view label) {
   return at->second;
 }
 
-std::optional<std::string> LabelsProblem(const OutputFormat& format,
-                                         const std::vector<std::string>& labels) {
+std::optional<Message> LabelsProblem(const OutputFormat& format,
+                                     const std::vector<std::string>& labels) {
   LabelSet seen(format);
   seen.Reserve(labels.size());
   std::vector<std::size_t> first;  // the index in labels of each label seen
@@ -140,9 +132,8 @@ std::optional<std::string> LabelsProblem(const OutputFormat& format,
       continue;
     }
     const std::string& other = labels[first[*earlier]];
-    if (labels[i] == other) return "the label '" + labels[i] + "' is given twice";
-    return "'" + other + "' and '" + labels[i] + "' are one label for " + std::string(format.tool) +
-           ", which reads labels without regard to case";
+    if (labels[i] == other) return Say(MessageKind::LabelTwice, labels[i]);
+    return Say(MessageKind::LabelsFoldedOne, other, labels[i], format.tool);
   }
   return std::nullopt;
 }

@@ -615,4 +615,48 @@ ImportResult ReadGlyphTable(std::string_view text, std::string label) {
   return reader.Finish();
 }
 
+Message MessageOf(const TableProblem& problem) {
+  using Kind = TableProblem::Kind;
+  switch (problem.kind) {
+    case Kind::NotANumber:
+      return Say(MessageKind::ImportNotANumber, problem.line, problem.item);
+    case Kind::Signed:
+      return Say(MessageKind::ImportSigned, problem.line, problem.item);
+    case Kind::MoreThanAByte:
+      return Say(MessageKind::ImportMoreThanAByte, problem.line, problem.item);
+    case Kind::MoreThanAGlyphRow:
+      return Say(MessageKind::ImportMoreThanAGlyphRow, problem.line, problem.value);
+    case Kind::PartOfAGlyph:
+      return Say(MessageKind::ImportPartOfAGlyph, problem.line, problem.value);
+    case Kind::NoGlyphs:
+      break;
+  }
+  return Say(MessageKind::ImportNoGlyphs, problem.line);
+}
+
+Message MessageOf(const ImportFailure& failure) {
+  const auto tables = [&](Message message) {
+    for (const SourceTable& table : failure.tables) {
+      message.within.push_back(
+          Say(MessageKind::ImportTable, table.label, table.line, table.glyphs));
+    }
+    return message;
+  };
+  switch (failure.kind) {
+    case ImportFailure::Kind::NoGlyphTable:
+      if (!failure.refused) return Say(MessageKind::ImportNoValues);
+      if (failure.refused->label.empty()) return MessageOf(*failure.refused->problem);
+      return Say(MessageKind::ImportFirstRefused, failure.refused->label, failure.refused->line)
+          .With(MessageOf(*failure.refused->problem));
+    case ImportFailure::Kind::SeveralTables:
+      return tables(Say(MessageKind::ImportSeveralTables));
+    case ImportFailure::Kind::NoSuchLabel:
+      return tables(Say(MessageKind::ImportNoSuchLabel, failure.label));
+    case ImportFailure::Kind::NotGlyphRows:
+      break;
+  }
+  return Say(MessageKind::ImportNotGlyphRows, failure.label, failure.refused->line)
+      .With(MessageOf(*failure.refused->problem));
+}
+
 }  // namespace lcd

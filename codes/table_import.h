@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "codes/message.h"
+
 namespace lcd {
 
 // Why the values under a label are no glyph rows: the first item that is
@@ -123,5 +125,10 @@ class GlyphTableReader {
 
 // The same for a whole text.
 ImportResult ReadGlyphTable(std::string_view text, std::string label = {});
+
+// What a problem and a failure say, for the front ends to word: a table that
+// refused without a label is its problem alone.
+Message MessageOf(const TableProblem& problem);
+Message MessageOf(const ImportFailure& failure);
 
 }  // namespace lcd

@@ -31,30 +31,22 @@ std::string_view TrimTrailingBlanks(std::string_view line) {
 std::variant<Glyph, InputError> ParseGlyphArt(std::string_view text) {
   const std::vector<std::string_view> lines = SplitLines(text);
   constexpr auto kRows = static_cast<std::size_t>(kGlyphRows);
-  const std::string rows = std::to_string(kRows);
-  if (lines.size() > kRows) {
-    return InputError{"line " + std::to_string(kRows + 1) + " is one too many (" + rows +
-                      " lines expected)"};
-  }
+  if (lines.size() > kRows) return InputError{Say(MessageKind::ArtLineTooMany, kRows + 1)};
   if (lines.size() < kRows) {
-    return InputError{"line " + std::to_string(lines.size() + 1) + " is missing (" + rows +
-                      " lines expected)"};
+    return InputError{Say(MessageKind::ArtLineMissing, lines.size() + 1)};
   }
   Glyph glyph;
   for (int row = 0; row < kGlyphRows; ++row) {
     const std::string_view line = TrimTrailingBlanks(lines[static_cast<std::size_t>(row)]);
-    const std::string where = "line " + std::to_string(row + 1) + ": ";
     for (std::size_t column = 0; column < line.size() && column < kGlyphColumns; ++column) {
       const char cell = line[column];
       if (cell != '#' && cell != '.') {
-        return InputError{where + "column " + std::to_string(column + 1) +
-                          " is neither '#' nor '.'"};
+        return InputError{Say(MessageKind::ArtNotACell, row + 1, column + 1)};
       }
       glyph.Set(row, static_cast<int>(column), cell == '#' ? CellColour::Black : CellColour::White);
     }
     if (line.size() != kGlyphColumns) {
-      return InputError{where + std::to_string(line.size()) + " cells, " +
-                        std::to_string(kGlyphColumns) + " expected"};
+      return InputError{Say(MessageKind::ArtCellCount, row + 1, line.size())};
     }
   }
   return glyph;
@@ -74,14 +66,13 @@ std::variant<CharacterBank, InputError> ParseBankArt(std::string_view text) {
     blocks.back().append(line).push_back('\n');
   }
   if (blocks.size() != kUserCharacters) {
-    return InputError{std::to_string(blocks.size()) + " glyphs, " +
-                      std::to_string(kUserCharacters) + " expected (separated by blank lines)"};
+    return InputError{Say(MessageKind::BankGlyphCount, blocks.size())};
   }
   CharacterBank bank;
   for (std::size_t slot = 0; slot < bank.size(); ++slot) {
     auto glyph = ParseGlyphArt(blocks[slot]);
     if (auto* error = std::get_if<InputError>(&glyph)) {
-      return InputError{"glyph " + std::to_string(slot) + ": " + error->message};
+      return InputError{Say(MessageKind::BankArtGlyph, slot).With(std::move(error->message))};
     }
     bank[slot] = std::get<Glyph>(glyph);
   }
@@ -103,62 +94,9 @@ CharacterBank BankOf(const ImportedTable& table) {
   return bank;
 }
 
-namespace {
-
-std::string ProblemText(const TableProblem& problem) {
-  const std::string line = "line " + std::to_string(problem.line) + ": ";
-  switch (problem.kind) {
-    case TableProblem::Kind::NotANumber:
-      return line + "'" + problem.item + "' is not a number";
-    case TableProblem::Kind::Signed:
-      return line + "'" + problem.item + "': a sign or '~' before a row is not read";
-    case TableProblem::Kind::MoreThanAByte:
-      return line + problem.item + " is more than a byte";
-    case TableProblem::Kind::MoreThanAGlyphRow:
-      return line + std::to_string(problem.value) + " is more than a glyph row (0 to 31)";
-    case TableProblem::Kind::PartOfAGlyph:
-      return line + "the last glyph has " + std::to_string(problem.value) + " of its 8 rows";
-    case TableProblem::Kind::NoGlyphs:
-      return line + "the table loads no glyph";
-  }
-  return line;
-}
-
-std::string TablesText(const std::vector<SourceTable>& tables) {
-  std::string text;
-  for (const SourceTable& table : tables) {
-    if (!text.empty()) text += "; ";
-    text += (table.label.empty() ? "(no label)" : table.label) + " at line " +
-            std::to_string(table.line);
-  }
-  return text;
-}
-
-std::string FailureText(const ImportFailure& failure) {
-  switch (failure.kind) {
-    case ImportFailure::Kind::NoGlyphTable:
-      if (!failure.refused) return "no values: a table of glyph rows expected";
-      if (failure.refused->label.empty()) return ProblemText(*failure.refused->problem);
-      return "no table of glyph rows (" + failure.refused->label + ": " +
-             ProblemText(*failure.refused->problem) + ")";
-    case ImportFailure::Kind::SeveralTables:
-      return std::to_string(failure.tables.size()) +
-             " tables of glyph rows: " + TablesText(failure.tables);
-    case ImportFailure::Kind::NoSuchLabel:
-      return "no table '" + failure.label + "' of glyph rows";
-    case ImportFailure::Kind::NotGlyphRows:
-      return failure.label + ": " + ProblemText(*failure.refused->problem);
-  }
-  return {};
-}
-
-}  // namespace
-
-std::variant<std::vector<Glyph>, InputError> ImportGlyphs(std::string_view text) {
+std::variant<std::vector<Glyph>, ImportFailure> ImportGlyphs(std::string_view text) {
   const ImportResult result = ReadGlyphTable(text);
-  if (const auto* failure = std::get_if<ImportFailure>(&result)) {
-    return InputError{FailureText(*failure)};
-  }
+  if (const auto* failure = std::get_if<ImportFailure>(&result)) return *failure;
   return GlyphsOf(std::get<ImportedTable>(result));
 }
 

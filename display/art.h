@@ -29,8 +29,8 @@ std::vector<Glyph> GlyphsOf(const ImportedTable& table);
 CharacterBank BankOf(const ImportedTable& table);
 
 // The glyphs of the only table of glyph rows in a source text (see
-// GlyphTableReader), or a message that says why there is none.
-std::variant<std::vector<Glyph>, InputError> ImportGlyphs(std::string_view text);
+// GlyphTableReader), or why there is none.
+std::variant<std::vector<Glyph>, ImportFailure> ImportGlyphs(std::string_view text);
 
 // The glyph drawn so, each line ended by "\n"; the bank as its eight glyphs
 // with a blank line between them.

@@ -48,18 +48,18 @@ BitmapFont::BitmapFont(std::unique_ptr<Face> face, int ascent)
 
 BitmapFont::~BitmapFont() = default;
 
-std::variant<std::shared_ptr<const BitmapFont>, std::string> BitmapFont::Load(std::string bytes) {
+std::variant<std::shared_ptr<const BitmapFont>, Message> BitmapFont::Load(std::string bytes) {
   auto face = std::make_unique<Face>();
   face->bytes = std::move(bytes);
-  if (FT_Init_FreeType(&face->library) != 0) return std::string("FreeType does not start");
+  if (FT_Init_FreeType(&face->library) != 0) return Say(MessageKind::FontLibraryFails);
   if (FT_New_Memory_Face(face->library, reinterpret_cast<const FT_Byte*>(face->bytes.data()),
                          static_cast<FT_Long>(face->bytes.size()), 0, &face->face) != 0) {
-    return std::string("not a font FreeType reads");
+    return Say(MessageKind::FontNotReadable);
   }
   FT_Face f = face->face;
-  if (f->num_fixed_sizes <= 0) return std::string("a font without a bitmap strike");
+  if (f->num_fixed_sizes <= 0) return Say(MessageKind::FontNoBitmapStrike);
   // Colour strikes are pictures, not dots a cell can show.
-  if (FT_HAS_COLOR(f)) return std::string("a colour font, not one of dots");
+  if (FT_HAS_COLOR(f)) return Say(MessageKind::FontColour);
   int best = 0;
   for (int i = 1; i < f->num_fixed_sizes; ++i) {
     if (std::abs(f->available_sizes[i].height - 8) <
@@ -67,7 +67,7 @@ std::variant<std::shared_ptr<const BitmapFont>, std::string> BitmapFont::Load(st
       best = i;
     }
   }
-  if (FT_Select_Size(f, best) != 0) return std::string("its bitmap strike cannot be chosen");
+  if (FT_Select_Size(f, best) != 0) return Say(MessageKind::FontStrikeNotChosen);
   FT_Select_Charmap(f, FT_ENCODING_UNICODE);
   const int ascent = static_cast<int>(f->size->metrics.ascender / 64);
   return std::shared_ptr<const BitmapFont>(new BitmapFont(std::move(face), ascent));

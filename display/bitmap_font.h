@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "codes/message.h"
 #include "glyph/glyph.h"
 
 namespace lcd {
@@ -19,7 +20,7 @@ class BitmapFont {
   // bitmap strike or it is a colour font. Of several strikes, the one nearest
   // eight dots high. Strikes of 1, 2, 4 and 8 bits a pixel are read; a grey
   // pixel is a dot when it has at least half the full level of ink.
-  static std::variant<std::shared_ptr<const BitmapFont>, std::string> Load(std::string bytes);
+  static std::variant<std::shared_ptr<const BitmapFont>, Message> Load(std::string bytes);
   ~BitmapFont();
   BitmapFont(const BitmapFont&) = delete;
   BitmapFont& operator=(const BitmapFont&) = delete;

@@ -346,28 +346,25 @@ RomReading::RomReading(const RomProfile& profile, const ReadingOptions& reading,
   }
 }
 
-std::vector<std::string> RomReading::PlanNotes() const {
-  std::vector<std::string> notes;
+std::vector<Message> RomReading::PlanNotes() const {
+  std::vector<Message> notes;
   if (!plan_) return notes;
   for (const auto& [c, lost] : plan_->cut) {
     std::string character;
     AppendUtf8(character, c);
-    notes.push_back("character '" + character + "': the font's glyph lost " + std::to_string(lost) +
-                    (lost == 1 ? " dot" : " dots") + " outside the 5 x 8 cell");
+    notes.push_back(Say(MessageKind::PlanFontLostDots, character, lost));
   }
   return notes;
 }
 
-std::vector<std::string> RomReading::PlanMessages() const {
-  std::vector<std::string> messages;
+std::vector<Message> RomReading::PlanMessages() const {
+  std::vector<Message> messages;
   if (!plan_) return messages;
   for (const char32_t c : plan_->unplaced) {
     std::string character;
     AppendUtf8(character, c);
-    messages.push_back("character '" + character + "' has no code on " +
-                       std::string(profile_.Name()) + " and found no free user character (" +
-                       std::to_string(plan_->needed) + " needed, " + std::to_string(plan_->free) +
-                       " free)");
+    messages.push_back(
+        Say(MessageKind::PlanNoSlot, character, profile_.Name(), plan_->needed, plan_->free));
   }
   return messages;
 }

@@ -141,10 +141,10 @@ class RomReading {
   // The codes texts are read with, before the plan.
   const DisplayCodeTable& RomCodes() const { return codes_; }
   const GlyphSources& Sources() const { return sources_; }
-  // One line for each character that found no free slot.
-  std::vector<std::string> PlanMessages() const;
-  // One line for each font glyph that lost dots in the cell.
-  std::vector<std::string> PlanNotes() const;
+  // One message for each character that found no free slot.
+  std::vector<Message> PlanMessages() const;
+  // One message for each font glyph that lost dots in the cell.
+  std::vector<Message> PlanNotes() const;
 
  private:
   const RomProfile& profile_;

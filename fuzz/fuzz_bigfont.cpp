@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cli/messages.h"
 #include "display/rom_profile.h"
 #include "glyph/glyph_table.h"
 #include "project/bigfont.h"
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   auto parsed = lcd::ParseBigFont(text, "F");
   if (auto* error = std::get_if<lcd::BigFontError>(&parsed)) {
-    Check(!lcd::BigFontErrorText(*error).empty());
+    Check(!lcd::cli::Words(lcd::MessageOf(*error)).empty());
     return 0;
   }
   const lcd::BigFont& font = std::get<lcd::BigFont>(parsed);

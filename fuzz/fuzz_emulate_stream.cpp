@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(played.error.has_value() == plain_played.error.has_value());
   if (played.error) Check(played.error->message == plain_played.error->message);
   plain.Finish();
-  if (played.error) Check(played.error->message.rfind("line ", 0) == 0);
+  if (played.error) Check(played.error->message.kind == lcd::MessageKind::TrafficAtLine);
   Check(played.end >= 0);
   module.Finish();
   Check(module.Log().Events() == plain.Log().Events() && module.Version() == plain.Version());

@@ -24,10 +24,7 @@ constexpr char32_t kSome[] = {0x0, 0x1F, 0x141, 0x416, 0x2588, 0xFFFD, 0x10FFFF}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto loaded = lcd::BitmapFont::Load(std::string(reinterpret_cast<const char*>(data), size));
-  if (const auto* error = std::get_if<std::string>(&loaded)) {
-    Check(!error->empty());
-    return 0;
-  }
+  if (std::holds_alternative<lcd::Message>(loaded)) return 0;
   const auto& font = std::get<std::shared_ptr<const lcd::BitmapFont>>(loaded);
   const auto draw = [&](char32_t c) {
     const auto drawn = font->Draw(c);

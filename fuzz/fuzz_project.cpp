@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/messages.h"
 #include "codes/text_encoding.h"
 #include "project/project_edit.h"
 #include "project/project_file.h"
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto* project = std::get_if<lcd::Project>(&parsed);
   if (project == nullptr) {
     const auto& error = std::get<lcd::ProjectError>(parsed);
-    Check(!error.message.empty());
+    Check(!lcd::cli::Words(error.message).empty());
     return 0;
   }
   const auto again = lcd::ParseProject(lcd::ProjectToml(*project));

@@ -18,10 +18,6 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
 // What a way of reading left.
 struct Outcome {
   lcd::Played played;
@@ -29,7 +25,9 @@ struct Outcome {
   std::uint64_t version = 0;
   std::vector<std::array<std::uint8_t, 128>> ddram;
   bool operator==(const Outcome& other) const {
-    const auto message = [](const lcd::Played& p) { return p.error ? p.error->message : ""; };
+    const auto message = [](const lcd::Played& p) {
+      return p.error ? p.error->message : lcd::Message{};
+    };
     return played.end == other.played.end && message(played) == message(other.played) &&
            played.error.has_value() == other.played.error.has_value() && events == other.events &&
            version == other.version && ddram == other.ddram;
@@ -70,9 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const Outcome fast = play(true);
   if (fast.played.error) {
-    const std::string& m = fast.played.error->message;
-    Check(StartsWith(m, "line ") || m == "the input could not be read" ||
-          (i2c ? StartsWith(m, "sda: ") || StartsWith(m, "scl: ") : StartsWith(m, "pin ")));
+    using K = lcd::MessageKind;
+    const lcd::Message& m = fast.played.error->message;
+    Check(m.kind == K::TrafficAtLine || m.kind == K::TrafficAtTime ||
+          m.kind == K::InputUnreadable ||
+          (i2c ? m.kind == K::TrafficOfSignal && (m.Text(0) == "sda" || m.Text(0) == "scl")
+               : m.kind == K::TrafficOfPin));
   }
   Check(fast == play(false));
   return 0;

@@ -36,14 +36,15 @@ enum class EventKind : std::uint8_t {
 struct Event {
   EventKind kind{};
   Picoseconds time = 0;
-  int controller = 0;    // 0: E1, 1: E2 of a 40 x 4
-  int byte = -1;         // the byte sent, where there is one
-  int address = -1;      // the DDRAM or CGRAM address, or the I2C address
-  bool data = false;     // the byte went to data (RS = 1), not to an instruction
-  bool cgram = false;    // address is a CGRAM address
-  Picoseconds wait = 0;  // WhileBusy: how long it was still busy; InitialisationWait: the wait
-                         // the data sheet asks for
-  int pin = -1;          // UndefinedPin: the pin's index in its reader's pin list
+  int controller = 0;     // 0: E1, 1: E2 of a 40 x 4
+  int byte = -1;          // the byte sent, where there is one
+  int address = -1;       // the DDRAM or CGRAM address, or the I2C address
+  bool data = false;      // the byte went to data (RS = 1), not to an instruction
+  bool cgram = false;     // address is a CGRAM address
+  Picoseconds wait = 0;   // WhileBusy: how long it was still busy; InitialisationWait: the wait
+                          // the data sheet asks for
+  int pin = -1;           // UndefinedPin: the pin's index in its reader's pin list
+  bool twoLines = false;  // AddressBetweenLines: the display had two lines then
   friend bool operator==(const Event&, const Event&) = default;
 };
 

@@ -101,6 +101,7 @@ void Hd44780::Execute(std::uint8_t code) {
     in_cgram_ = false;
     if (!OnALine(ac_, two_lines_)) {
       Event event{EventKind::AddressBetweenLines, now_, index_, code, ac_};
+      event.twoLines = two_lines_;
       log_.Add(event);
     }
   } else if (code & 0x40) {  // set CGRAM address

@@ -1,4 +1,5 @@
 #include "module/module.h"
+#include "module/traffic.h"
 
 #include <algorithm>
 
@@ -26,23 +27,22 @@ int ModuleGeometry::Controllers() const {
   return controllers;
 }
 
-std::variant<ModuleGeometry, std::string> GeometryOf(DisplaySize size,
-                                                     std::span<const int> line_addresses) {
+std::variant<ModuleGeometry, Message> GeometryOf(DisplaySize size,
+                                                 std::span<const int> line_addresses) {
   ModuleGeometry geometry{size, RowRuns(size)};
   if (line_addresses.empty()) return geometry;
   std::size_t runs = 0;
   for (const auto& row : geometry.rows) runs += row.size();
   if (line_addresses.size() != runs) {
-    return std::to_string(runs) + " line addresses expected for " + DisplaySizeName(size) +
-           " (one for each row" + (size == DisplaySize{16, 1} ? ", 16x1: for each half)" : ")");
+    if (size == DisplaySize{16, 1}) return Say(MessageKind::LineAddressesForHalves, runs);
+    return Say(MessageKind::LineAddressesExpected, runs, DisplaySizeName(size));
   }
   std::size_t next = 0;
   for (auto& row : geometry.rows) {
     for (RowRun& run : row) {
       const int address = line_addresses[next++];
       if (address < 0 || address > 0x67 || (address > 0x27 && address < 0x40)) {
-        return "line address " + std::to_string(next) +
-               " is no display memory address (00-27 or 40-67)";
+        return Say(MessageKind::NoMemoryAddress, next);
       }
       run.address = static_cast<LcdCode>(address);
     }
@@ -239,6 +239,45 @@ void LoadGlyphs(Module& module, int e, int slot, std::span<const GlyphRows> glyp
 void WriteAt(Module& module, int e, LcdCode address, std::span<const LcdCode> codes) {
   module.Instruction(e, kWhenReady, static_cast<std::uint8_t>(0x80 | address));
   for (const LcdCode code : codes) module.Data(e, kWhenReady, code);
+}
+
+Message EventMessage(const Event& event, DisplaySize size, std::string_view rom) {
+  using K = MessageKind;
+  const auto sent = [&] {
+    if (event.byte < 0) return Say(K::EventRead);
+    return Say(event.data ? K::EventSentData : K::EventSentInstruction, event.byte);
+  };
+  switch (event.kind) {
+    case EventKind::TextIntoCgram:
+      return Say(K::EventTextIntoCgram, event.byte, event.address);
+    case EventKind::WhileBusy:
+      return Say(K::EventWhileBusy, event.wait).With(sent());
+    case EventKind::InitialisationWait:
+      return Say(K::EventInitialisationWait, event.byte, event.wait);
+    case EventKind::NibblesOutOfStep:
+      return Say(K::EventNibblesOutOfStep, event.byte);
+    case EventKind::BeforeFunctionSet:
+      return Say(K::EventBeforeFunctionSet).With(sent());
+    case EventKind::NeverShown:
+      return Say(K::EventNeverShown, event.byte, event.address, DisplaySizeName(size));
+    case EventKind::BlankGlyph:
+      return Say(K::EventBlankGlyph, event.byte, event.address, rom);
+    case EventKind::AddressBetweenLines:
+      return Say(K::EventAddressBetweenLines, event.address, event.byte, event.twoLines ? 2 : 1);
+    case EventKind::UnwrittenRead:
+      return Say(K::EventUnwrittenRead, event.cgram ? "CGRAM" : "DDRAM", event.address);
+    case EventKind::TallFont:
+      return Say(K::EventTallFont, event.byte);
+    case EventKind::UndefinedPin:
+      return Say(K::EventUndefinedPin, PinName(event.pin));
+    case EventKind::I2cNack:
+      return Say(K::EventI2cNack, event.byte, event.address);
+    case EventKind::I2cWrongAddress:
+      return Say(K::EventI2cWrongAddress, event.address);
+    case EventKind::I2cMalformed:
+      break;
+  }
+  return Say(K::EventI2cMalformed);
 }
 
 }  // namespace lcd

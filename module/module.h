@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "codes/message.h"
 #include "display/preview.h"
 #include "module/events.h"
 #include "module/hd44780.h"
@@ -29,8 +30,12 @@ struct ModuleGeometry {
 // The rows of a module of size as its memory map has them, or each run from
 // the next of line_addresses (one a run of a row, 16 x 1: one each half;
 // each 00-27 or 40-67); a message when they do not fit.
-std::variant<ModuleGeometry, std::string> GeometryOf(DisplaySize size,
-                                                     std::span<const int> line_addresses = {});
+std::variant<ModuleGeometry, Message> GeometryOf(DisplaySize size,
+                                                 std::span<const int> line_addresses = {});
+
+// What an event of a module of size says, for the front ends to word; rom
+// names the module's ROM.
+Message EventMessage(const Event& event, DisplaySize size, std::string_view rom);
 
 struct ModuleOptions {
   int oscillatorHz = kDefaultOscillatorHz;

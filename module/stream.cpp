@@ -109,17 +109,16 @@ class Texts {
   explicit Texts(const TextOptions& options) : options_(options) {}
 
   // The codes of utf8, or null and why it has none.
-  const std::string* Codes(const std::string& utf8, std::string& why) {
+  const std::string* Codes(const std::string& utf8, Message& why) {
     if (const auto known = texts_.find(utf8); known != texts_.end()) return &known->second;
     if (const auto bad = FindInvalidUtf8(utf8)) {
-      why = "the text is not UTF-8 (byte " + std::to_string(*bad + 1) + ")";
+      why = Say(MessageKind::StreamTextNotUtf8, *bad + 1);
       return nullptr;
     }
     StringFacts facts;
     const std::vector<LcdCode> codes = TextCodes(utf8, options_, &facts);
     if (facts.firstUnmapped) {
-      why = "character " + std::to_string(*facts.firstUnmapped) +
-            " of the text has no display code on this ROM";
+      why = Say(MessageKind::StreamNoDisplayCode, *facts.firstUnmapped);
       return nullptr;
     }
     if (texts_.size() >= kKnownTexts) texts_.clear();
@@ -175,13 +174,13 @@ class Stream {
   std::size_t FastLines() const { return fast_lines_; }
 
  private:
-  Played Failed(const std::string& why) const {
+  Played Failed(Message why) const {
     return Played{timed_ ? clock_ : module_.Now(),
-                  TrafficError{"line " + std::to_string(line_) + ": " + why}};
+                  TrafficError{Say(MessageKind::TrafficAtLine, line_).With(std::move(why))}};
   }
   Played End(const BlockReader& reader) const {
     const Picoseconds end = timed_ ? std::max(clock_, module_.Now()) : module_.Now();
-    if (reader.Failed()) return {end, TrafficError{"the input could not be read"}};
+    if (reader.Failed()) return {end, TrafficError{Say(MessageKind::InputUnreadable)}};
     return {end, std::nullopt};
   }
   // One operation of controller e.
@@ -229,7 +228,7 @@ std::optional<Played> Stream::Line(std::string_view line) {
   int e = 0;
   if (op.size() == 2 && op[0] == 'E' && (op[1] == '1' || op[1] == '2')) {
     e = op[1] == '2' ? 1 : 0;
-    if (e >= module_.Controllers()) return Failed("E2 is a 40x4's second controller");
+    if (e >= module_.Controllers()) return Failed(Say(MessageKind::StreamE2OnlyOn40x4));
     op = Word(rest);
   }
   // Short words compared inline: a log has millions of them.
@@ -238,7 +237,7 @@ std::optional<Played> Stream::Line(std::string_view line) {
     const std::string_view amount = Trimmed(rest.substr(0, rest.find('#')));
     if (amount.empty() || !Is(amount, last_wait_)) {
       const auto wait = ParseDuration(amount);
-      if (!wait) return Failed(Quoted(amount) + " is no time (2ms, 40us, 500ns, 1.5ms)");
+      if (!wait) return Failed(Say(MessageKind::StreamNoTime, amount));
       last_wait_ = amount;
       last_wait_ps_ = *wait;
       wait_size_ = amount.size() <= 8 ? static_cast<int>(amount.size()) : 0;
@@ -249,23 +248,23 @@ std::optional<Played> Stream::Line(std::string_view line) {
     return std::nullopt;
   }
   if (!is_cmd && !is_data) {
-    return Failed(Quoted(op) + " is no operation (cmd, data, wait)");
+    return Failed(Say(MessageKind::StreamNoOperation, op));
   }
   bytes_.clear();
   for (;;) {
     rest = Trimmed(rest);
     if (rest.empty() || rest.front() == '#') break;
     if (rest.front() == '"') {
-      if (!is_data) return Failed("a text is data, not an instruction");
+      if (!is_data) return Failed(Say(MessageKind::StreamTextNotData));
       utf8_.clear();
       std::size_t at = 1;
       for (; at < rest.size() && rest[at] != '"'; ++at) {
         if (rest[at] == '\\' && at + 1 < rest.size()) ++at;
         utf8_ += rest[at];
       }
-      if (at >= rest.size()) return Failed("the text has no closing quote");
+      if (at >= rest.size()) return Failed(Say(MessageKind::StreamNoClosingQuote));
       rest.remove_prefix(at + 1);
-      std::string why;
+      Message why;
       const std::string* codes = texts_.Codes(utf8_, why);
       if (codes == nullptr) return Failed(why);
       bytes_ += *codes;
@@ -273,10 +272,10 @@ std::optional<Played> Stream::Line(std::string_view line) {
     }
     const std::string_view word = Word(rest);
     const auto value = Byte(word);
-    if (!value) return Failed(Quoted(word) + " is no byte (0-255, 0x00-0xFF, 0b…)");
+    if (!value) return Failed(Say(MessageKind::StreamNoByte, word));
     bytes_.push_back(static_cast<char>(*value));
   }
-  if (bytes_.empty()) return Failed(std::string(op) + " needs a byte");
+  if (bytes_.empty()) return Failed(Say(MessageKind::StreamNeedsByte, op));
   for (const char c : bytes_) Play(e, is_cmd, static_cast<std::uint8_t>(c));
   return std::nullopt;
 }

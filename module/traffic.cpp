@@ -12,20 +12,11 @@ constexpr int Index(Pin pin) {
 
 }  // namespace
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '\'';
-  quoted.append(text);
-  quoted += '\'';
-  return quoted;
-}
-
 std::string_view PinName(int pin) {
   return pin >= 0 && pin < kPins ? kPinNames[static_cast<std::size_t>(pin)] : "?";
 }
 
-std::variant<PinNames, std::string> ParsePinNames(std::string_view list) {
+std::variant<PinNames, Message> ParsePinNames(std::string_view list) {
   PinNames names;
   std::size_t begin = 0;
   while (begin <= list.size()) {
@@ -34,7 +25,7 @@ std::variant<PinNames, std::string> ParsePinNames(std::string_view list) {
     const std::string_view item = list.substr(begin, end - begin);
     const std::size_t equals = item.find('=');
     if (equals == std::string_view::npos || equals + 1 == item.size()) {
-      return Quoted(item) + " is not PIN=SIGNAL";
+      return Say(MessageKind::PinNotNamed, item);
     }
     const std::string_view pin = item.substr(0, equals);
     int found = -1;
@@ -42,20 +33,20 @@ std::variant<PinNames, std::string> ParsePinNames(std::string_view list) {
       if (kPinNames[static_cast<std::size_t>(p)] == pin) found = p;
     }
     if (found < 0) {
-      return "unknown pin '" + std::string(pin) + "' (rs, rw, e, e2, d0-d7)";
+      return Say(MessageKind::UnknownPin, pin);
     }
     std::string& name = names[static_cast<std::size_t>(found)];
-    if (!name.empty()) return "pin " + std::string(pin) + " is named twice";
+    if (!name.empty()) return Say(MessageKind::PinTwice, pin);
     name = item.substr(equals + 1);
     begin = end + 1;
   }
   const auto has = [&](Pin pin) { return !names[static_cast<std::size_t>(Index(pin))].empty(); };
-  if (!has(Pin::Rs) || !has(Pin::E)) return "the pins rs and e are needed";
+  if (!has(Pin::Rs) || !has(Pin::E)) return Say(MessageKind::PinsRsENeeded);
   const bool high = has(Pin::D4) && has(Pin::D5) && has(Pin::D6) && has(Pin::D7);
   const bool low_any = has(Pin::D0) || has(Pin::D1) || has(Pin::D2) || has(Pin::D3);
   const bool low_all = has(Pin::D0) && has(Pin::D1) && has(Pin::D2) && has(Pin::D3);
   if (!high || (low_any && !low_all)) {
-    return "the data pins are d4-d7 (a 4-bit bus) or d0-d7 (an 8-bit bus)";
+    return Say(MessageKind::DataPins);
   }
   return names;
 }

@@ -18,11 +18,8 @@ namespace lcd {
 
 // Input that cannot be read: the message names the line or the time.
 struct TrafficError {
-  std::string message;
+  Message message;
 };
-
-// 'text' in quotes, for messages.
-std::string Quoted(std::string_view text);
 
 // What a reader played: the time its traffic ended, or the error that
 // stopped it (what came before the error was played).
@@ -43,7 +40,7 @@ std::string_view PinName(int pin);  // "rs", "rw", "e", "e2", "d0" … "d7"
 // rs, e and either d4-d7 or d0-d7 are needed, rw (tied low when left out)
 // and e2 (a 40 x 4's second controller) may be given.
 using PinNames = std::array<std::string, kPins>;
-std::variant<PinNames, std::string> ParsePinNames(std::string_view list);
+std::variant<PinNames, Message> ParsePinNames(std::string_view list);
 
 // The levels of the pins as they change, turned into the module's
 // operations: where E (or E2) falls, RS, R/W and the data pins as they stood

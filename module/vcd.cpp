@@ -45,15 +45,9 @@ std::uint64_t LevelBytes(std::uint64_t word) {
 constexpr std::uint64_t kPowersOf10[] = {1,       10,        100,        1'000,      10'000,
                                          100'000, 1'000'000, 10'000'000, 100'000'000};
 
-std::string LineText(long line) {
-  return "line " + std::to_string(line);
-}
-
-std::string TimeText(Picoseconds ps) {
-  if (ps % kMillisecond == 0) return std::to_string(ps / kMillisecond) + " ms";
-  if (ps % kMicrosecond == 0) return std::to_string(ps / kMicrosecond) + " us";
-  if (ps % kNanosecond == 0) return std::to_string(ps / kNanosecond) + " ns";
-  return std::to_string(ps) + " ps";
+// What is wrong on line.
+TrafficError AtLine(long line, Message why) {
+  return TrafficError{Say(MessageKind::TrafficAtLine, line).With(std::move(why))};
 }
 
 // A dump read signal by signal: the definitions, then the value changes of
@@ -69,7 +63,7 @@ class VcdReader {
   std::optional<TrafficError> ReadHeader();
   // Watches the signal name gives as bit of the masks; a message when the
   // dump has no such signal or more than one.
-  std::optional<std::string> Watch(std::string_view name, int bit);
+  std::optional<Message> Watch(std::string_view name, int bit);
   // Reads the value changes: after each moment in which a watched signal
   // changed, moment(time, high, unknown). The error names the line and the
   // time.
@@ -132,8 +126,7 @@ std::optional<TrafficError> VcdReader::ReadHeader() {
     while (words.Next(word)) {
       if (!in_command) {
         if (word.front() != '$') {
-          return TrafficError{LineText(s.reader.LineNumber()) + ": '" + std::string(word) +
-                              "' where a $ command of the definitions was expected"};
+          return AtLine(s.reader.LineNumber(), Say(MessageKind::VcdNotACommand, word));
         }
         in_command = true;
         command.assign(1, std::string(word));
@@ -145,25 +138,23 @@ std::optional<TrafficError> VcdReader::ReadHeader() {
       }
       in_command = false;
       const std::string& name = command[0];
-      const auto fail = [&](const std::string& why) {
-        return TrafficError{LineText(s.reader.LineNumber()) + ": " + why};
-      };
+      const auto fail = [&](Message why) { return AtLine(s.reader.LineNumber(), std::move(why)); };
       if (name == "$scope") {
-        if (command.size() < 3) return fail("$scope needs a kind and a name");
+        if (command.size() < 3) return fail(Say(MessageKind::VcdScopeNeeds));
         s.scopes.push_back(command[2]);
       } else if (name == "$upscope") {
-        if (s.scopes.empty()) return fail("$upscope without a $scope");
+        if (s.scopes.empty()) return fail(Say(MessageKind::VcdUpscopeAlone));
         s.scopes.pop_back();
       } else if (name == "$var") {
         // $var kind width id reference [range] $end
-        if (command.size() < 5) return fail("$var needs a kind, a width, an id and a name");
+        if (command.size() < 5) return fail(Say(MessageKind::VcdVarNeeds));
         Var var;
         const std::string& width = command[2];
         const auto [end, error] =
             std::from_chars(width.data(), width.data() + width.size(), var.width);
         if (error != std::errc() || end != width.data() + width.size() || var.width < 1 ||
             var.width > 4096) {
-          return fail(Quoted(width) + " is no width of a $var");
+          return fail(Say(MessageKind::VcdNoWidth, width));
         }
         var.id = command[3];
         var.reference = command[4];
@@ -185,7 +176,7 @@ std::optional<TrafficError> VcdReader::ReadHeader() {
             r = std::from_chars(r.ptr + 1, last, lsb);
           }
           if (range.front() != '[' || r.ec != std::errc() || r.ptr + 1 != last || *r.ptr != ']') {
-            return fail(Quoted(range) + " is no bit range of a $var");
+            return fail(Say(MessageKind::VcdNoBitRange, range));
           }
           var.msb = msb;
           var.lsb = lsb;
@@ -211,8 +202,7 @@ std::optional<TrafficError> VcdReader::ReadHeader() {
         if (unit == "ns") num = 1'000;
         if (unit == "ps") num = 1;
         if (unit == "fs") num = 1, den = 1000;  // the only fraction
-        if (factor == 0 || num == 0)
-          return fail(Quoted(text) + " is no timescale (1, 10 or 100 s, ms, us, ns, ps, fs)");
+        if (factor == 0 || num == 0) return fail(Say(MessageKind::VcdNoTimescale, text));
         s.scale_num = factor * num;
         s.scale_den = den;
       } else if (name == "$enddefinitions") {
@@ -222,11 +212,11 @@ std::optional<TrafficError> VcdReader::ReadHeader() {
       // $date, $version, $comment and others: their words are left alone.
     }
   }
-  if (s.reader.Failed()) return TrafficError{"the input could not be read"};
-  return TrafficError{LineText(s.reader.LineNumber()) + ": the dump ends before $enddefinitions"};
+  if (s.reader.Failed()) return TrafficError{Say(MessageKind::InputUnreadable)};
+  return AtLine(s.reader.LineNumber(), Say(MessageKind::VcdEndsInDefinitions));
 }
 
-std::optional<std::string> VcdReader::Watch(std::string_view name, int mask_bit) {
+std::optional<Message> VcdReader::Watch(std::string_view name, int mask_bit) {
   std::string_view base = name;
   int bit = -1;
   if (name.ends_with(']')) {
@@ -235,7 +225,7 @@ std::optional<std::string> VcdReader::Watch(std::string_view name, int mask_bit)
       const auto [end, error] =
           std::from_chars(name.data() + open + 1, name.data() + name.size() - 1, bit);
       if (error != std::errc() || end != name.data() + name.size() - 1 || bit < 0) {
-        return Quoted(name) + " is no signal's bit (NAME[N])";
+        return Say(MessageKind::VcdNoSignalBit, name);
       }
       base = name.substr(0, open);
     }
@@ -256,15 +246,14 @@ std::optional<std::string> VcdReader::Watch(std::string_view name, int mask_bit)
   if (found.empty()) {
     for (const Var& var : vars) {
       if (bit < 0 && (var.reference == base || var.path == base)) {
-        return "the signal " + Quoted(name) + " is " + std::to_string(var.width) +
-               " bits wide: name one of them, " + std::string(name) + "[N]";
+        return Say(MessageKind::VcdSignalWide, name, var.width);
       }
     }
-    return "the dump has no signal " + Quoted(name);
+    return Say(MessageKind::VcdNoSignal, name);
   }
   if (found.size() > 1) {
-    return Quoted(name) + " names " + std::to_string(found.size()) + " signals (" +
-           vars[found[0].first].path + ", " + vars[found[1].first].path + "…): give its scopes";
+    return Say(MessageKind::VcdSignalAmbiguous, name, found.size(), vars[found[0].first].path,
+               vars[found[1].first].path);
   }
   const auto [v, from_right] = found.front();
   // The bits are kept by id: a signal dumped under two names is one value.
@@ -327,7 +316,7 @@ class VcdReader::Changes {
   Played End() {
     if (want_id_) {
       line_ = value_line_;
-      return Fail("a value without its signal");
+      return Fail(Say(MessageKind::VcdValueWithoutSignal));
     }
     if (levels_ != seen_) moment_(time_, levels_.high, levels_.unknown);
     return {time_, std::nullopt};
@@ -347,8 +336,9 @@ class VcdReader::Changes {
     std::uint32_t all = 0;
   };
 
-  Played Fail(const std::string& why) const {
-    return Played{time_, TrafficError{LineText(line_) + " (at " + TimeText(time_) + "): " + why}};
+  Played Fail(Message why) const {
+    return Played{time_,
+                  TrafficError{Say(MessageKind::TrafficAtTime, line_, time_).With(std::move(why))}};
   }
   void Set(std::uint32_t mask, char c) {
     if (c == '1') {
@@ -423,22 +413,22 @@ std::optional<Played> VcdReader::Changes<Moment>::Word(std::string_view word) {
       digits = digit < 10;
       next = next * 10 + digit;
     }
-    if (!digits) return Fail(Quoted(word) + " is no time");
-    if (!first_ && next < units_) return Fail("the time goes back to " + std::string(word));
-    if (next > farthest_) return Fail("the time " + std::string(word) + " is too far");
+    if (!digits) return Fail(Say(MessageKind::VcdNoTime, word));
+    if (!first_ && next < units_) return Fail(Say(MessageKind::VcdTimeBack, word));
+    if (next > farthest_) return Fail(Say(MessageKind::VcdTimeTooFar, word));
     At(next);
   } else if (IsLevel(c)) {
-    if (word.size() < 2) return Fail("a value without its signal");
+    if (word.size() < 2) return Fail(Say(MessageKind::VcdValueWithoutSignal));
     if (const auto* bits = dump_.BitsOf(word.substr(1))) {
       for (const Bit& bit : *bits)
         Set(bit.mask, bit.from_right == 0 || !(c == '0' || c == '1') ? c : '0');
     }
   } else if (c == 'b' || c == 'B') {
     vector_value_ = word.substr(1);
-    if (vector_value_.empty()) return Fail("a binary value without digits");
+    if (vector_value_.empty()) return Fail(Say(MessageKind::VcdBinaryNoDigits));
     value_line_ = line_;
     for (const char bit : vector_value_) {
-      if (!IsLevel(bit)) return Fail(Quoted(word) + " is no binary value");
+      if (!IsLevel(bit)) return Fail(Say(MessageKind::VcdNoBinaryValue, word));
     }
     want_id_ = true;
   } else if (c == 'r' || c == 'R' || c == 's' || c == 'S') {
@@ -450,7 +440,7 @@ std::optional<Played> VcdReader::Changes<Moment>::Word(std::string_view word) {
     // $dumpvars, $dumpall, $dumpon, $dumpoff and their $end: the values
     // inside are value changes as any.
   } else {
-    return Fail(Quoted(word) + " is no value change");
+    return Fail(Say(MessageKind::VcdNoValueChange, word));
   }
   return std::nullopt;
 }
@@ -475,11 +465,12 @@ std::optional<Played> VcdReader::Changes<Moment>::Plain(const char* p, const cha
         }
         if (q > p + 1 && (q == end || static_cast<unsigned char>(*q) <= ' ')) {
           if (!first_ && next < units_) {
-            return Fail("the time goes back to " + std::string(p, static_cast<std::size_t>(q - p)));
+            return Fail(Say(MessageKind::VcdTimeBack,
+                            std::string_view(p, static_cast<std::size_t>(q - p))));
           }
           if (next > farthest_) {
-            return Fail("the time " + std::string(p, static_cast<std::size_t>(q - p)) +
-                        " is too far");
+            return Fail(Say(MessageKind::VcdTimeTooFar,
+                            std::string_view(p, static_cast<std::size_t>(q - p))));
           }
           At(next);
           p = q;
@@ -663,7 +654,8 @@ Played VcdReader::ReadChanges(Moment&& moment, const detail::ReadWay& way) {
   }
   Played played = changes.End();
   if (way.fast_taken != nullptr) *way.fast_taken = changes.FastWords();
-  if (!played.error && reader.Failed()) played.error = TrafficError{"the input could not be read"};
+  if (!played.error && reader.Failed())
+    played.error = TrafficError{Say(MessageKind::InputUnreadable)};
   return played;
 }
 
@@ -680,7 +672,8 @@ Played PlayVcd(std::istream& in, Module& module, const PinNames& pins, const Aft
     const std::string& name = pins[static_cast<std::size_t>(pin)];
     if (name.empty()) continue;
     if (auto message = reader.Watch(name, pin)) {
-      return {0, TrafficError{"pin " + std::string(PinName(pin)) + ": " + *message}};
+      return {0,
+              TrafficError{Say(MessageKind::TrafficOfPin, PinName(pin)).With(*std::move(message))}};
     }
     wired |= 1u << pin;
   }
@@ -708,7 +701,7 @@ PcfMap DefaultPcfMap() {
   return map;
 }
 
-std::variant<PcfMap, std::string> ParsePcfMap(std::string_view list) {
+std::variant<PcfMap, Message> ParsePcfMap(std::string_view list) {
   PcfMap map;
   map.fill(-1);
   std::array<bool, 8> used{};
@@ -725,9 +718,8 @@ std::variant<PcfMap, std::string> ParsePcfMap(std::string_view list) {
       const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), bit);
       if (error != std::errc() || at != value.data() + value.size()) bit = -1;
     }
-    if (bit < 0 || bit > 7) return Quoted(item) + " is not PIN=N (N a port bit, 0-7)";
-    if (used[static_cast<std::size_t>(bit)])
-      return "port bit " + std::to_string(bit) + " is named twice";
+    if (bit < 0 || bit > 7) return Say(MessageKind::PcfNotPortBit, item);
+    if (used[static_cast<std::size_t>(bit)]) return Say(MessageKind::PortBitTwice, bit);
     used[static_cast<std::size_t>(bit)] = true;
     const std::string_view pin = item.substr(0, equals);
     if (pin == "backlight") continue;
@@ -736,19 +728,18 @@ std::variant<PcfMap, std::string> ParsePcfMap(std::string_view list) {
       if (PinName(p) == pin && p != static_cast<int>(Pin::E2)) found = p;
     }
     if (found < 0 || (found >= static_cast<int>(Pin::D0) && found < static_cast<int>(Pin::D4))) {
-      return "unknown pin '" + std::string(pin) + "' (rs, rw, e, backlight, d4-d7)";
+      return Say(MessageKind::UnknownPcfPin, pin);
     }
-    if (map[static_cast<std::size_t>(found)] >= 0)
-      return "pin " + std::string(pin) + " is named twice";
+    if (map[static_cast<std::size_t>(found)] >= 0) return Say(MessageKind::PinTwice, pin);
     map[static_cast<std::size_t>(found)] = bit;
   }
   for (const Pin pin : {Pin::Rs, Pin::E, Pin::D4, Pin::D5, Pin::D6, Pin::D7}) {
-    if (map[static_cast<std::size_t>(pin)] < 0) return "the pins rs, e and d4-d7 are needed";
+    if (map[static_cast<std::size_t>(pin)] < 0) return Say(MessageKind::PcfPinsNeeded);
   }
   return map;
 }
 
-std::optional<std::string> ParseI2cSignals(std::string_view list, I2cBackpack& backpack) {
+std::optional<Message> ParseI2cSignals(std::string_view list, I2cBackpack& backpack) {
   std::size_t begin = 0;
   backpack.sda.clear();
   backpack.scl.clear();
@@ -761,13 +752,13 @@ std::optional<std::string> ParseI2cSignals(std::string_view list, I2cBackpack& b
     const std::string_view key = item.substr(0, equals);
     if (equals == std::string_view::npos || equals + 1 == item.size() ||
         (key != "sda" && key != "scl")) {
-      return Quoted(item) + " is not sda=SIGNAL or scl=SIGNAL";
+      return Say(MessageKind::I2cNotSignal, item);
     }
     std::string& name = key == "sda" ? backpack.sda : backpack.scl;
-    if (!name.empty()) return std::string(key) + " is named twice";
+    if (!name.empty()) return Say(MessageKind::I2cTwice, key);
     name = item.substr(equals + 1);
   }
-  if (backpack.sda.empty() || backpack.scl.empty()) return "sda and scl are both needed";
+  if (backpack.sda.empty() || backpack.scl.empty()) return Say(MessageKind::I2cBothNeeded);
   return std::nullopt;
 }
 
@@ -777,8 +768,12 @@ Played PlayI2cVcd(std::istream& in, Module& module, const I2cBackpack& backpack,
                   const AfterOperation& after, ReadWay way) {
   VcdReader reader(in);
   if (auto error = reader.ReadHeader()) return {0, std::move(error)};
-  if (auto message = reader.Watch(backpack.sda, 0)) return {0, TrafficError{"sda: " + *message}};
-  if (auto message = reader.Watch(backpack.scl, 1)) return {0, TrafficError{"scl: " + *message}};
+  if (auto message = reader.Watch(backpack.sda, 0)) {
+    return {0, TrafficError{Say(MessageKind::TrafficOfSignal, "sda").With(*std::move(message))}};
+  }
+  if (auto message = reader.Watch(backpack.scl, 1)) {
+    return {0, TrafficError{Say(MessageKind::TrafficOfSignal, "scl").With(*std::move(message))}};
+  }
   std::uint32_t wired = 0;
   for (int pin = 0; pin < kPins; ++pin) {
     if (backpack.pcf[static_cast<std::size_t>(pin)] >= 0) wired |= 1u << pin;

@@ -34,9 +34,9 @@ struct I2cBackpack {
 PcfMap DefaultPcfMap();
 // "rs=0,rw=1,e=2,d4=4,…" (backlight=N taken and left alone); rs, e, d4-d7
 // needed, each port bit at most once.
-std::variant<PcfMap, std::string> ParsePcfMap(std::string_view list);
+std::variant<PcfMap, Message> ParsePcfMap(std::string_view list);
 // "sda=NAME,scl=NAME" into backpack.
-std::optional<std::string> ParseI2cSignals(std::string_view list, I2cBackpack& backpack);
+std::optional<Message> ParseI2cSignals(std::string_view list, I2cBackpack& backpack);
 
 Played PlayI2cVcd(std::istream& in, Module& module, const I2cBackpack& backpack,
                   const AfterOperation& after = {});

@@ -147,48 +147,40 @@ std::variant<BigFont, BigFontError> ParseBigFont(std::string_view text, std::str
   return font;
 }
 
-std::string BigFontErrorText(const BigFontError& error) {
+Message MessageOf(const BigFontError& error) {
   using Kind = BigFontError::Kind;
-  const std::string n = std::to_string(error.number), expected = std::to_string(error.expected);
-  const std::string character = "character '" + error.character + "': ";
-  std::string what;
+  const auto say = [&](MessageKind kind) {
+    return Say(kind, error.line, error.character, error.number);
+  };
+  const auto against = [&](MessageKind kind) {
+    return Say(kind, error.line, error.character, error.number, error.expected);
+  };
   switch (error.kind) {
     case Kind::NoCharacter:
-      return "no character: each begins with a line '= X'";
+      return Say(MessageKind::BigFontNoCharacter);
     case Kind::ArtBeforeCharacter:
-      what = "a character begins with a line '= X'";
-      break;
+      return Say(MessageKind::BigFontArtBeforeCharacter, error.line);
     case Kind::NotOneCharacter:
-      what = error.number == 0
-                 ? std::string("'=' names no character: '= X' names one")
-                 : "'= " + error.character + "' names " + n + " characters: '= X' names one";
-      break;
+      if (error.number == 0) return Say(MessageKind::BigFontNameless, error.line);
+      return say(MessageKind::BigFontNotOneCharacter);
     case Kind::SecondCharacter:
-      what = "a second character '" + error.character + "' (the first at line " + n + ")";
-      break;
+      return say(MessageKind::BigFontSecondCharacter);
     case Kind::RowCount:
-      what = character + n + " rows, a multiple of 8 expected";
-      break;
+      return say(MessageKind::BigFontRowCount);
     case Kind::ColumnCount:
-      what = character + n + " columns, a multiple of 5 expected";
-      break;
+      return say(MessageKind::BigFontColumnCount);
     case Kind::RowWidth:
-      what = character + n + " columns, the first row " + expected;
-      break;
+      return against(MessageKind::BigFontRowWidth);
     case Kind::NotADot:
-      what = character + "column " + n + " is neither '#' nor '.'";
-      break;
+      return say(MessageKind::BigFontNotADot);
     case Kind::TooWide:
-      what = character + n + " cells wide, at most " + expected;
-      break;
+      return against(MessageKind::BigFontTooWide);
     case Kind::TooHigh:
-      what = character + n + " cells high, at most " + expected;
-      break;
+      return against(MessageKind::BigFontTooHigh);
     case Kind::OtherHeight:
-      what = character + n + " cells high, the font's are " + expected;
       break;
   }
-  return "line " + std::to_string(error.line) + ": " + what;
+  return against(MessageKind::BigFontOtherHeight);
 }
 
 std::string BigFontText(const BigFont& font) {
@@ -674,15 +666,14 @@ DisplayText BigText(const BigFont& font, const FontFit& fit, std::string_view te
   return rows;
 }
 
-std::optional<std::string> BigFontProblem(const BigFontSource& source) {
+std::optional<Message> BigFontProblem(const BigFontSource& source) {
   auto parsed = ParseBigFont(source.chars, source.name);
-  if (auto* error = std::get_if<BigFontError>(&parsed)) return BigFontErrorText(*error);
+  if (auto* error = std::get_if<BigFontError>(&parsed)) return MessageOf(*error);
   if (!source.size.empty()) {
     const auto x = source.size.find('x');
     const int height = x == std::string::npos ? 0 : std::atoi(source.size.c_str() + x + 1);
     if (height != std::get<BigFont>(parsed).height) {
-      return "size " + source.size + ": its characters are " +
-             std::to_string(std::get<BigFont>(parsed).height) + " cells high";
+      return Say(MessageKind::BigFontSizeHeight, source.size, std::get<BigFont>(parsed).height);
     }
   }
   return std::nullopt;

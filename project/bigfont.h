@@ -72,9 +72,8 @@ struct BigFontError {
 // apart, and "#" lines before the first character are comments. Every
 // character has the same height.
 std::variant<BigFont, BigFontError> ParseBigFont(std::string_view text, std::string name);
-// The error in English, after its line number ("line 3: ..."), as the
-// command line and a project file's message give it.
-std::string BigFontErrorText(const BigFontError& error);
+// What the error says, for the front ends to word.
+Message MessageOf(const BigFontError& error);
 // The font as that text.
 std::string BigFontText(const BigFont& font);
 
@@ -118,7 +117,7 @@ struct BigFontSource;
 
 // What is wrong with a project's big font (its art, or its size); nothing
 // when it reads. And the font it reads as.
-std::optional<std::string> BigFontProblem(const BigFontSource& source);
+std::optional<Message> BigFontProblem(const BigFontSource& source);
 BigFont BigFontOf(const BigFontSource& source);
 
 }  // namespace lcd

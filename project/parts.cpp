@@ -63,9 +63,9 @@ std::vector<Part> PartsOf(const Project& project, const RomGlyphs& rom) {
     part.glyphs = part.fit.glyphs;
     for (std::size_t c = 0; c < part.font->chars.size(); ++c) {
       if (part.fit.wrong[c] == 0) continue;
-      part.flags.push_back({"", "bigfont " + source.name,
-                            "character '" + part.font->chars[c].name +
-                                "': " + std::to_string(part.fit.wrong[c]) + " dots drawn wrong"});
+      part.flags.push_back(
+          {"", Say(MessageKind::OfBigFont, source.name),
+           Say(MessageKind::DotsDrawnWrong, part.font->chars[c].name, part.fit.wrong[c])});
     }
     part.rom = &rom;
     part.base = project.userCodeBase;
@@ -164,6 +164,13 @@ Placements PlacementsOf(const Project& project, const std::vector<Part>& parts,
     placements.problem = std::move(problem);
   }
   return placements;
+}
+
+Message MessageOf(const PartsProblem& problem) {
+  if (problem.kind == PartsProblem::Kind::ScreenFull) {
+    return Say(MessageKind::PartsScreenFull, problem.screens, problem.parts, problem.characters);
+  }
+  return Say(MessageKind::PartsNoPlaces, problem.parts, problem.screens);
 }
 
 PlacedPart PlacePart(const Part& part, int offset) {

@@ -51,6 +51,9 @@ struct PartsProblem {
   int characters = 0;                // ScreenFull: the user characters they take
 };
 
+// What the problem says, for the front ends to word.
+Message MessageOf(const PartsProblem& problem);
+
 // The most placements tried.
 inline constexpr std::size_t kMostPlacements = 64;
 

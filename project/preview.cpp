@@ -99,7 +99,9 @@ Preview PreviewBigText(const BigFont& font, int slots, std::string_view text, Di
   if (!missing.empty()) {
     preview.problems.push_back({PreviewProblem::Kind::NotInFont, 0, 0, 0, std::move(missing)});
   }
-  if (wrong > 0) preview.problems.push_back({PreviewProblem::Kind::WrongDots, 0, 0, wrong, {}});
+  if (wrong > 0) {
+    preview.problems.push_back({PreviewProblem::Kind::WrongDots, 0, slots, wrong, {}});
+  }
   return preview;
 }
 
@@ -115,6 +117,20 @@ Preview PreviewBar(BarKind kind, int width, int height, int level, DisplaySize s
     preview.problems.push_back({PreviewProblem::Kind::TooTall, height, size.rows, 0, {}});
   }
   return preview;
+}
+
+Message MessageOf(const PreviewProblem& problem) {
+  switch (problem.kind) {
+    case PreviewProblem::Kind::TooWide:
+      return Say(MessageKind::PreviewTooWide, problem.needed, problem.limit);
+    case PreviewProblem::Kind::TooTall:
+      return Say(MessageKind::PreviewTooTall, problem.needed, problem.limit);
+    case PreviewProblem::Kind::NotInFont:
+      return Say(MessageKind::PreviewNotInFont, problem.characters);
+    case PreviewProblem::Kind::WrongDots:
+      break;
+  }
+  return Say(MessageKind::PreviewWrongDots, problem.count, problem.limit);
 }
 
 Preview PreviewScreen(const Project& project, const RomReading& reading, std::size_t index) {

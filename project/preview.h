@@ -26,7 +26,7 @@ struct PreviewProblem {
     TooWide,    // needed columns, of the display's limit: the rest is cut
     TooTall,    // needed rows, of the display's limit: the rest is cut
     NotInFont,  // characters: the text's that the big font lacks, each once
-    WrongDots,  // count: the dots the font's user characters draw wrong
+    WrongDots,  // count: the dots the font's user characters draw wrong; limit: their slots
   };
   Kind kind = Kind::TooWide;
   int needed = 0;
@@ -45,9 +45,9 @@ struct Preview {
   DisplayText text;       // the code in display memory under each cell
   ControllerBanks banks;  // the user characters loaded into each controller
   std::vector<PreviewProblem> problems;
-  std::vector<Flag> flags;         // a screen's: letters without a slot, rows not as expected
-  std::vector<std::string> notes;  // a screen's: the look-alikes it takes
-  int levels = 0;                  // a bar's: levels 0 to levels - 1
+  std::vector<Flag> flags;     // a screen's: letters without a slot, rows not as expected
+  std::vector<Message> notes;  // a screen's: the look-alikes it takes
+  int levels = 0;              // a bar's: levels 0 to levels - 1
 };
 
 // Rows of codes, each from the first cell of its row (placed as big text
@@ -77,6 +77,9 @@ Preview PreviewBigText(const BigFont& font, int slots, std::string_view text, Di
 // which is held to the bar's levels.
 Preview PreviewBar(BarKind kind, int width, int height, int level, DisplaySize size,
                    const RomGlyphs& rom);
+
+// What a problem says, for the front ends to word.
+Message MessageOf(const PreviewProblem& problem);
 
 // The project's screen index as the module shows it: on a module of its
 // size and line_addresses, each controller's user characters loaded as its

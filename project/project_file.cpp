@@ -18,23 +18,29 @@ constexpr std::string_view kLookAlike = "look-alike";
 
 // A semantic error at a node of the file.
 struct Problem {
-  std::string message;
+  Message message;
   toml::source_region where;
 };
 
-[[noreturn]] void Fail(const toml::node& node, std::string message) {
+[[noreturn]] void Fail(const toml::node& node, Message message) {
   throw Problem{std::move(message), node.source()};
 }
 
-std::string String(const toml::node& node, std::string_view what) {
+// The string a node holds, or the message when it holds none.
+std::string String(const toml::node& node, const Message& not_one) {
   const auto* value = node.as_string();
-  if (value == nullptr) Fail(node, std::string(what) + " must be a string");
+  if (value == nullptr) Fail(node, not_one);
   return value->get();
 }
 
-bool Boolean(const toml::node& node, std::string_view what) {
+// The string of a key.
+std::string String(const toml::node& node, std::string_view key) {
+  return String(node, Say(MessageKind::KeyNotString, key));
+}
+
+bool Boolean(const toml::node& node, std::string_view key) {
   const auto* value = node.as_boolean();
-  if (value == nullptr) Fail(node, std::string(what) + " must be true or false");
+  if (value == nullptr) Fail(node, Say(MessageKind::KeyNotBoolean, key));
   return value->get();
 }
 
@@ -43,7 +49,7 @@ bool Fallback(const toml::node& node) {
   if (const auto* on = node.as_boolean()) return on->get();
   const auto* value = node.as_string();
   if (value == nullptr || value->get() != kLookAlike) {
-    Fail(node, "fallback must be \"look-alike\", true or false");
+    Fail(node, Say(MessageKind::FallbackValue));
   }
   return true;
 }
@@ -57,50 +63,61 @@ LcdCode UserCodes(const toml::node& node) {
   }
   const auto* range = node.as_string();
   if (range == nullptr || (range->get() != "00-07" && range->get() != "08-0F")) {
-    Fail(node, "user_codes must be 0 or 8, the code of the first user character");
+    Fail(node, Say(MessageKind::UserCodesValue));
   }
   return range->get() == "08-0F" ? 8 : 0;
 }
 
-Glyph GlyphOf(const toml::node& node, std::string_view what) {
-  auto parsed = ParseGlyphArt(String(node, what));
+// The glyph of a node's art: not_one when it is no string, about with the
+// art's error when it does not read.
+Glyph GlyphOf(const toml::node& node, const Message& not_one, Message about) {
+  auto parsed = ParseGlyphArt(String(node, not_one));
   if (auto* error = std::get_if<InputError>(&parsed)) {
-    Fail(node, std::string(what) + ": " + error->message);
+    Fail(node, std::move(about).With(std::move(error->message)));
   }
   return std::get<Glyph>(parsed);
 }
 
+// Every key of table one of known; section is the table's ("table" for
+// [[table]], empty for the root).
 void CheckKeys(const toml::table& table, std::initializer_list<std::string_view> known,
-               std::string_view where) {
+               std::string_view section) {
   for (const auto& [key, value] : table) {
     if (std::find(known.begin(), known.end(), key.str()) == known.end()) {
-      Fail(value, "unknown key '" + std::string(key.str()) + "'" + std::string(where));
+      Fail(value, Say(MessageKind::UnknownKey, key.str(), section));
     }
   }
+}
+
+// "two-line", "running-line", "array", "glyph", "cgram"
+std::vector<std::string> KindNames() {
+  std::vector<std::string> names;
+  for (const KindInfo& info : TableKinds()) names.emplace_back(info.name);
+  return names;
 }
 
 // Reads the table entry into source, a new table already in its place in the
 // project (a table is large: it is not moved).
 void TableOfNode(const toml::table& entry, const OutputFormat& format, TableSource& source) {
-  CheckKeys(entry, {"name", "kind", "texts", "text", "glyph"}, " in a table");
+  CheckKeys(entry, {"name", "kind", "texts", "text", "glyph"}, "table");
   const toml::node* kind = entry.get("kind");
-  if (kind == nullptr) Fail(entry, "a table needs a kind (" + TableKindNames() + ")");
+  if (kind == nullptr) Fail(entry, Say(MessageKind::TableNeedsKind, KindNames()));
   const auto parsed = ParseTableKind(String(*kind, "kind"));
   if (!parsed) {
-    Fail(*kind, "unknown kind '" + String(*kind, "kind") + "' (" + TableKindNames() + ")");
+    Fail(*kind, Say(MessageKind::UnknownTableKind, String(*kind, "kind"), KindNames()));
   }
   source.kind = *parsed;
   if (const toml::node* name = entry.get("name")) {
     source.label = String(*name, "name");
     if (const auto problem = LabelProblem(FormatFor(format, source.kind), source.label)) {
-      Fail(*name, *problem);
+      Fail(*name, *std::move(problem));
     }
   } else {
     source.label = std::string(DefaultLabel(source.kind));
   }
   const auto forbid = [&](const char* key) {
     if (const toml::node* node = entry.get(key)) {
-      Fail(*node, "a " + std::string(TableKindName(source.kind)) + " table has no " + key);
+      Fail(*node, Say(MessageKind::KeyNotInKind, TableKindName(source.kind), key));
     }
   };
   switch (source.kind) {
@@ -109,19 +126,21 @@ void TableOfNode(const toml::table& entry, const OutputFormat& format, TableSour
       forbid("text");
       forbid("glyph");
       const toml::node* texts = entry.get("texts");
-      if (texts == nullptr)
-        Fail(entry, "a " + std::string(TableKindName(source.kind)) +
-                        " table needs texts = [\"…\", \"…\"]");
+      if (texts == nullptr) {
+        Fail(entry, Say(MessageKind::TableNeedsTexts, TableKindName(source.kind)));
+      }
       const toml::array* array = texts->as_array();
-      if (array == nullptr || array->size() != 2) Fail(*texts, "texts must be two strings");
-      for (const toml::node& text : *array) source.texts.push_back(String(text, "a text"));
+      if (array == nullptr || array->size() != 2) Fail(*texts, Say(MessageKind::TextsNotTwo));
+      for (const toml::node& text : *array) {
+        source.texts.push_back(String(text, Say(MessageKind::ItemNotString, "texts")));
+      }
       break;
     }
     case TableKind::Array: {
       forbid("texts");
       forbid("glyph");
       const toml::node* text = entry.get("text");
-      if (text == nullptr) Fail(entry, "an array table needs text = \"…\"");
+      if (text == nullptr) Fail(entry, Say(MessageKind::ArrayNeedsText));
       source.texts.push_back(String(*text, "text"));
       break;
     }
@@ -129,8 +148,9 @@ void TableOfNode(const toml::table& entry, const OutputFormat& format, TableSour
       forbid("texts");
       forbid("text");
       const toml::node* glyph = entry.get("glyph");
-      if (glyph == nullptr) Fail(entry, "a glyph table needs glyph = '''…''' (8 lines of 5 cells)");
-      source.glyph = GlyphOf(*glyph, "glyph");
+      if (glyph == nullptr) Fail(entry, Say(MessageKind::GlyphNeedsGlyph));
+      source.glyph =
+          GlyphOf(*glyph, Say(MessageKind::KeyNotString, "glyph"), Say(MessageKind::TableGlyphArt));
       break;
     }
     case TableKind::Cgram:
@@ -146,11 +166,9 @@ std::vector<const toml::table*> TablesOf(const toml::table& root, std::string_vi
   std::vector<const toml::table*> entries;
   if (const toml::node* node = root.get(key)) {
     const toml::array* array = node->as_array();
-    if (array == nullptr)
-      Fail(*node, std::string(key) + " must be written [[" + std::string(key) + "]]");
+    if (array == nullptr) Fail(*node, Say(MessageKind::NotArrayOfTables, key));
     for (const toml::node& entry : *array) {
-      if (entry.as_table() == nullptr)
-        Fail(entry, std::string(key) + " must be written [[" + std::string(key) + "]]");
+      if (entry.as_table() == nullptr) Fail(entry, Say(MessageKind::NotArrayOfTables, key));
       entries.push_back(entry.as_table());
     }
   }
@@ -160,20 +178,20 @@ std::vector<const toml::table*> TablesOf(const toml::table& root, std::string_vi
 std::string SizeOf(const toml::node& node) {
   const std::string name = String(node, "size");
   if (!ParseDisplaySize(name)) {
-    std::string sizes;
-    for (const DisplaySize size : kDisplaySizes) {
-      sizes += (sizes.empty() ? "" : ", ") + DisplaySizeName(size);
-    }
-    Fail(node, "unknown size '" + name + "' (" + sizes + ")");
+    std::vector<std::string> sizes;
+    for (const DisplaySize size : kDisplaySizes) sizes.push_back(DisplaySizeName(size));
+    Fail(node, Say(MessageKind::UnknownSize, name, std::move(sizes)));
   }
   return name;
 }
 
-std::vector<std::string> Strings(const toml::node& node, std::string_view what) {
+std::vector<std::string> Strings(const toml::node& node, std::string_view key) {
   const toml::array* array = node.as_array();
-  if (array == nullptr) Fail(node, std::string(what) + " must be an array of strings");
+  if (array == nullptr) Fail(node, Say(MessageKind::NotStringArray, key));
   std::vector<std::string> strings;
-  for (const toml::node& item : *array) strings.push_back(String(item, what));
+  for (const toml::node& item : *array) {
+    strings.push_back(String(item, Say(MessageKind::ItemNotString, key)));
+  }
   return strings;
 }
 
@@ -188,7 +206,7 @@ std::string Hex(int value) {
 std::vector<int> LineAddresses(const toml::node& node, const std::string& screen,
                                DisplaySize size) {
   struct Placed {
-    std::string row;  // "row 2", or "row 1, columns 9-16" where a row has two runs
+    Message row;  // row 2, or row 1, columns 9-16 where a row has two runs
     int controller;
     int width;
     int first = 0, last = 0;  // the bytes it takes, 0-79 across the two lines
@@ -197,18 +215,15 @@ std::vector<int> LineAddresses(const toml::node& node, const std::string& screen
   const std::vector<std::vector<RowRun>> rows = RowRuns(size);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (const RowRun& run : rows[r]) {
-      std::string name = "row " + std::to_string(r + 1);
-      if (rows[r].size() > 1) {
-        name += ", columns " + std::to_string(run.column + 1) + "-" +
-                std::to_string(run.column + run.width);
-      }
+      Message name = rows[r].size() > 1 ? Say(MessageKind::ScreenRowPart, r + 1, run.column + 1,
+                                              run.column + run.width)
+                                        : Say(MessageKind::ScreenRow, r + 1);
       placed.push_back({std::move(name), run.controller, run.width});
     }
   }
   const toml::array* array = node.as_array();
   if (array == nullptr || array->size() != placed.size()) {
-    Fail(node, "line_addresses must be " + std::to_string(placed.size()) +
-                   " addresses, one for each row (16x1: for each half)");
+    Fail(node, Say(MessageKind::LineAddressCount, placed.size()));
   }
   std::vector<int> addresses;
   for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -216,18 +231,17 @@ std::vector<int> LineAddresses(const toml::node& node, const std::string& screen
     const auto* value = item.as_integer();
     if (value == nullptr || value->get() < 0 || value->get() > 0x67 ||
         (value->get() > 0x27 && value->get() < 0x40)) {
-      Fail(item, "a line address is a display memory address, 0x00-0x27 or 0x40-0x67");
+      Fail(item, Say(MessageKind::LineAddressValue));
     }
     const int address = static_cast<int>(value->get());
     Placed& run = placed[i];
     const int line = address & 0x40 ? kDisplayLineLength : 0;
     run.first = line + (address & 0x3F);
     run.last = run.first + run.width - 1;
-    const std::string where = "screen " + screen + ", " + run.row + ": ";
     if (run.last >= line + kDisplayLineLength) {
-      Fail(item, where + std::to_string(run.width) + " characters from " + Hex(address) +
-                     " run past the line of display memory, which ends at " +
-                     Hex((line == 0 ? 0x00 : 0x40) + kDisplayLineLength - 1));
+      Fail(item, Say(MessageKind::LineAddressPastLine, screen, run.width, address,
+                     (line == 0 ? 0x00 : 0x40) + kDisplayLineLength - 1)
+                     .With(run.row));
     }
     for (std::size_t j = 0; j < i; ++j) {
       const Placed& other = placed[j];
@@ -236,9 +250,10 @@ std::vector<int> LineAddresses(const toml::node& node, const std::string& screen
         const auto address_of = [](int at) {
           return at < kDisplayLineLength ? at : 0x40 + at - kDisplayLineLength;
         };
-        Fail(item, where + Hex(address) + "-" + Hex(address_of(run.last)) + " overlaps " +
-                       other.row + " at " + Hex(address_of(other.first)) + "-" +
-                       Hex(address_of(other.last)));
+        Fail(item, Say(MessageKind::LineAddressOverlap, screen, address, address_of(run.last),
+                       address_of(other.first), address_of(other.last))
+                       .With(run.row)
+                       .With(other.row));
       }
     }
     addresses.push_back(address);
@@ -247,36 +262,30 @@ std::vector<int> LineAddresses(const toml::node& node, const std::string& screen
 }
 
 ScreenSource ScreenOfNode(const toml::table& entry, const std::string& project_size) {
-  CheckKeys(entry, {"name", "size", "line_addresses", "rows", "uses"}, " in a screen");
+  CheckKeys(entry, {"name", "size", "line_addresses", "rows", "uses"}, "screen");
   ScreenSource screen;
   const toml::node* name = entry.get("name");
-  if (name == nullptr) Fail(entry, "a screen needs a name (its tables are NAME_TEXT …)");
+  if (name == nullptr) Fail(entry, Say(MessageKind::ScreenNeedsName));
   screen.name = String(*name, "name");
-  if (!IsTableLabel(screen.name)) {
-    Fail(*name, "'" + screen.name +
-                    "' is no name for a screen's tables (a letter or _, then "
-                    "letters, digits and _)");
-  }
+  if (!IsTableLabel(screen.name)) Fail(*name, Say(MessageKind::ScreenNameNotLabel, screen.name));
   if (const toml::node* size = entry.get("size")) screen.size = SizeOf(*size);
   const DisplaySize size = *ParseDisplaySize(screen.size.empty() ? project_size : screen.size);
   if (const toml::node* addresses = entry.get("line_addresses")) {
     screen.lineAddresses = LineAddresses(*addresses, screen.name, size);
   }
   const toml::node* rows = entry.get("rows");
-  if (rows == nullptr) Fail(entry, "a screen needs rows = [\"…\", …]");
-  screen.rows = Strings(*rows, "a row");
+  if (rows == nullptr) Fail(entry, Say(MessageKind::ScreenNeedsRows));
+  screen.rows = Strings(*rows, "rows");
   if (screen.rows.size() > static_cast<std::size_t>(size.rows)) {
-    Fail(*rows, "screen " + screen.name + ": " + std::to_string(screen.rows.size()) +
-                    " rows, the " + DisplaySizeName(size) + " module has " +
-                    std::to_string(size.rows));
+    Fail(*rows, Say(MessageKind::ScreenTooManyRows, screen.name, screen.rows.size(),
+                    DisplaySizeName(size), size.rows));
   }
   const toml::array* row_nodes = rows->as_array();
   for (std::size_t i = 0; i < screen.rows.size(); ++i) {
     const std::size_t length = CharacterCount(screen.rows[i]);
     if (length > static_cast<std::size_t>(size.columns)) {
-      Fail(*row_nodes->get(i), "screen " + screen.name + ", row " + std::to_string(i + 1) + ": " +
-                                   std::to_string(length) + " characters, " +
-                                   std::to_string(size.columns) + " fit");
+      Fail(*row_nodes->get(i),
+           Say(MessageKind::ScreenRowTooLong, screen.name, i + 1, length, size.columns));
     }
   }
   if (const toml::node* uses = entry.get("uses")) screen.uses = Strings(*uses, "uses");
@@ -288,7 +297,9 @@ void ReadSettings(const toml::table& root, ProjectSettings& project) {
   if (const toml::node* format = root.get("format")) {
     project.format = String(*format, "format");
     if (FindOutputFormat(project.format) == nullptr) {
-      Fail(*format, "unknown format '" + project.format + "' (" + OutputFormatNames() + ")");
+      std::vector<std::string> formats;
+      for (const OutputFormat& known : OutputFormats()) formats.emplace_back(known.name);
+      Fail(*format, Say(MessageKind::UnknownFormat, project.format, std::move(formats)));
     }
   }
   if (const toml::node* progmem = root.get("progmem"))
@@ -299,7 +310,9 @@ void ReadSettings(const toml::table& root, ProjectSettings& project) {
   if (const toml::node* rom = root.get("rom")) {
     project.rom = String(*rom, "rom");
     if (FindRomProfile(project.rom) == nullptr) {
-      Fail(*rom, "unknown ROM '" + project.rom + "' (" + RomProfileNames() + ")");
+      std::vector<std::string> roms;
+      for (const std::string_view known : RomProfileNameList()) roms.emplace_back(known);
+      Fail(*rom, Say(MessageKind::UnknownRom, project.rom, std::move(roms)));
     }
   }
   if (const toml::node* fold = root.get("fold_case"))
@@ -312,7 +325,7 @@ void ReadSettings(const toml::table& root, ProjectSettings& project) {
   }
   if (const toml::node* font = root.get("font")) {
     project.font = String(*font, "font");
-    if (project.font.empty()) Fail(*font, "font must name a font file");
+    if (project.font.empty()) Fail(*font, Say(MessageKind::FontNeedsFile));
   }
   if (const toml::node* codes = root.get("user_codes")) project.userCodeBase = UserCodes(*codes);
   if (const toml::node* routines = root.get("routines")) {
@@ -323,27 +336,26 @@ void ReadSettings(const toml::table& root, ProjectSettings& project) {
     if (const toml::node* node = root.get(key)) {
       *hook = String(*node, key);
       if (!IsTableLabel(*hook)) {
-        Fail(*node, "'" + *hook + "' is no name for a " + key +
-                        " (a letter or _, then letters, digits and _)");
+        Fail(*node, Say(MessageKind::HookNotName, *hook, key));
       }
     }
   }
   if (const toml::node* target = root.get("target")) {
     project.target = String(*target, "target");
-    if (project.target.empty()) Fail(*target, "target must name the assembler's target (avr)");
+    if (project.target.empty()) Fail(*target, Say(MessageKind::TargetNeedsName));
   }
 }
 
 CharacterBank BankOf(const toml::node& bank) {
   const toml::array* glyphs = bank.as_array();
-  if (glyphs == nullptr) Fail(bank, "bank must be an array of glyph art: bank = ['''…''', …]");
+  if (glyphs == nullptr) Fail(bank, Say(MessageKind::BankNotArray));
   if (glyphs->size() > kUserCharacters) {
-    Fail(bank, "bank has " + std::to_string(glyphs->size()) +
-                   " glyphs: the display has eight user characters");
+    Fail(bank, Say(MessageKind::BankTooManyGlyphs, glyphs->size()));
   }
   CharacterBank read{};
   for (std::size_t slot = 0; slot < glyphs->size(); ++slot) {
-    read[slot] = GlyphOf(*glyphs->get(slot), "bank glyph " + std::to_string(slot));
+    read[slot] = GlyphOf(*glyphs->get(slot), Say(MessageKind::BankGlyphNotString, slot),
+                         Say(MessageKind::ProjectBankGlyph, slot));
   }
   return read;
 }
@@ -351,23 +363,20 @@ CharacterBank BankOf(const toml::node& bank) {
 // The [[table]] entries, no two labels one for the format's tool.
 std::vector<TableSource> TablesOfRoot(const toml::node& tables, const OutputFormat& format) {
   const toml::array* entries = tables.as_array();
-  if (entries == nullptr) Fail(tables, "table must be written [[table]]");
+  if (entries == nullptr) Fail(tables, Say(MessageKind::NotArrayOfTables, "table"));
   std::vector<TableSource> read;
   read.reserve(entries->size());  // a table is large: read into place, never moved
   LabelSet labels(format);
   labels.Reserve(entries->size());
   for (const toml::node& node : *entries) {
     const toml::table* entry = node.as_table();
-    if (entry == nullptr) Fail(node, "table must be written [[table]]");
+    if (entry == nullptr) Fail(node, Say(MessageKind::NotArrayOfTables, "table"));
     TableSource& source = read.emplace_back();
     TableOfNode(*entry, format, source);
     if (const auto index = labels.Add(source.label)) {
       const TableSource& earlier = read[*index];
-      if (earlier.label == source.label)
-        Fail(*entry, "a second table named '" + source.label + "'");
-      Fail(*entry, "the tables '" + earlier.label + "' and '" + source.label +
-                       "' are one label for " + std::string(format.tool) +
-                       ", which reads labels without regard to case");
+      if (earlier.label == source.label) Fail(*entry, Say(MessageKind::SecondTable, source.label));
+      Fail(*entry, Say(MessageKind::TablesFoldedOne, earlier.label, source.label, format.tool));
     }
   }
   return read;
@@ -377,14 +386,14 @@ std::vector<TableSource> TablesOfRoot(const toml::node& tables, const OutputForm
 std::vector<ScreenSource> ScreensOfRoot(const toml::node& screens, const OutputFormat& format,
                                         const std::string& project_size) {
   const toml::array* entries = screens.as_array();
-  if (entries == nullptr) Fail(screens, "screen must be written [[screen]]");
+  if (entries == nullptr) Fail(screens, Say(MessageKind::NotArrayOfTables, "screen"));
   std::vector<ScreenSource> read;
   LabelSet names(format);
   for (const toml::node& node : *entries) {
     const toml::table* entry = node.as_table();
-    if (entry == nullptr) Fail(node, "screen must be written [[screen]]");
+    if (entry == nullptr) Fail(node, Say(MessageKind::NotArrayOfTables, "screen"));
     ScreenSource screen = ScreenOfNode(*entry, project_size);
-    if (names.Add(screen.name)) Fail(*entry, "a second screen named '" + screen.name + "'");
+    if (names.Add(screen.name)) Fail(*entry, Say(MessageKind::SecondScreen, screen.name));
     read.push_back(std::move(screen));
   }
   return read;
@@ -393,12 +402,12 @@ std::vector<ScreenSource> ScreensOfRoot(const toml::node& screens, const OutputF
 // The names of a project's big fonts and bars, one of each.
 class PartNames {
  public:
-  std::string Read(const toml::table& entry, std::string_view what) {
+  std::string Read(const toml::table& entry, std::string_view section) {
     const toml::node* name = entry.get("name");
-    if (name == nullptr) Fail(entry, "a " + std::string(what) + " needs a name");
+    if (name == nullptr) Fail(entry, Say(MessageKind::PartNeedsName, section));
     std::string text = String(*name, "name");
-    if (!IsTableLabel(text)) Fail(*name, "'" + text + "' is no name for tables");
-    if (Has(text)) Fail(*name, "a second big font or bar named '" + text + "'");
+    if (!IsTableLabel(text)) Fail(*name, Say(MessageKind::PartNameNotLabel, text));
+    if (Has(text)) Fail(*name, Say(MessageKind::SecondPart, text));
     names_.push_back(text);
     return text;
   }
@@ -416,33 +425,32 @@ int Integer(const toml::table& entry, std::string_view key, int first, int last,
   if (node == nullptr) return fallback;
   const auto* value = node->as_integer();
   if (value == nullptr || value->get() < first || value->get() > last) {
-    Fail(*node, std::string(key) + " must be a number from " + std::to_string(first) + " to " +
-                    std::to_string(last));
+    Fail(*node, Say(MessageKind::NumberOutOfRange, key, first, last));
   }
   return static_cast<int>(value->get());
 }
 
 BigFontSource BigFontOfNode(const toml::table& entry, PartNames& names) {
-  CheckKeys(entry, {"name", "size", "chars", "slots"}, " in a bigfont");
+  CheckKeys(entry, {"name", "size", "chars", "slots"}, "bigfont");
   BigFontSource font;
   font.name = names.Read(entry, "bigfont");
   if (const toml::node* size = entry.get("size")) font.size = String(*size, "size");
   const toml::node* chars = entry.get("chars");
-  if (chars == nullptr) Fail(entry, "a bigfont needs chars = '''…''' (a line '= X' before each)");
+  if (chars == nullptr) Fail(entry, Say(MessageKind::BigFontNeedsChars));
   font.chars = String(*chars, "chars");
-  if (auto problem = BigFontProblem(font)) Fail(*chars, *problem);
+  if (auto problem = BigFontProblem(font)) Fail(*chars, *std::move(problem));
   font.slotLimit = Integer(entry, "slots", 1, 8, 8);
   return font;
 }
 
 BarSource BarOfNode(const toml::table& entry, PartNames& names) {
-  CheckKeys(entry, {"name", "kind", "width", "height"}, " in a bar");
+  CheckKeys(entry, {"name", "kind", "width", "height"}, "bar");
   BarSource bar;
   bar.name = names.Read(entry, "bar");
   if (const toml::node* kind = entry.get("kind")) {
     const std::string text = String(*kind, "kind");
     if (text != "horizontal" && text != "vertical") {
-      Fail(*kind, "a bar's kind is horizontal or vertical");
+      Fail(*kind, Say(MessageKind::BarKindValue));
     }
     bar.vertical = text == "vertical";
   }
@@ -476,7 +484,7 @@ Project ProjectOf(const toml::table& root) {
     for (const std::string& used : project.screens[s].uses) {
       if (!parts.Has(used)) {
         Fail(*screens->as_array()->get(s),
-             "screen " + project.screens[s].name + " uses '" + used + "', no big font or bar");
+             Say(MessageKind::ScreenUsesUnknown, project.screens[s].name, used));
       }
     }
   }
@@ -485,7 +493,7 @@ Project ProjectOf(const toml::table& root) {
 
 }  // namespace
 
-ProjectError ErrorAt(std::string_view text, std::size_t offset, std::string message) {
+ProjectError ErrorAt(std::string_view text, std::size_t offset, Message message) {
   ProjectError error{std::move(message), 1, 1};
   for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
     if (text[i] == '\n') {
@@ -503,17 +511,17 @@ std::variant<Project, ProjectError> ParseProject(std::string_view bytes) {
   // toml++ would drop a second one too, and then no edit in place could
   // put a key before it.
   if (bytes.starts_with("\xEF\xBB\xBF")) {
-    return ProjectError{"a second byte-order mark: a project file starts with at most one", 1, 1};
+    return ProjectError{Say(MessageKind::SecondByteOrderMark), 1, 1};
   }
   if (const auto bad = FindInvalidUtf8(bytes)) {
-    return ErrorAt(bytes, *bad, "invalid UTF-8: a project file is UTF-8 text");
+    return ErrorAt(bytes, *bad, Say(MessageKind::ProjectNotUtf8));
   }
   try {
     const toml::table root = toml::parse(bytes);
     return ProjectOf(root);
   } catch (const toml::parse_error& error) {
-    return ProjectError{std::string(error.description()), error.source().begin.line,
-                        error.source().begin.column};
+    return ProjectError{Say(MessageKind::TomlSyntax, error.description()),
+                        error.source().begin.line, error.source().begin.column};
   } catch (const Problem& problem) {
     return ProjectError{problem.message, problem.where.begin.line, problem.where.begin.column};
   }

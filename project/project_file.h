@@ -132,7 +132,7 @@ struct Project : ProjectSettings {
 // What is wrong with a project file, and where (1-based; 0 when nowhere;
 // columns count characters).
 struct ProjectError {
-  std::string message;
+  Message message;
   std::size_t line = 0;
   std::size_t column = 0;
 };
@@ -172,6 +172,6 @@ struct SettingKey {
 std::span<const SettingKey> SettingKeys();
 
 // The line and column (1-based, counting characters) of byte offset in text.
-ProjectError ErrorAt(std::string_view text, std::size_t offset, std::string message);
+ProjectError ErrorAt(std::string_view text, std::size_t offset, Message message);
 
 }  // namespace lcd

@@ -32,7 +32,7 @@ LoadedFont LoadFontFile(const std::string& path) {
     return loaded;
   }
   auto font = BitmapFont::Load(std::move(bytes));
-  if (auto* reason = std::get_if<std::string>(&font)) {
+  if (auto* reason = std::get_if<Message>(&font)) {
     loaded.problem = FontProblem{FontProblem::Kind::NotAFont, 0, *reason};
     return loaded;
   }

@@ -24,7 +24,7 @@ struct FontProblem {
   };
   Kind kind = Kind::Unreadable;
   int error = 0;
-  std::string reason;
+  Message reason;
 };
 
 struct LoadedFont {

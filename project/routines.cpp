@@ -105,35 +105,27 @@ int GlyphCount(const PlacedPart& part) {
 
 }  // namespace
 
-std::string RoutineFormatNames() {
-  std::string names;
-  for (const RoutineFormat& each : kRoutineFormats) {
-    names += (names.empty() ? "" : ", ") + std::string(each.format);
-  }
+std::vector<std::string> RoutineFormatNames() {
+  std::vector<std::string> names;
+  for (const RoutineFormat& each : kRoutineFormats) names.emplace_back(each.format);
   return names;
 }
 
-std::string RoutineTargetNames() {
-  std::string names;
-  for (const std::string_view target : kGasTargets) {
-    names += (names.empty() ? "" : ", ") + std::string(target);
-  }
-  return names;
+std::vector<std::string> RoutineTargetNames() {
+  return {std::begin(kGasTargets), std::end(kGasTargets)};
 }
 
 bool HasRoutines(std::string_view format) {
   return DialectOf(format).has_value();
 }
 
-std::optional<std::string> RoutinesProblem(const Project& project) {
+std::optional<Message> RoutinesProblem(const Project& project) {
   if (!DialectOf(project.format)) {
-    return "the format " + project.format + " has no routines (" + RoutineFormatNames() +
-           " have them)";
+    return Say(MessageKind::RoutinesNoFormat, project.format, RoutineFormatNames());
   }
   if (project.format == "gas" && std::find(std::begin(kGasTargets), std::end(kGasTargets),
                                            project.target) == std::end(kGasTargets)) {
-    return "gas has routines for the target " + RoutineTargetNames() + " only" +
-           (project.target.empty() ? ": set target = \"avr\"" : ", not '" + project.target + "'");
+    return Say(MessageKind::RoutinesGasTarget, project.target, RoutineTargetNames());
   }
   // One module: its screens of the project's size place its rows alike, and
   // every screen that shows a big font or a bar is one of them.
@@ -142,17 +134,14 @@ std::optional<std::string> RoutinesProblem(const Project& project) {
   for (const ScreenSource& screen : project.screens) {
     if (SizeOf(project, screen) != size) continue;
     if (placing != nullptr && placing->lineAddresses != screen.lineAddresses) {
-      return "screens " + placing->name + " and " + screen.name +
-             " place the rows of the module differently (line_addresses): the routines put "
-             "big characters and bars on one module";
+      return Say(MessageKind::RoutinesRowsDiffer, placing->name, screen.name);
     }
     placing = &screen;
   }
   for (const ScreenSource& screen : project.screens) {
     if (SizeOf(project, screen) == size || screen.uses.empty()) continue;
-    return "screen " + screen.name + " shows " + screen.uses.front() + " on a " +
-           DisplaySizeName(SizeOf(project, screen)) + " module: the routines put it on the " +
-           project.size + " of the project";
+    return Say(MessageKind::RoutinesPartOffModule, screen.name, screen.uses.front(),
+               DisplaySizeName(SizeOf(project, screen)), project.size);
   }
   return std::nullopt;
 }

@@ -12,23 +12,24 @@
 #include <vector>
 
 #include "codes/listing.h"
+#include "codes/message.h"
 #include "project/bigfont.h"
 #include "project/project_file.h"
 #include "project/screens.h"
 
 namespace lcd {
 
-// The formats that have routines ("c, arduino, avr, gas, pic") and the
-// targets of gas that have them ("avr").
-std::string RoutineFormatNames();
-std::string RoutineTargetNames();
+// The formats that have routines (c, arduino, avr, gas, pic) and the
+// targets of gas that have them (avr).
+std::vector<std::string> RoutineFormatNames();
+std::vector<std::string> RoutineTargetNames();
 // Whether the format has routines (for gas, those of the avr target).
 bool HasRoutines(std::string_view format);
 
 // Why the project's routines cannot be written: its format has none, gas
 // for another target than avr, or screens that disagree on the module the
 // routines put big characters and bars on; nothing when they can.
-std::optional<std::string> RoutinesProblem(const Project& project);
+std::optional<Message> RoutinesProblem(const Project& project);
 
 struct WrittenRoutines {
   std::string text;                 // every line ended by "\n"

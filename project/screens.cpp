@@ -129,11 +129,10 @@ Draft LayOut(const ScreenSource& source, PlannedScreen& screen, Cells& cells) {
   return draft;
 }
 
-// "screen MAIN", and on a screen of two controllers "screen MAIN E2".
-std::string ScreenName(const PlannedScreen& screen, int controller) {
-  std::string name = "screen " + screen.name;
-  if (screen.controllers > 1) name += controller == 0 ? " E1" : " E2";
-  return name;
+// The controller's name on a screen of two (E1, E2); empty on one.
+std::string_view ControllerName(const PlannedScreen& screen, int controller) {
+  if (screen.controllers == 1) return {};
+  return controller == 0 ? "E1" : "E2";
 }
 
 // The glyphs a controller's cells need, each once, as first drawn.
@@ -160,7 +159,7 @@ void FitLetters(Draft& draft, PlannedScreen& screen, bool fallback, std::size_t 
     std::vector<GlyphId> glyphs = GlyphsOf(draft, controller);
     // A look-alike counts where the screen shows it: a code of the ROM, or
     // a glyph that then has a slot.
-    const std::string where = ScreenName(screen, controller);
+    const std::string_view where = ControllerName(screen, controller);
     for (const LookAlike& look : kLookAlikes) {
       if (!fallback || glyphs.size() <= free_slots) break;
       const Cell instead = cells.Of(look.instead);
@@ -179,30 +178,29 @@ void FitLetters(Draft& draft, PlannedScreen& screen, bool fallback, std::size_t 
         draft.runs = before;
         continue;
       }
-      screen.notes.push_back(where + ": " + Utf8Of(look.letter) + " is written as " +
-                             Utf8Of(look.instead) + " (not enough user characters)");
+      screen.notes.push_back(Say(MessageKind::LookAlikeTaken, screen.name, where,
+                                 Utf8Of(look.letter), Utf8Of(look.instead)));
       glyphs = std::move(now);
     }
     if (glyphs.size() > free_slots) {
-      std::string letters;
+      std::vector<std::string> letters;
       for (Draft::Run& run : draft.runs) {
         if (run.controller != controller) continue;
         for (Cell& cell : run.cells) {
           if (cell.glyph == kNoGlyph) continue;
           const auto at = std::find(glyphs.begin(), glyphs.end(), cell.glyph);
           if (static_cast<std::size_t>(at - glyphs.begin()) < free_slots) continue;
-          const std::string letter = "«" + Utf8Of(cell.character) + "»";
-          if (letters.find(letter) == std::string::npos) {
-            letters += (letters.empty() ? "" : ", ") + letter;
+          std::string letter = Utf8Of(cell.character);
+          if (std::find(letters.begin(), letters.end(), letter) == letters.end()) {
+            letters.push_back(std::move(letter));
           }
           cell.glyph = kNoGlyph;
           cell.slotless = true;
         }
       }
-      screen.flags.push_back({"", where,
-                              "letters " + letters + " find no user character (" +
-                                  std::to_string(glyphs.size()) + " needed, " +
-                                  std::to_string(free_slots) + " slots)"});
+      screen.flags.push_back(
+          {"", Say(MessageKind::OnScreen, screen.name, where),
+           Say(MessageKind::LettersWithoutSlot, std::move(letters), glyphs.size(), free_slots)});
       glyphs.resize(free_slots);
     }
     draft.letters[static_cast<std::size_t>(controller)] = std::move(glyphs);
@@ -211,22 +209,22 @@ void FitLetters(Draft& draft, PlannedScreen& screen, bool fallback, std::size_t 
 
 // Characters without a code or a glyph are 255, as in every table.
 void FlagMissing(const Draft& draft, PlannedScreen& screen) {
-  std::string missing;
+  std::vector<std::string> missing;
   for (const Draft::Run& run : draft.runs) {
     for (const Cell& cell : run.cells) {
       if (cell.code >= 0 || cell.glyph != kNoGlyph || cell.slotless ||
           UserCharacterOf(cell.character) >= 0) {
         continue;
       }
-      const std::string letter = "«" + Utf8Of(cell.character) + "»";
-      if (missing.find(letter) == std::string::npos) {
-        missing += (missing.empty() ? "" : ", ") + letter;
+      std::string letter = Utf8Of(cell.character);
+      if (std::find(missing.begin(), missing.end(), letter) == missing.end()) {
+        missing.push_back(std::move(letter));
       }
     }
   }
   if (!missing.empty()) {
-    screen.flags.push_back(
-        {"", "screen " + screen.name, "characters " + missing + " have no display code"});
+    screen.flags.push_back({"", Say(MessageKind::OnScreen, screen.name, ""),
+                            Say(MessageKind::CharactersWithoutCode, std::move(missing))});
   }
 }
 

@@ -49,9 +49,9 @@ struct PlannedScreen {
   // For each controller, the slots whose glyph is to be loaded when the
   // screen follows the one before it (all it uses for the first).
   std::array<std::vector<int>, 2> loads{};
-  int controllers = 1;             // a 40 × 4 has two
-  std::vector<Flag> flags;         // letters without a slot, rows not as expected
-  std::vector<std::string> notes;  // look-alikes taken
+  int controllers = 1;         // a 40 × 4 has two
+  std::vector<Flag> flags;     // letters without a slot, rows not as expected
+  std::vector<Message> notes;  // look-alikes taken
 
   // The glyph a slot of a controller shows on the screen; none where the
   // screen uses no such slot.

@@ -10,12 +10,12 @@ namespace lcd {
 namespace {
 
 constexpr std::array<KindInfo, 5> kKinds = {{
-    {TableKind::TwoLine, "two-line", kTwoLineLabel, kTwoLineHeader, 2, 8, 8, "8", "texts", 0},
-    {TableKind::RunningLine, "running-line", kRunningLineLabel, kRunningLineHeader, 2, 40, 40, "40",
+    {TableKind::TwoLine, "two-line", kTwoLineLabel, kTwoLineHeader, 2, 8, 8, "texts", 0},
+    {TableKind::RunningLine, "running-line", kRunningLineLabel, kRunningLineHeader, 2, 40, 40,
      "texts", 1},
-    {TableKind::Array, "array", kArrayLabel, kArrayHeader, 1, 8, 255, "8 to 255", "text", 2},
-    {TableKind::Glyph, "glyph", kGlyphLabel, kGlyphHeader, 0, 0, 0, "", "glyph", 3},
-    {TableKind::Cgram, "cgram", kCgramLabel, kCgramHeader, 0, 0, 0, "", "", -1},
+    {TableKind::Array, "array", kArrayLabel, kArrayHeader, 1, 8, 255, "text", 2},
+    {TableKind::Glyph, "glyph", kGlyphLabel, kGlyphHeader, 0, 0, 0, "glyph", 3},
+    {TableKind::Cgram, "cgram", kCgramLabel, kCgramHeader, 0, 0, 0, "", -1},
 }};
 
 std::string_view Text(const TableSource& source, std::size_t i) {
@@ -95,22 +95,13 @@ std::optional<TableKind> ParseTableKind(std::string_view name) {
   return std::nullopt;
 }
 
-std::string TableKindNames() {
-  std::string names;
-  for (std::size_t i = 0; i < kKinds.size(); ++i) {
-    if (i > 0) names += i + 1 == kKinds.size() ? " or " : ", ";
-    names += kKinds[i].name;
-  }
-  return names;
-}
-
 std::string_view DefaultLabel(TableKind kind) {
   return Kind(kind).label;
 }
 
-std::string_view TextName(TableKind kind, std::size_t i) {
-  if (Kind(kind).texts == 1) return "text";
-  return i == 0 ? "first string" : "second string";
+Message TextName(TableKind kind, std::size_t i) {
+  if (Kind(kind).texts == 1) return Say(MessageKind::TheText);
+  return Say(i == 0 ? MessageKind::FirstString : MessageKind::SecondString);
 }
 
 std::string LabelOf(const TableSource& source) {
@@ -245,21 +236,15 @@ std::string WriteSlotRecords(const SlotLoads& loads) {
   return out;
 }
 
-std::string Flag::Text() const {
-  std::string text;
-  if (!table.empty()) text.append("table ").append(table).append(": ");
-  return text.append(what).append(": ").append(reason);
-}
-
-std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::string_view expected) {
+std::optional<Message> StatusMessage(FieldStatus status, const StringFacts& facts,
+                                     const KindInfo& kind) {
   if (status == FieldStatus::Unmapped && facts.firstUnmapped) {
-    return "character " + std::to_string(*facts.firstUnmapped) + " has no display code";
+    return Say(MessageKind::NoDisplayCode, *facts.firstUnmapped);
   }
   if (status == FieldStatus::WrongLength) {
-    return std::to_string(facts.length) + (facts.length == 1 ? " character, " : " characters, ") +
-           std::string(expected) + " expected";
+    return Say(MessageKind::WrongLength, facts.length, kind.shortest, kind.longest);
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace lcd

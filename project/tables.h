@@ -26,9 +26,8 @@ struct KindInfo {
   std::size_t texts;        // 2 strings, 1 text, or none (glyph, cgram)
   std::size_t shortest;     // the characters a text is expected to have
   std::size_t longest;
-  std::string_view expected;  // the same, for messages: "8", "40", "8 to 255"
-  std::string_view key;       // the project file's key for its content
-  int page;                   // the window's page that shows it, -1 none
+  std::string_view key;  // the project file's key for its content
+  int page;              // the window's page that shows it, -1 none
 };
 
 std::span<const KindInfo> TableKinds();
@@ -37,14 +36,12 @@ const KindInfo& Kind(TableKind kind);
 // "two-line", "running-line", "array", "glyph", "cgram" and back.
 std::string_view TableKindName(TableKind kind);
 std::optional<TableKind> ParseTableKind(std::string_view name);
-// "two-line, running-line, array, glyph or cgram"
-std::string TableKindNames();
 
 // The label a kind's table has when none is given.
 std::string_view DefaultLabel(TableKind kind);
 
-// What a kind's i-th text is called in messages: "first string", "text".
-std::string_view TextName(TableKind kind, std::size_t i);
+// What a kind's i-th text is in messages: its first string, its text.
+Message TextName(TableKind kind, std::size_t i);
 
 // What one table is made of: its texts (two for the string tables, one for
 // the array), or its glyph, or the bank.
@@ -122,17 +119,16 @@ std::string WriteSlotRecords(const SlotLoads& loads);
 
 // A string that is not as expected, or a letter the plan found no slot for.
 struct Flag {
-  std::string table;   // the table's label; empty for the plan
-  std::string what;    // "first string", "text", "plan"
-  std::string reason;  // "7 characters, 8 expected"
+  std::string table;  // the table's label; empty for the plan and the screens
+  Message what;       // its second string, the plan, a screen
+  Message reason;     // 7 characters, 8 expected
 
-  // "table GREETING: second string: 7 characters, 8 expected", "plan: …"
-  std::string Text() const;
   friend bool operator==(const Flag&, const Flag&) = default;
 };
 
-// Why a string's status is not Normal: "character 3 has no display code",
-// "7 characters, 8 expected"; empty for Normal.
-std::string StatusMessage(FieldStatus status, const StringFacts& facts, std::string_view expected);
+// Why a string of a kind's table has its status: a character without a
+// display code, or its length; nothing for Normal.
+std::optional<Message> StatusMessage(FieldStatus status, const StringFacts& facts,
+                                     const KindInfo& kind);
 
 }  // namespace lcd

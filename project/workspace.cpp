@@ -136,8 +136,8 @@ bool Workspace::Modified() const {
   return has_project_ && ToSave() != saved_;
 }
 
-std::vector<std::string> Workspace::SaveProblems() const {
-  std::vector<std::string> problems;
+std::vector<Message> Workspace::SaveProblems() const {
+  std::vector<Message> problems;
   const OutputFormat& format = Format();
   const Project project = ToSave();
   LabelSet labels(format);
@@ -145,11 +145,13 @@ std::vector<std::string> Workspace::SaveProblems() const {
   for (std::size_t i = 0; i < project.tables.size(); ++i) {
     const TableSource& table = project.tables[i];
     if (auto problem = lcd::LabelProblem(FormatFor(format, table.kind), table.label)) {
-      problems.push_back(*problem);
+      problems.push_back(*std::move(problem));
     }
     if (const auto earlier = labels.Add(table.label)) {
-      problems.push_back("the tables '" + project.tables[first[*earlier]].label + "' and '" +
-                         table.label + "' are one label for " + std::string(format.tool));
+      const std::string& other = project.tables[first[*earlier]].label;
+      problems.push_back(other == table.label
+                             ? Say(MessageKind::SecondTable, table.label)
+                             : Say(MessageKind::TablesFoldedOne, other, table.label, format.tool));
     } else {
       first.push_back(i);
     }
@@ -339,10 +341,8 @@ TableFacts Workspace::WriteProjectTable(std::size_t index, const ListingSink& si
 std::vector<Flag> Workspace::FlagsOf(const TableSource& table, const TableFacts& facts) const {
   std::vector<Flag> flags;
   for (std::size_t i = 0; i < facts.statuses.size(); ++i) {
-    std::string reason =
-        StatusMessage(facts.statuses[i], facts.facts[i], Kind(table.kind).expected);
-    if (!reason.empty()) {
-      flags.push_back({LabelOf(table), std::string(TextName(table.kind, i)), std::move(reason)});
+    if (auto reason = StatusMessage(facts.statuses[i], facts.facts[i], Kind(table.kind))) {
+      flags.push_back({LabelOf(table), TextName(table.kind, i), *std::move(reason)});
     }
   }
   return flags;
@@ -350,7 +350,9 @@ std::vector<Flag> Workspace::FlagsOf(const TableSource& table, const TableFacts&
 
 std::vector<Flag> Workspace::PlanFlags() const {
   std::vector<Flag> flags;
-  for (std::string& message : Reading().PlanMessages()) flags.push_back({"", "plan", message});
+  for (Message& message : Reading().PlanMessages()) {
+    flags.push_back({"", Say(MessageKind::ThePlan), std::move(message)});
+  }
   return flags;
 }
 
@@ -386,7 +388,7 @@ std::vector<std::string> Workspace::OutputLabels() const {
   return labels;
 }
 
-std::optional<std::string> Workspace::BuildProblem() const {
+std::optional<Message> Workspace::BuildProblem() const {
   const OutputFormat& format = Format();
   if (project_.routines) {
     if (auto problem = RoutinesProblem(project_)) return problem;
@@ -408,9 +410,13 @@ std::optional<std::string> Workspace::BuildProblem() const {
         project_.plan &&
         std::none_of(project_.tables.begin(), project_.tables.end(),
                      [](const TableSource& t) { return t.kind == TableKind::Cgram; });
-    if (planned_bank && problem->find(std::string(kCgramLabel)) != std::string::npos) {
-      return *problem + " (" + std::string(kCgramLabel) + " is the planned bank's label)";
-    }
+    const auto names_bank = [&] {
+      return std::any_of(problem->values.begin(), problem->values.end(), [](const auto& value) {
+        const auto* text = std::get_if<std::string>(&value);
+        return text != nullptr && text->find(kCgramLabel) != std::string::npos;
+      });
+    };
+    if (planned_bank && names_bank()) return Say(MessageKind::PlannedBankLabel).With(*problem);
     return problem;
   }
   // Screens load the user characters as each one is shown: a table whose
@@ -422,9 +428,7 @@ std::optional<std::string> Workspace::BuildProblem() const {
             !plan->planned.empty() ? plan->planned.front().first : plan->unplaced.front();
         std::string character;
         AppendUtf8(character, letter);
-        return "a table needs a user character for '" + character +
-               "', but the screens load the user characters: write it in a screen, or without "
-               "plan";
+        return Say(MessageKind::PlanBesideScreens, character);
       }
     }
   }
@@ -450,7 +454,7 @@ BuildOutput Workspace::Build(std::string_view source) const {
   // project has its table already.
   if (project_.plan && !has_bank) output.text.append("\n").append(WriteBank().text);
   for (Flag& flag : PlanFlags()) output.flags.push_back(std::move(flag));
-  for (std::string& note : Reading().PlanNotes()) output.notes.push_back(std::move(note));
+  for (Message& note : Reading().PlanNotes()) output.notes.push_back(std::move(note));
   // The big fonts and bars, then the screens, each set up from the one
   // before it.
   const OutputFormat& screen_format = FormatFor(format, TableKind::Array);

@@ -28,7 +28,7 @@ namespace lcd {
 struct BuildOutput {
   std::string text;
   std::vector<Flag> flags;
-  std::vector<std::string> notes;  // what was done that the user should know: look-alikes taken
+  std::vector<Message> notes;  // what was done that the user should know: look-alikes taken
 };
 
 class Workspace {
@@ -76,7 +76,7 @@ class Workspace {
   const Project& Opened() const { return saved_; }
   // Why the project cannot be written as it stands (a label the chosen
   // format refuses, two labels that are one); empty when it can.
-  std::vector<std::string> SaveProblems() const;
+  std::vector<Message> SaveProblems() const;
 
   // --- the pages
   // The content a page starts with; not a change of the work.
@@ -134,7 +134,7 @@ class Workspace {
   // the big fonts', bars' and screens'), or a table that needs planned user
   // characters beside screens that load their own; the first problem, or
   // none. Besides it, Screens().problem.
-  std::optional<std::string> BuildProblem() const;
+  std::optional<Message> BuildProblem() const;
   // Every table of the project in its order under a header comment that
   // names source, and the planned TBL_CGRAM when the project has no cgram
   // table of its own.

@@ -16,6 +16,7 @@
 #include "glyph/glyph_table.h"
 #include "project/workspace.h"
 #include "tests/data_files.h"
+#include "tests/message_print.h"
 #include "tests/requirements.h"
 
 namespace lcd {
@@ -223,7 +224,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 
 std::shared_ptr<const BitmapFont> Font(const char* name) {
   auto loaded = BitmapFont::Load(ReadBytes(kMisc / name));
-  if (auto* error = std::get_if<std::string>(&loaded)) ADD_FAILURE() << name << ": " << *error;
+  if (std::holds_alternative<Message>(loaded)) ADD_FAILURE() << name << " is not read";
   return std::get_if<std::shared_ptr<const BitmapFont>>(&loaded) != nullptr
              ? std::get<std::shared_ptr<const BitmapFont>>(loaded)
              : nullptr;
@@ -260,13 +261,13 @@ TEST(BitmapFonts, MiscFixedGlyphsSitOnTheRomsBaseline) {
 
 TEST(BitmapFonts, AFontWithoutABitmapStrikeIsRefused) {
   const auto garbage = BitmapFont::Load("not a font");
-  ASSERT_TRUE(std::holds_alternative<std::string>(garbage));
-  EXPECT_THAT(std::get<std::string>(garbage), HasSubstr("not a font"));
+  ASSERT_TRUE(std::holds_alternative<Message>(garbage));
+  EXPECT_EQ(std::get<Message>(garbage), Say(MessageKind::FontNotReadable));
   const std::filesystem::path outline = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   LCD_REQUIRE(test::MissingFile(outline, "fonts-dejavu-core"));
   const auto refused = BitmapFont::Load(ReadBytes(outline));
-  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-  EXPECT_THAT(std::get<std::string>(refused), HasSubstr("without a bitmap strike"));
+  ASSERT_TRUE(std::holds_alternative<Message>(refused));
+  EXPECT_EQ(std::get<Message>(refused), Say(MessageKind::FontNoBitmapStrike));
 }
 
 TEST(Import, EveryFormatsBankReadsBack) {
@@ -316,18 +317,18 @@ TEST(Import, HandWrittenTablesAndTheirErrors) {
   EXPECT_EQ(rows("heart2"), (std::vector<unsigned>{4, 31, 31, 17, 31, 0, 1, 2}));
   const struct {
     const char* text;
-    const char* message;
+    Message message;
   } errors[] = {
-      {"DB 1,2,3,4,5,6,7,8\nDB 1,2", "line 2: the last glyph has 2 of its 8 rows"},
-      {"DB 1,2,3,\n 40,5,6,7,8", "line 2: 40 is more than a glyph row (0 to 31)"},
-      {"DB 1,2,3,4\n\nDB 1F,6,7,8", "line 3: '1F' is not a number"},
-      {"DB 300", "line 1: 300 is more than a byte"},
-      {"; nothing here\n", "no values: a table of glyph rows expected"},
+      {"DB 1,2,3,4,5,6,7,8\nDB 1,2", Say(MessageKind::ImportPartOfAGlyph, 2, 2)},
+      {"DB 1,2,3,\n 40,5,6,7,8", Say(MessageKind::ImportMoreThanAGlyphRow, 2, 40)},
+      {"DB 1,2,3,4\n\nDB 1F,6,7,8", Say(MessageKind::ImportNotANumber, 3, "1F")},
+      {"DB 300", Say(MessageKind::ImportMoreThanAByte, 1, "300")},
+      {"; nothing here\n", Say(MessageKind::ImportNoValues)},
   };
   for (const auto& e : errors) {
     const auto result = ImportGlyphs(e.text);
-    ASSERT_TRUE(std::holds_alternative<InputError>(result)) << e.text;
-    EXPECT_EQ(std::get<InputError>(result).message, e.message);
+    ASSERT_TRUE(std::holds_alternative<ImportFailure>(result)) << e.text;
+    EXPECT_EQ(MessageOf(std::get<ImportFailure>(result)), e.message) << e.text;
   }
 }
 

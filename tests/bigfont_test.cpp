@@ -15,6 +15,7 @@
 #include "glyph/glyph_table.h"
 #include "project/bigfont.h"
 #include "project/workspace.h"
+#include "tests/message_print.h"
 
 namespace lcd {
 namespace {
@@ -64,47 +65,43 @@ TEST(BigFont, AFontTextThatCannotBeReadIsAnErrorAtItsLine) {
     std::size_t line;
     const char* character;
     std::size_t number, expected;
-    const char* words;
+    Message message;
   } cases[] = {
-      {"", Kind::NoCharacter, 0, "", 0, 0, "no character: each begins with a line '= X'"},
-      {"# a comment\n", Kind::NoCharacter, 1, "", 0, 0,
-       "no character: each begins with a line '= X'"},
+      {"", Kind::NoCharacter, 0, "", 0, 0, Say(MessageKind::BigFontNoCharacter)},
+      {"# a comment\n", Kind::NoCharacter, 1, "", 0, 0, Say(MessageKind::BigFontNoCharacter)},
       {"..#..\n= A\n" + a, Kind::ArtBeforeCharacter, 1, "", 0, 0,
-       "line 1: a character begins with a line '= X'"},
+       Say(MessageKind::BigFontArtBeforeCharacter, 1)},
       {"= A\n" + a + "= AB\n" + a, Kind::NotOneCharacter, 10, "AB", 2, 0,
-       "line 10: '= AB' names 2 characters: '= X' names one"},
-      {"=\n" + a, Kind::NotOneCharacter, 1, "", 0, 0,
-       "line 1: '=' names no character: '= X' names one"},
-      {"= \n" + a, Kind::NotOneCharacter, 1, "", 0, 0,
-       "line 1: '=' names no character: '= X' names one"},
+       Say(MessageKind::BigFontNotOneCharacter, 10, "AB", 2)},
+      {"=\n" + a, Kind::NotOneCharacter, 1, "", 0, 0, Say(MessageKind::BigFontNameless, 1)},
+      {"= \n" + a, Kind::NotOneCharacter, 1, "", 0, 0, Say(MessageKind::BigFontNameless, 1)},
       {"= A\n" + a + "\n= B\n" + a + "= A\n" + a, Kind::SecondCharacter, 20, "A", 1, 0,
-       "line 20: a second character 'A' (the first at line 1)"},
+       Say(MessageKind::BigFontSecondCharacter, 20, "A", 1)},
       {"= \xD1\x91\n" + a + "= \xD0\xB5\xCC\x88\n" + a, Kind::SecondCharacter, 10, "\xD1\x91", 1, 0,
-       "line 10: a second character '\xD1\x91' (the first at line 1)"},
-      {"= A\n#####\n", Kind::RowCount, 1, "A", 1, 0,
-       "line 1: character 'A': 1 rows, a multiple of 8 expected"},
+       Say(MessageKind::BigFontSecondCharacter, 10, "\xD1\x91", 1)},
+      {"= A\n#####\n", Kind::RowCount, 1, "A", 1, 0, Say(MessageKind::BigFontRowCount, 1, "A", 1)},
       {"= A\n= B\n" + a, Kind::RowCount, 1, "A", 0, 0,
-       "line 1: character 'A': 0 rows, a multiple of 8 expected"},
+       Say(MessageKind::BigFontRowCount, 1, "A", 0)},
       {"= A\n" + Rows(8, "######"), Kind::ColumnCount, 1, "A", 6, 0,
-       "line 1: character 'A': 6 columns, a multiple of 5 expected"},
+       Say(MessageKind::BigFontColumnCount, 1, "A", 6)},
       {"= A\n" + Rows(3, ".....") + "..........\n" + Rows(4, "....."), Kind::RowWidth, 5, "A", 10,
-       5, "line 5: character 'A': 10 columns, the first row 5"},
+       5, Say(MessageKind::BigFontRowWidth, 5, "A", 10, 5)},
       {"= A\n.....\n\n..x..\n" + Rows(6, "....."), Kind::NotADot, 4, "A", 3, 0,
-       "line 4: character 'A': column 3 is neither '#' nor '.'"},
+       Say(MessageKind::BigFontNotADot, 4, "A", 3)},
       {"= W\n" + Rows(8, std::string(205, '.')), Kind::TooWide, 1, "W", 41, 40,
-       "line 1: character 'W': 41 cells wide, at most 40"},
+       Say(MessageKind::BigFontTooWide, 1, "W", 41, 40)},
       {"= H\n" + Rows(40, "....."), Kind::TooHigh, 1, "H", 5, 4,
-       "line 1: character 'H': 5 cells high, at most 4"},
+       Say(MessageKind::BigFontTooHigh, 1, "H", 5, 4)},
       {"= A\n" + a + "= B\n" + two_high, Kind::OtherHeight, 10, "B", 2, 1,
-       "line 10: character 'B': 2 cells high, the font's are 1"},
+       Say(MessageKind::BigFontOtherHeight, 10, "B", 2, 1)},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseBigFont(c.text, "F");
-    ASSERT_TRUE(std::holds_alternative<BigFontError>(parsed)) << c.words;
+    ASSERT_TRUE(std::holds_alternative<BigFontError>(parsed)) << c.text;
     EXPECT_EQ(std::get<BigFontError>(parsed),
               (BigFontError{c.kind, c.line, c.character, c.number, c.expected}))
-        << c.words;
-    EXPECT_EQ(BigFontErrorText(std::get<BigFontError>(parsed)), c.words);
+        << c.text;
+    EXPECT_EQ(MessageOf(std::get<BigFontError>(parsed)), c.message);
   }
 }
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli_fixture.h"
 #include "display/art.h"
 #include "display/bitmap_font.h"
+#include "tests/message_print.h"
 
 namespace lcd {
 namespace {
@@ -47,8 +49,8 @@ std::string Bdf(const std::vector<BdfGlyph>& glyphs, const std::string& bits = "
 
 std::shared_ptr<const BitmapFont> Loaded(std::string bytes) {
   auto loaded = BitmapFont::Load(std::move(bytes));
-  if (auto* error = std::get_if<std::string>(&loaded)) {
-    ADD_FAILURE() << "not loaded: " << *error;
+  if (auto* error = std::get_if<Message>(&loaded)) {
+    ADD_FAILURE() << "not loaded: " << cli::Words(*error);
     return nullptr;
   }
   return std::get<std::shared_ptr<const BitmapFont>>(std::move(loaded));
@@ -175,8 +177,8 @@ TEST_F(FontFiles, OpenTypeBitmapsAreReadAndColourFontsRefused) {
   }
   ASSERT_EQ(renamed, 2);
   const auto colour = BitmapFont::Load(bytes);
-  ASSERT_TRUE(std::holds_alternative<std::string>(colour));
-  EXPECT_THAT(std::get<std::string>(colour), HasSubstr("colour font"));
+  ASSERT_TRUE(std::holds_alternative<Message>(colour));
+  EXPECT_EQ(std::get<Message>(colour), Say(MessageKind::FontColour));
 }
 
 }  // namespace

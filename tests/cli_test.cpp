@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/messages.h"
 #include "display/art.h"
 #include "display/rom.h"
 #include "glyph/glyph_table.h"
@@ -1190,7 +1191,8 @@ TEST_F(CliTest, LongInputIsWrittenInFull) {
 TEST(GlyphArt, AcceptsTrailingBlanksAndCarriageReturns) {
   const auto parsed =
       ParseGlyphArt("..#..\r\n.#.#. \r\n#...#\t\n#...#\n#####\n#...#\n#...#\n.....");
-  ASSERT_TRUE(std::holds_alternative<Glyph>(parsed)) << std::get<InputError>(parsed).message;
+  ASSERT_TRUE(std::holds_alternative<Glyph>(parsed))
+      << cli::Words(std::get<InputError>(parsed).message);
   EXPECT_EQ(std::string(MakeGlyphTable(std::get<Glyph>(parsed)).Lines()[2]),
             "   DB 04,10,17,17,31,17,17,00 ;символ пользователя");
 }
@@ -1206,7 +1208,7 @@ TEST(GlyphArt, AWrongNumberOfLinesNamesTheLine) {
   for (const auto& [art, message] : cases) {
     const auto parsed = ParseGlyphArt(art);
     ASSERT_TRUE(std::holds_alternative<InputError>(parsed)) << art;
-    EXPECT_EQ(std::get<InputError>(parsed).message, message) << art;
+    EXPECT_EQ(cli::Words(std::get<InputError>(parsed).message), message) << art;
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "codes/ascii.h"
 #include "codes/format.h"
+#include "tests/message_print.h"
 #include "tests/requirements.h"
 
 namespace lcd {
@@ -74,9 +75,9 @@ const std::vector<std::string> kOrdinary = {"TBL_STR2", "GREETING", "news_1", "T
 TEST_F(LabelTest, EveryReservedWordIsRefusedAndNamed) {
   for (const OutputFormat& format : OutputFormats()) {
     for (const std::string& word : ReservedWords(format)) {
-      const auto problem = LabelProblem(format, word);
-      ASSERT_TRUE(problem.has_value()) << format.name << " " << word;
-      EXPECT_THAT(*problem, HasSubstr("is a word that " + std::string(format.tool) + " reserves"));
+      EXPECT_EQ(LabelProblem(format, word),
+                Say(MessageKind::ReservedWord, word, format.tool, format.name))
+          << format.name << " " << word;
     }
     for (const std::string& word : kOrdinary) {
       EXPECT_EQ(LabelProblem(format, word), std::nullopt) << format.name << " " << word;
@@ -160,14 +161,18 @@ TEST(AsciiRules, AreTheCLocalesOnEveryByte) {
 TEST_F(LabelTest, LimitsAreNamed) {
   const OutputFormat& nasm = *FindOutputFormat("nasm");
   EXPECT_EQ(LabelProblem(nasm, std::string(64, 'a')), std::nullopt);
-  EXPECT_THAT(LabelProblem(nasm, std::string(65, 'a')).value_or(""),
-              HasSubstr("has 65 characters: a label has at most 64"));
-  EXPECT_THAT(LabelProblem(nasm, "1x").value_or(""), HasSubstr("'1x' is no label"));
-  EXPECT_THAT(LabelsProblem(nasm, {"A", "B", "A"}).value_or(""),
-              HasSubstr("the label 'A' is given twice"));
+  EXPECT_EQ(LabelProblem(nasm, std::string(65, 'a')),
+            Say(MessageKind::LabelTooLong, std::string(16, 'a'), 65, 64));
+  // Cut where a character begins: Ж is two bytes, the 16th its first.
+  std::string cyrillic(15, 'a');
+  for (int i = 0; i < 25; ++i) cyrillic += "Ж";
+  EXPECT_EQ(LabelProblem(nasm, cyrillic),
+            Say(MessageKind::LabelTooLong, std::string(15, 'a'), 65, 64));
+  EXPECT_EQ(LabelProblem(nasm, "1x"), Say(MessageKind::NotALabel, "1x"));
+  EXPECT_EQ(LabelsProblem(nasm, {"A", "B", "A"}), Say(MessageKind::LabelTwice, "A"));
   EXPECT_EQ(LabelsProblem(nasm, {"Tbl", "TBL"}), std::nullopt);
-  EXPECT_THAT(LabelsProblem(*FindOutputFormat("avr"), {"Tbl", "TBL"}).value_or(""),
-              HasSubstr("are one label for avra"));
+  EXPECT_EQ(LabelsProblem(*FindOutputFormat("avr"), {"Tbl", "TBL"}),
+            Say(MessageKind::LabelsFoldedOne, "Tbl", "TBL", "avra"));
 }
 
 TEST_F(LabelTest, NasmRefusesItsWords) {

@@ -869,6 +869,10 @@ TEST(Mistakes, TheMomentsTheDataSheetLeavesOpen) {
                           Told{EventKind::UnwrittenRead, 12 * kMs, -1, 0x10},
                           Told{EventKind::TallFont, 13 * kMs, 0x34, -1},
                           Told{EventKind::AddressBetweenLines, 14 * kMs, 0xD0, 0x50}));
+  // Each between the lines the display had then: two, later one.
+  const std::vector<Event>& events = f.module.Log().Events();
+  EXPECT_EQ(EventMessage(events[0], f.module.Geometry().size, "cyrillic").Number(2), 2);
+  EXPECT_EQ(EventMessage(events[3], f.module.Geometry().size, "cyrillic").Number(2), 1);
 }
 
 TEST(Mistakes, AKeptNumberOfEventsAndTheRestCounted) {

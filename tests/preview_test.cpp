@@ -39,6 +39,7 @@ TEST(ProjectPreview, WhatTheDisplayCannotShow) {
   ASSERT_EQ(squeezed.problems.size(), 1u);
   EXPECT_EQ(squeezed.problems[0].kind, Kind::WrongDots);
   EXPECT_GT(squeezed.problems[0].count, 0u);
+  EXPECT_EQ(squeezed.problems[0].limit, 2);  // the user characters it had
   EXPECT_TRUE(PreviewBigText(digits, 2, "", {16, 2}, rom).problems.empty());
 }
 

@@ -1,6 +1,7 @@
 // A project's font: found beside the project file, read, or the reason it
 // is not, for both front ends.
 #include "project/project_font.h"
+#include "tests/message_print.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,11 @@ TEST(ProjectFont, ReadOrTheReasonWhyNot) {
     const char* font;
     FontProblem::Kind kind;
     int error;
+    Message reason;
   } problems[] = {
-      {"missing.pcf", FontProblem::Kind::Unreadable, ENOENT},
-      {"folder.pcf", FontProblem::Kind::Unreadable, EISDIR},
-      {"none.pcf", FontProblem::Kind::NotAFont, 0},
+      {"missing.pcf", FontProblem::Kind::Unreadable, ENOENT, {}},
+      {"folder.pcf", FontProblem::Kind::Unreadable, EISDIR, {}},
+      {"none.pcf", FontProblem::Kind::NotAFont, 0, Say(MessageKind::FontNotReadable)},
   };
   for (const auto& p : problems) {
     project.font = p.font;
@@ -64,6 +66,7 @@ TEST(ProjectFont, ReadOrTheReasonWhyNot) {
     ASSERT_TRUE(loaded.problem) << p.font;
     EXPECT_EQ(loaded.problem->kind, p.kind) << p.font;
     EXPECT_EQ(loaded.problem->error, p.error) << p.font;
+    EXPECT_EQ(loaded.problem->reason, p.reason) << p.font;
   }
   fs::remove_all(dir);
 }

@@ -5,6 +5,7 @@
 #include "project/project_edit.h"
 #include "project/project_file.h"
 #include "project/workspace.h"
+#include "tests/message_print.h"
 
 namespace lcd {
 namespace {
@@ -63,7 +64,8 @@ std::string Updated(std::string_view text, const Project& before, const Project&
 Project Parsed(std::string_view text) {
   auto parsed = ParseProject(text);
   if (auto* error = std::get_if<ProjectError>(&parsed)) {
-    ADD_FAILURE() << error->line << ":" << error->column << ": " << error->message;
+    ADD_FAILURE() << error->line << ":" << error->column << ": "
+                  << ::testing::PrintToString(error->message);
     return {};
   }
   return std::get<Project>(parsed);
@@ -98,61 +100,86 @@ TEST(Project, SavedAndReadBackTheSame) {
 }
 
 TEST(Project, ErrorsSayWhere) {
+  using K = MessageKind;
+  const std::vector<std::string> formats = {"db", "nasm", "avr", "gas", "pic", "c", "arduino"};
+  const std::vector<std::string> kinds = {"two-line", "running-line", "array", "glyph", "cgram"};
+  const std::vector<std::string> roms = {"cyrillic", "european-a02", "japanese-a00"};
   const struct {
     const char* text;
     std::size_t line, column;
-    const char* message;
+    Message message;
   } cases[] = {
-      {"format = \"avr\"\n[[table]\n", 2, 9, "expected ']'"},  // TOML itself
-      {"format = \"masm\"\n", 1, 10, "unknown format 'masm'"},
-      {"\n[[table]]\nkind = \"two-lines\"\n", 3, 8, "unknown kind 'two-lines'"},
-      {"[[table]]\nkind = \"two-line\"\ntexts = [\"a\"]\n", 3, 9, "texts must be two strings"},
-      {"[[table]]\nkind = \"array\"\n", 1, 1, "an array table needs text"},
-      {"[[table]]\nkind = \"array\"\ntext = \"x\"\ncolour = 1\n", 4, 10, "unknown key 'colour'"},
-      {"[[table]]\nkind = \"glyph\"\nglyph = \"#\"\n", 3, 9, "glyph: line 2 is missing"},
+      {"format = \"masm\"\n", 1, 10, Say(K::UnknownFormat, "masm", formats)},
+      {"\n[[table]]\nkind = \"two-lines\"\n", 3, 8, Say(K::UnknownTableKind, "two-lines", kinds)},
+      {"[[table]]\nkind = \"two-line\"\ntexts = [\"a\"]\n", 3, 9, Say(K::TextsNotTwo)},
+      {"[[table]]\nkind = \"array\"\n", 1, 1, Say(K::ArrayNeedsText)},
+      {"[[table]]\nkind = \"array\"\ntext = \"x\"\ncolour = 1\n", 4, 10,
+       Say(K::UnknownKey, "colour", "table")},
+      {"[[table]]\nkind = \"glyph\"\nglyph = \"#\"\n", 3, 9,
+       Say(K::TableGlyphArt).With(Say(K::ArtLineMissing, 2))},
       {"[[table]]\nkind = \"array\"\ntext = \"x\"\n[[table]]\nkind = \"array\"\ntext = \"y\"\n", 4,
-       1, "a second table named 'TBL_RUNSTR'"},
-      {"[[table]]\nname = \"1x\"\nkind = \"array\"\ntext = \"y\"\n", 2, 8, "'1x' is no label"},
-      {"rom = \"hitachi\"\n", 1, 7, "unknown ROM 'hitachi'"},
-      {"bank = \"x\"\n", 1, 8, "bank must be an array of glyph art"},
-      {"bank = [1, 2, 3, 4, 5, 6, 7, 8, 9]\n", 1, 8, "bank has 9 glyphs"},
-      {"# ok\nformat = \"db\" # caf\xC3\xA9 \xFF\n", 2, 22, "invalid UTF-8"},
+       1, Say(K::SecondTable, "TBL_RUNSTR")},
+      {"[[table]]\nname = \"1x\"\nkind = \"array\"\ntext = \"y\"\n", 2, 8, Say(K::NotALabel, "1x")},
+      {"rom = \"hitachi\"\n", 1, 7, Say(K::UnknownRom, "hitachi", roms)},
+      {"bank = \"x\"\n", 1, 8, Say(K::BankNotArray)},
+      {"bank = [1, 2, 3, 4, 5, 6, 7, 8, 9]\n", 1, 8, Say(K::BankTooManyGlyphs, 9)},
+      {"bank = [1]\n", 1, 9, Say(K::BankGlyphNotString, 0)},
+      {"bank = ['''\n#''']\n", 1, 9, Say(K::ProjectBankGlyph, 0).With(Say(K::ArtLineMissing, 2))},
+      {"# ok\nformat = \"db\" # caf\xC3\xA9 \xFF\n", 2, 22, Say(K::ProjectNotUtf8)},
       {"format = \"pic\"\n[[table]]\nname = \"END\"\nkind = \"array\"\ntext = \"x\"\n", 3, 8,
-       "'END' is a word that gpasm reserves"},
+       Say(K::ReservedWord, "END", "gpasm", "pic")},
       {"[[table]]\nname = \"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"\n"
        "kind = \"array\"\ntext = \"x\"\n",
-       2, 8, "has 65 characters: a label has at most 64"},
+       2, 8, Say(K::LabelTooLong, "XXXXXXXXXXXXXXXX", 65, 64)},
       {"format = \"avr\"\n[[table]]\nname = \"Tbl\"\nkind = \"array\"\ntext = \"x\"\n"
        "[[table]]\nname = \"TBL\"\nkind = \"array\"\ntext = \"y\"\n",
-       6, 1, "'Tbl' and 'TBL' are one label for avra"},
+       6, 1, Say(K::TablesFoldedOne, "Tbl", "TBL", "avra")},
       // One mark is dropped; a second would be dropped by TOML too, but no
       // key could be written in place before it.
-      {"\xEF\xBB\xBF\xEF\xBB\xBF", 1, 1, "a second byte-order mark"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", 1, 1, Say(K::SecondByteOrderMark)},
       // Rows that the module would show overwritten or run into another row.
       {"[[screen]]\nname = \"M\"\nline_addresses = [0, 10]\nrows = [\"a\"]\n", 3, 22,
-       "screen M, row 2: 0x0A-0x19 overlaps row 1 at 0x00-0x0F"},
+       Say(K::LineAddressOverlap, "M", 0x0A, 0x19, 0x00, 0x0F)
+           .With(Say(K::ScreenRow, 2))
+           .With(Say(K::ScreenRow, 1))},
       {"[[screen]]\nname = \"M\"\nline_addresses = [0, 100]\nrows = [\"a\"]\n", 3, 22,
-       "screen M, row 2: 16 characters from 0x64 run past the line of display memory, which "
-       "ends at 0x67"},
+       Say(K::LineAddressPastLine, "M", 16, 0x64, 0x67).With(Say(K::ScreenRow, 2))},
       {"[[screen]]\nname = \"M\"\nline_addresses = [0x20, 0x40]\nrows = [\"a\"]\n", 3, 19,
-       "screen M, row 1: 16 characters from 0x20 run past"},
+       Say(K::LineAddressPastLine, "M", 16, 0x20, 0x27).With(Say(K::ScreenRow, 1))},
       {"size = \"16x1\"\n[[screen]]\nname = \"M\"\nline_addresses = [0x40, 0x44]\nrows = [\"\"]\n",
-       4, 25, "screen M, row 1, columns 9-16: 0x44-0x4B overlaps row 1, columns 1-8 at 0x40-0x47"},
+       4, 25,
+       Say(K::LineAddressOverlap, "M", 0x44, 0x4B, 0x40, 0x47)
+           .With(Say(K::ScreenRowPart, 1, 9, 16))
+           .With(Say(K::ScreenRowPart, 1, 1, 8))},
       {"size = \"40x4\"\n[[screen]]\nname = \"M\"\nline_addresses = [0, 0x40, 0x40, 0x40]\n"
        "rows = [\"\"]\n",
-       4, 34, "screen M, row 4: 0x40-0x67 overlaps row 3 at 0x40-0x67"},
-      {"user_codes = 9\n", 1, 14, "user_codes must be 0 or 8"},
-      {"user_codes = \"08-0f\"\n", 1, 14, "user_codes must be 0 or 8"},
-      {"fallback = \"lookalike\"\n", 1, 12, "fallback must be \"look-alike\", true or false"},
+       4, 34,
+       Say(K::LineAddressOverlap, "M", 0x40, 0x67, 0x40, 0x67)
+           .With(Say(K::ScreenRow, 4))
+           .With(Say(K::ScreenRow, 3))},
+      {"[[screen]]\nname = \"M\"\nrows = [\"a\", 2]\n", 3, 14, Say(K::ItemNotString, "rows")},
+      {"[[screen]]\nname = \"M\"\nrows = [\"a\", \"b\", \"c\"]\n", 3, 8,
+       Say(K::ScreenTooManyRows, "M", 3, "16x2", 2)},
+      {"user_codes = 9\n", 1, 14, Say(K::UserCodesValue)},
+      {"user_codes = \"08-0f\"\n", 1, 14, Say(K::UserCodesValue)},
+      {"fallback = \"lookalike\"\n", 1, 12, Say(K::FallbackValue)},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseProject(c.text);
     ASSERT_TRUE(std::holds_alternative<ProjectError>(parsed)) << c.text;
     const ProjectError& error = std::get<ProjectError>(parsed);
-    EXPECT_EQ(error.line, c.line) << c.text << error.message;
-    EXPECT_EQ(error.column, c.column) << c.text << error.message;
-    EXPECT_THAT(error.message, HasSubstr(c.message)) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_EQ(error.column, c.column) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
   }
+  // TOML's own errors come in its own words.
+  const auto toml = ParseProject("format = \"avr\"\n[[table]\n");
+  ASSERT_TRUE(std::holds_alternative<ProjectError>(toml));
+  const ProjectError& error = std::get<ProjectError>(toml);
+  EXPECT_EQ(error.line, 2u);
+  EXPECT_EQ(error.column, 9u);
+  EXPECT_EQ(error.message.kind, K::TomlSyntax);
+  EXPECT_THAT(error.message.Text(0), HasSubstr("expected ']'"));
 }
 
 TEST(Project, LineAddressesOfOtherMemoryMaps) {
@@ -211,15 +238,15 @@ TEST(Project, ABuildsLabelsStandTogether) {
   Project project = Parsed(
       "plan = true\nrom = \"japanese-a00\"\n[[table]]\nname = \"TBL_CGRAM\"\n"
       "kind = \"array\"\ntext = \"Привет\"\n");
-  EXPECT_THAT(Workspace(project).BuildProblem().value_or(""),
-              HasSubstr("the label 'TBL_CGRAM' is given twice (TBL_CGRAM is the planned bank's"));
+  EXPECT_EQ(Workspace(project).BuildProblem(),
+            Say(MessageKind::PlannedBankLabel).With(Say(MessageKind::LabelTwice, "TBL_CGRAM")));
   project.plan = false;
   EXPECT_EQ(Workspace(project).BuildProblem(), std::nullopt);
   // A format chosen later may refuse a name the project has.
   project.format = "pic";
   project.tables[0].label = "END";
   EXPECT_THAT(Workspace(project).SaveProblems(),
-              ElementsAre(HasSubstr("'END' is a word that gpasm reserves")));
+              ElementsAre(Say(MessageKind::ReservedWord, "END", "gpasm", "pic")));
 }
 
 TEST(Project, BuildWritesEveryTableInOrderAndNamesTheFlaggedStrings) {
@@ -238,11 +265,12 @@ TEST(Project, BuildWritesEveryTableInOrderAndNamesTheFlaggedStrings) {
   }
   EXPECT_THAT(built.text, HasSubstr("    db 0x00,0x20,0x54,0x45,0x4B,0x43,0x54    ; ⓪ ТЕКСТ\n"));
   EXPECT_THAT(built.text, HasSubstr("    db 0b01010,0b11111,0b11111,0b01110,0b00100,"));
-  std::vector<std::string> flags;
-  for (const Flag& flag : built.flags) flags.push_back(flag.Text());
-  EXPECT_THAT(flags, ElementsAre("table GREETING: second string: 7 characters, 8 expected",
-                                 "table TBL_RUNSTR: first string: 14 characters, 40 expected",
-                                 "table TBL_RUNSTR: second string: 1 character, 40 expected"));
+  using K = MessageKind;
+  EXPECT_THAT(
+      built.flags,
+      ElementsAre(Flag{"GREETING", Say(K::SecondString), Say(K::WrongLength, 7, 8, 8)},
+                  Flag{"TBL_RUNSTR", Say(K::FirstString), Say(K::WrongLength, 14, 40, 40)},
+                  Flag{"TBL_RUNSTR", Say(K::SecondString), Say(K::WrongLength, 1, 40, 40)}));
 }
 
 }  // namespace
@@ -269,7 +297,7 @@ texts = ["second", "of a kind"]
 std::string Updated(std::string_view text, const Project& before, const Project& after) {
   auto updated = UpdateProjectText(text, before, after);
   if (auto* error = std::get_if<ProjectError>(&updated)) {
-    ADD_FAILURE() << error->message;
+    ADD_FAILURE() << ::testing::PrintToString(error->message);
     return {};
   }
   return std::get<std::string>(updated);

@@ -10,13 +10,13 @@
 #include "display/rom.h"
 #include "display/rom_profile.h"
 #include "module/recording.h"
+#include "tests/message_print.h"
 #include "tests/rom_file.h"
 
 namespace lcd {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 constexpr Picoseconds kMs = kMillisecond;
 constexpr Picoseconds kUs = kMicrosecond;
@@ -34,7 +34,8 @@ TextOptions Cyrillic() {
 Recording Read(const std::string& text, DisplaySize size, const TrafficSource& source = {}) {
   std::istringstream in(text);
   auto read = Recording::Read(in, Geometry(size), CyrillicRom(), source, Cyrillic());
-  if (auto* error = std::get_if<TrafficError>(&read)) ADD_FAILURE() << error->message;
+  if (auto* error = std::get_if<TrafficError>(&read))
+    ADD_FAILURE() << ::testing::PrintToString(error->message);
   return std::get<Recording>(std::move(read));
 }
 
@@ -137,7 +138,8 @@ TEST(Recording, MalformedInputIsTheReadersError) {
   std::istringstream in("cmd 0x38\nwait 1ms\ndata 0x41 0x1FF\n");
   const auto read = Recording::Read(in, Geometry({16, 2}), CyrillicRom(), {}, Cyrillic());
   ASSERT_TRUE(std::holds_alternative<TrafficError>(read));
-  EXPECT_THAT(std::get<TrafficError>(read).message, HasSubstr("line 3"));
+  EXPECT_EQ(std::get<TrafficError>(read).message,
+            Say(MessageKind::TrafficAtLine, 3).With(Say(MessageKind::StreamNoByte, "0x1FF")));
 }
 
 TEST(PlayTraffic, AMomentBeforeTheFirstWaitLeavesOutAllThatComesLater) {

@@ -5,16 +5,19 @@
 
 #include "project/project_file.h"
 #include "project/workspace.h"
+#include "tests/message_print.h"
 
 namespace lcd {
 namespace {
 
 using ::testing::HasSubstr;
+using K = MessageKind;
 
 Project Parsed(std::string_view text) {
   auto parsed = ParseProject(text);
   if (auto* error = std::get_if<ProjectError>(&parsed)) {
-    ADD_FAILURE() << error->line << ":" << error->column << ": " << error->message;
+    ADD_FAILURE() << error->line << ":" << error->column << ": "
+                  << ::testing::PrintToString(error->message);
     return {};
   }
   return std::get<Project>(parsed);
@@ -35,9 +38,12 @@ name = "LEVEL"
 width = 8
 )";
 
-std::string Problem(const std::string& text) {
-  return Workspace(Parsed(text)).BuildProblem().value_or("");
+std::optional<Message> Problem(const std::string& text) {
+  return Workspace(Parsed(text)).BuildProblem();
 }
+
+const std::vector<std::string> kRoutineFormats = {"c", "arduino", "avr", "gas", "pic"};
+const std::vector<std::string> kGasTargets = {"avr"};
 
 TEST(RoutinesProject, KeysAreReadAndWrittenBack) {
   const Project project = Parsed(
@@ -61,41 +67,41 @@ TEST(RoutinesProject, BadValuesAreErrorsWhereTheyStand) {
   const struct {
     const char* text;
     std::size_t line, column;
-    const char* message;
+    Message message;
   } cases[] = {
-      {"routines = \"yes\"\n", 1, 12, "routines must be true or false"},
+      {"routines = \"yes\"\n", 1, 12, Say(K::KeyNotBoolean, "routines")},
       {"format = \"c\"\ncommand_hook = \"lcd command\"\n", 2, 16,
-       "'lcd command' is no name for a command_hook"},
-      {"data_hook = 7\n", 1, 13, "data_hook must be a string"},
-      {"target = \"\"\n", 1, 10, "target must name the assembler's target"},
+       Say(K::HookNotName, "lcd command", "command_hook")},
+      {"data_hook = 7\n", 1, 13, Say(K::KeyNotString, "data_hook")},
+      {"target = \"\"\n", 1, 10, Say(K::TargetNeedsName)},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseProject(c.text);
     ASSERT_TRUE(std::holds_alternative<ProjectError>(parsed)) << c.text;
     const ProjectError& error = std::get<ProjectError>(parsed);
-    EXPECT_EQ(error.line, c.line) << c.text << error.message;
-    EXPECT_EQ(error.column, c.column) << c.text << error.message;
-    EXPECT_THAT(error.message, HasSubstr(c.message)) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_EQ(error.column, c.column) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
   }
 }
 
 TEST(RoutinesProject, AFormatWithoutRoutinesNamesThoseThatHaveThem) {
   for (const char* format : {"db", "nasm"}) {
     EXPECT_EQ(Problem("format = \"" + std::string(format) + "\"\nroutines = true\n" + kScreens),
-              "the format " + std::string(format) +
-                  " has no routines (c, arduino, avr, gas, pic have them)");
+              Say(K::RoutinesNoFormat, format, kRoutineFormats));
   }
   // gas writes for any target: the routines are AVR's.
   EXPECT_EQ(Problem("format = \"gas\"\nroutines = true\n" + std::string(kScreens)),
-            "gas has routines for the target avr only: set target = \"avr\"");
+            Say(K::RoutinesGasTarget, "", kGasTargets));
   EXPECT_EQ(
       Problem("format = \"gas\"\ntarget = \"arm\"\nroutines = true\n" + std::string(kScreens)),
-      "gas has routines for the target avr only, not 'arm'");
+      Say(K::RoutinesGasTarget, "arm", kGasTargets));
   EXPECT_EQ(
-      Problem("format = \"gas\"\ntarget = \"avr\"\nroutines = true\n" + std::string(kScreens)), "");
-  EXPECT_EQ(Problem("format = \"gas\"\n" + std::string(kScreens)), "");
+      Problem("format = \"gas\"\ntarget = \"avr\"\nroutines = true\n" + std::string(kScreens)),
+      std::nullopt);
+  EXPECT_EQ(Problem("format = \"gas\"\n" + std::string(kScreens)), std::nullopt);
   // Without routines the same project builds.
-  EXPECT_EQ(Problem("format = \"db\"\n" + std::string(kScreens)), "");
+  EXPECT_EQ(Problem("format = \"db\"\n" + std::string(kScreens)), std::nullopt);
 }
 
 TEST(RoutinesProject, TheirNamesAreLabelsOfTheIncludeFile) {
@@ -104,39 +110,40 @@ TEST(RoutinesProject, TheirNamesAreLabelsOfTheIncludeFile) {
   EXPECT_EQ(Problem("format = \"c\"\nroutines = true\n[[table]]\nname = \"MAIN_show\"\n"
                     "kind = \"array\"\ntext = \"x\"\n" +
                     std::string(kScreens)),
-            "the label 'MAIN_show' is given twice");
-  EXPECT_THAT(Problem("format = \"c\"\nroutines = true\n[[screen]]\nname = \"" +
-                      std::string(56, 'S') + "\"\nrows = [\"a\"]\n"),
-              HasSubstr("' has 65 characters: a label has at most 64"));
-  EXPECT_THAT(Problem("format = \"c\"\nroutines = true\ncommand_hook = \"switch\"\n"),
-              HasSubstr("'switch' is a word that C reserves"));
-  EXPECT_THAT(Problem("format = \"arduino\"\nroutines = true\ndata_hook = \"delete\"\n"),
-              HasSubstr("'delete' is a word that Arduino reserves"));
+            Say(K::LabelTwice, "MAIN_show"));
+  const auto too_long = Problem("format = \"c\"\nroutines = true\n[[screen]]\nname = \"" +
+                                std::string(56, 'S') + "\"\nrows = [\"a\"]\n");
+  ASSERT_TRUE(too_long);
+  EXPECT_EQ(too_long->kind, K::LabelTooLong);
+  EXPECT_EQ(too_long->Number(1), 65);
+  EXPECT_EQ(too_long->Number(2), 64);
+  EXPECT_EQ(Problem("format = \"c\"\nroutines = true\ncommand_hook = \"switch\"\n"),
+            Say(K::ReservedWord, "switch", "C", "c"));
+  EXPECT_EQ(Problem("format = \"arduino\"\nroutines = true\ndata_hook = \"delete\"\n"),
+            Say(K::ReservedWord, "delete", "Arduino", "arduino"));
   EXPECT_EQ(Problem("format = \"c\"\nroutines = true\n[[table]]\nname = \"lcd_data\"\n"
                     "kind = \"array\"\ntext = \"x\"\n"),
-            "the label 'lcd_data' is given twice");
+            Say(K::LabelTwice, "lcd_data"));
   // The same names without routines are the tables' own.
   EXPECT_EQ(Problem("format = \"c\"\n[[table]]\nname = \"MAIN_show\"\nkind = \"array\"\n"
                     "text = \"x\"\n" +
                     std::string(kScreens)),
-            "");
+            std::nullopt);
 }
 
 TEST(RoutinesProject, BigCharactersAndBarsArePutOnOneModule) {
   EXPECT_EQ(Problem("format = \"c\"\nroutines = true\n[[screen]]\nname = \"A\"\nrows = [\"a\"]\n"
                     "[[screen]]\nname = \"B\"\nline_addresses = [0x10, 0x50]\nrows = [\"b\"]\n"),
-            "screens A and B place the rows of the module differently (line_addresses): the "
-            "routines put big characters and bars on one module");
+            Say(K::RoutinesRowsDiffer, "A", "B"));
   EXPECT_EQ(Problem("format = \"c\"\nroutines = true\n[[screen]]\nname = \"BIG\"\n"
                     "size = \"20x4\"\nrows = [\"a\"]\nuses = [\"LEVEL\"]\n[[bar]]\n"
                     "name = \"LEVEL\"\nwidth = 8\n"),
-            "screen BIG shows LEVEL on a 20x4 module: the routines put it on the 16x2 of the "
-            "project");
+            Say(K::RoutinesPartOffModule, "BIG", "LEVEL", "20x4", "16x2"));
   // A screen of another size that shows no picture is its own.
   EXPECT_EQ(Problem("format = \"c\"\nroutines = true\n[[screen]]\nname = \"BIG\"\n"
                     "size = \"20x4\"\nline_addresses = [0, 0x40, 0x14, 0x54]\nrows = [\"a\"]\n" +
                     std::string(kScreens)),
-            "");
+            std::nullopt);
 }
 
 TEST(RoutinesProject, AreWrittenAfterTheTablesOnlyWhenAskedFor) {

@@ -11,6 +11,7 @@
 #include "project/project_file.h"
 #include "project/screens.h"
 #include "project/workspace.h"
+#include "tests/message_print.h"
 
 namespace lcd::test {
 namespace {
@@ -506,13 +507,14 @@ Scenario MakeScenario(const ProjectCase& project_case, const std::string& format
       "format = \"" + format + "\"\nroutines = true\n" + settings + "\n" + project_case.toml;
   auto parsed = ParseProject(toml);
   if (auto* error = std::get_if<ProjectError>(&parsed)) {
-    ADD_FAILURE() << project_case.name << ": line " << error->line << ": " << error->message;
+    ADD_FAILURE() << project_case.name << ": line " << error->line << ": "
+                  << ::testing::PrintToString(error->message);
     return scenario;
   }
   const Workspace workspace(std::get<Project>(parsed));
   const Project& project = workspace.Current();
   if (const auto problem = workspace.BuildProblem()) {
-    ADD_FAILURE() << project_case.name << ": " << *problem;
+    ADD_FAILURE() << project_case.name << ": " << ::testing::PrintToString(*problem);
     return scenario;
   }
   scenario.include = workspace.Build(project_case.name + ".toml").text;

@@ -20,6 +20,7 @@
 #include "project/workspace.h"
 #include "tests/data_files.h"
 #include "tests/lru_reference.h"
+#include "tests/message_print.h"
 #include "tests/screen_sequences.h"
 
 namespace lcd {
@@ -140,9 +141,10 @@ TEST(Screens, AScreenShortOfSlots) {
   // Twelve letters the Japanese ROM lacks: Щ ё л к и Й д в, then ж з п ф.
   const std::vector<std::string> rows = {"Щёлк и Йод", "в ж з л п ф"};
   const ScreenPlan plain = Plan(Screens({rows}));
-  ASSERT_EQ(plain.screens[0].flags.size(), 1u);
-  EXPECT_EQ(plain.screens[0].flags[0].Text(),
-            "screen S0: letters «ж», «з», «п», «ф» find no user character (12 needed, 8 slots)");
+  EXPECT_THAT(plain.screens[0].flags,
+              ElementsAre(Flag{"", Say(MessageKind::OnScreen, "S0", ""),
+                               Say(MessageKind::LettersWithoutSlot,
+                                   std::vector<std::string>{"ж", "з", "п", "ф"}, 12, 8)}));
   EXPECT_TRUE(plain.screens[0].notes.empty());
 }
 
@@ -155,54 +157,51 @@ TEST(Screens, AScreenShortOfSlotsTakesLookAlikesItShows) {
     const char* rom;
     const char* size;
     std::vector<std::string> rows;
-    std::vector<std::string> notes;
-    const char* flag;
+    const char* controller;                                  // E2 on a 40 x 4's lower rows
+    std::vector<std::pair<std::string, std::string>> taken;  // each letter, and its look-alike
+    std::vector<std::string> slotless;                       // letters without a slot
+    std::size_t needed;
   } cases[] = {
       {"japanese-a00",
        "16x2",
        {"Щёлк и Йод", "в ж з л п ф"},
-       {"ё is written as е", "к is written as k", "в is written as B", "п is written as n"},
-       ""},
-      // ш is the ninth glyph: it has no slot, and щ does not become it.
-      {"japanese-a00",
-       "16x2",
-       {"ЖЗИЛПФЦЧ", "щ ш"},
+       "",
+       {{"ё", "е"}, {"к", "k"}, {"в", "B"}, {"п", "n"}},
        {},
-       "screen S0: letters «щ», «ш» find no user character (10 needed, 8 slots)"},
-      {"japanese-a00",
-       "16x2",
-       {"шЖЗИЛПФЦ", "Ч щ"},
-       {"щ is written as ш"},
-       "screen S0: letters «Ч» find no user character (9 needed, 8 slots)"},
-      {"european-a02", "16x2", {"жёлудь", "зфцч"}, {"ё is written as ë"}, ""},
+       0},
+      // ш is the ninth glyph: it has no slot, and щ does not become it.
+      {"japanese-a00", "16x2", {"ЖЗИЛПФЦЧ", "щ ш"}, "", {}, {"щ", "ш"}, 10},
+      {"japanese-a00", "16x2", {"шЖЗИЛПФЦ", "Ч щ"}, "", {{"щ", "ш"}}, {"Ч"}, 9},
+      {"european-a02", "16x2", {"жёлудь", "зфцч"}, "", {{"ё", "ë"}}, {}, 0},
       // A 40 x 4's lower rows have a controller of their own.
       {"japanese-a00",
        "40x4",
        {"", "", "Щёлк и Йод", "в ж з л п ф"},
-       {"screen S0 E2: ё is written as е", "к is written as k", "в is written as B",
-        "п is written as n"},
-       ""},
+       "E2",
+       {{"ё", "е"}, {"к", "k"}, {"в", "B"}, {"п", "n"}},
+       {},
+       0},
   };
   for (const auto& c : cases) {
     Project project = Screens({c.rows}, c.rom, c.size);
     project.fallback = true;
     const PlannedScreen screen = Plan(project).screens[0];
-    ASSERT_EQ(screen.notes.size(), c.notes.size()) << c.rows[0];
-    for (std::size_t n = 0; n < c.notes.size(); ++n) {
-      EXPECT_THAT(screen.notes[n], HasSubstr(c.notes[n])) << c.rows[0];
+    std::vector<Message> notes;
+    for (const auto& [letter, instead] : c.taken) {
+      notes.push_back(Say(MessageKind::LookAlikeTaken, "S0", c.controller, letter, instead));
     }
-    std::string flags;
-    for (const Flag& flag : screen.flags) flags += flag.Text();
-    EXPECT_EQ(flags, c.flag) << c.rows[0];
+    EXPECT_EQ(screen.notes, notes) << c.rows[0];
+    std::vector<Flag> flags;
+    if (!c.slotless.empty()) {
+      flags.push_back({"", Say(MessageKind::OnScreen, "S0", c.controller),
+                       Say(MessageKind::LettersWithoutSlot, c.slotless, c.needed, 8)});
+    }
+    EXPECT_EQ(screen.flags, flags) << c.rows[0];
     // What it shows is what it says: each letter its own glyph, or its
     // look-alike's.
     std::vector<std::string> shown = c.rows;
     for (std::string& row : shown) {
-      for (const std::string& note : screen.notes) {
-        const std::size_t as = note.find(" is written as ");
-        const std::size_t colon = note.find(": ");
-        const std::string letter = note.substr(colon + 2, as - colon - 2);
-        const std::string instead = note.substr(as + 15, note.find(" (") - as - 15);
+      for (const auto& [letter, instead] : c.taken) {
         for (std::size_t at; (at = row.find(letter)) != std::string::npos;) {
           row.replace(at, letter.size(), instead);
         }
@@ -216,7 +215,8 @@ TEST(Screens, AScreenShortOfSlotsTakesLookAlikesItShows) {
   const PlannedScreen wide =
       Plan(Screens({{"", "", "Щёлк и Йод", "в ж з л п ф"}}, "japanese-a00", "40x4")).screens[0];
   ASSERT_EQ(wide.flags.size(), 1u);
-  EXPECT_THAT(wide.flags[0].Text(), HasSubstr("screen S0 E2: letters «ж»"));
+  EXPECT_EQ(wide.flags[0].what, Say(MessageKind::OnScreen, "S0", "E2"));
+  EXPECT_EQ(wide.flags[0].reason.List(0).front(), "ж");
 }
 
 TEST(Screens, UserCodesFromEight) {
@@ -239,14 +239,13 @@ TEST(Screens, PlannedTablesBesideScreensAreRefused) {
   table.label = "NEWS";
   table.texts = {"Привет"};
   project.tables.push_back(table);
-  EXPECT_THAT(Workspace(project).BuildProblem().value_or(""),
-              HasSubstr("the screens load the user characters"));
+  EXPECT_EQ(Workspace(project).BuildProblem(), Say(MessageKind::PlanBesideScreens, "П"));
   project.screens[0].name = "NEWS_TEXT_";  // labels: NEWS_TEXT__TEXT …: no clash
   project.plan = false;
   EXPECT_EQ(Workspace(project).BuildProblem(), std::nullopt);
   project.screens[0].name = "NEWS";  // NEWS_TEXT is a screen's; NEWS the table's
   project.tables[0].label = "NEWS_TEXT";
-  EXPECT_THAT(Workspace(project).BuildProblem().value_or(""), HasSubstr("given twice"));
+  EXPECT_EQ(Workspace(project).BuildProblem(), Say(MessageKind::LabelTwice, "NEWS_TEXT"));
 }
 
 TEST(Screens, ThePlanLoadsNoMoreThanARunTimeAllocatorAndIsNeverWrong) {

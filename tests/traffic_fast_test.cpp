@@ -15,6 +15,7 @@
 #include "display/rom_profile.h"
 #include "module/internal.h"
 #include "module/swar.h"
+#include "tests/message_print.h"
 
 namespace lcd {
 namespace {
@@ -213,7 +214,7 @@ TEST(VcdFastWay, TakesEveryValueChangeOfASimulatorsDump) {
   }
   const PinNames pins = Pins("rs=rs,rw=rw,e=e,d4=PORTD[4],d5=PORTD[5],d6=PORTD[6],d7=PORTD[7]");
   const Outcome fast = PlayDump(text, pins, true);
-  ASSERT_FALSE(fast.played.error) << fast.played.error->message;
+  ASSERT_FALSE(fast.played.error) << ::testing::PrintToString(fast.played.error->message);
   EXPECT_EQ(fast.ddram[0][0], 'f');
   EXPECT_EQ(fast.ddram[0][3], 't');
   // All but $dumpvars and $end: the four values, then six a nibble (a
@@ -327,7 +328,7 @@ TEST(StreamFastWay, TakesTheLinesOfAFirmwaresLog) {
       "data \"Жук\"\n"  // plain: a text the first time
       "data \"Жук\"\n";
   const Outcome fast = PlayLog(log, {16, 2}, true);
-  ASSERT_FALSE(fast.played.error) << fast.played.error->message;
+  ASSERT_FALSE(fast.played.error) << ::testing::PrintToString(fast.played.error->message);
   EXPECT_EQ(fast.fast_taken, 8u);
   EXPECT_EQ(fast.ddram[0][0], 0xA3);  // Ж
   EXPECT_EQ(fast.ddram[0][6], 0xA3);

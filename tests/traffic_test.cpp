@@ -10,6 +10,7 @@
 #include "display/rom_profile.h"
 #include "module/stream.h"
 #include "module/vcd.h"
+#include "tests/message_print.h"
 
 namespace lcd {
 namespace {
@@ -62,7 +63,7 @@ TEST(Stream, OperationsTextsAndComments) {
                                "cmd 0xC0\r\n"
                                "data \"Бегущая\" 33\n"
                                "data 0x5C \"\\\"\"\n");
-  ASSERT_FALSE(played.error) << played.error->message;
+  ASSERT_FALSE(played.error) << ::testing::PrintToString(played.error->message);
   // Бегущая in the Cyrillic ROM's codes: A0 65 B4 79 E6 61 C7, then ! \ "
   EXPECT_THAT(Ddram(module, 0, 0x40, 10),
               ElementsAre(0xA0, 0x65, 0xB4, 0x79, 0xE6, 0x61, 0xC7, 33, 0x5C, 0x22));
@@ -104,14 +105,24 @@ TEST(Stream, LinesAcrossTheReadersBlocks) {
   }
   Module module(Geometry({16, 2}), CyrillicRom());
   const Played played = Stream(module, text + "data 0x5A\r");  // the last line unended
-  ASSERT_FALSE(played.error) << played.error->message;
+  ASSERT_FALSE(played.error) << ::testing::PrintToString(played.error->message);
   EXPECT_THAT(Ddram(module, 0, 0, 2), ElementsAre(0x4F, 0x5A));
   EXPECT_TRUE(module.Log().Empty());
 }
 
+using K = MessageKind;
+
+// What is wrong on a line; at a time of a dump, too.
+Message AtLine(int line, Message why) {
+  return Say(K::TrafficAtLine, line).With(std::move(why));
+}
+Message AtTime(int line, Picoseconds time, Message why) {
+  return Say(K::TrafficAtTime, line, time).With(std::move(why));
+}
+
 struct StreamError {
   const char* text;
-  const char* message;
+  Message message;
 };
 
 class StreamErrors : public ::testing::TestWithParam<StreamError> {};
@@ -125,21 +136,19 @@ TEST_P(StreamErrors, NameTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, StreamErrors,
-    ::testing::Values(
-        StreamError{"cmd 0x100", "line 3: '0x100' is no byte (0-255, 0x00-0xFF, 0b…)"},
-        StreamError{"data -1", "line 3: '-1' is no byte (0-255, 0x00-0xFF, 0b…)"},
-        StreamError{"jump 0x10", "line 3: 'jump' is no operation (cmd, data, wait)"},
-        StreamError{"wait 2 fortnights",
-                    "line 3: '2 fortnights' is no time (2ms, 40us, 500ns, 1.5ms)"},
-        StreamError{"wait 1.2.3ms", "line 3: '1.2.3ms' is no time (2ms, 40us, 500ns, 1.5ms)"},
-        StreamError{"wait", "line 3: '' is no time (2ms, 40us, 500ns, 1.5ms)"},  // the first
-        StreamError{"data \"open", "line 3: the text has no closing quote"},
-        StreamError{"data \"\xC3\"", "line 3: the text is not UTF-8 (byte 1)"},
-        StreamError{"data \"a中\"",
-                    "line 3: character 2 of the text has no display code on this ROM"},
-        StreamError{"cmd \"A\"", "line 3: a text is data, not an instruction"},
-        StreamError{"cmd", "line 3: cmd needs a byte"},
-        StreamError{"E2 cmd 0x01", "line 3: E2 is a 40x4's second controller"}));
+    ::testing::Values(StreamError{"cmd 0x100", AtLine(3, Say(K::StreamNoByte, "0x100"))},
+                      StreamError{"data -1", AtLine(3, Say(K::StreamNoByte, "-1"))},
+                      StreamError{"jump 0x10", AtLine(3, Say(K::StreamNoOperation, "jump"))},
+                      StreamError{"wait 2 fortnights",
+                                  AtLine(3, Say(K::StreamNoTime, "2 fortnights"))},
+                      StreamError{"wait 1.2.3ms", AtLine(3, Say(K::StreamNoTime, "1.2.3ms"))},
+                      StreamError{"wait", AtLine(3, Say(K::StreamNoTime, ""))},  // the first
+                      StreamError{"data \"open", AtLine(3, Say(K::StreamNoClosingQuote))},
+                      StreamError{"data \"\xC3\"", AtLine(3, Say(K::StreamTextNotUtf8, 1))},
+                      StreamError{"data \"a中\"", AtLine(3, Say(K::StreamNoDisplayCode, 2))},
+                      StreamError{"cmd \"A\"", AtLine(3, Say(K::StreamTextNotData))},
+                      StreamError{"cmd", AtLine(3, Say(K::StreamNeedsByte, "cmd"))},
+                      StreamError{"E2 cmd 0x01", AtLine(3, Say(K::StreamE2OnlyOn40x4))}));
 
 // --- dumps of the bus pins
 
@@ -194,7 +203,7 @@ TEST(Vcd, AFourBitBusOnAVectorSignal) {
   for (const char c : std::string("Hi")) dump.Byte(true, c);
   Module module(Geometry({16, 2}), CyrillicRom());
   const Played played = Dump(module, dump.text);
-  ASSERT_FALSE(played.error) << played.error->message;
+  ASSERT_FALSE(played.error) << ::testing::PrintToString(played.error->message);
   EXPECT_THAT(Ddram(module, 0, 0x40, 2), ElementsAre('H', 'i'));
   EXPECT_TRUE(module.Controller(0).TwoLines());
   EXPECT_TRUE(module.Log().Empty());
@@ -212,7 +221,7 @@ TEST(Vcd, ValuesAcrossTheReadersBlocks) {
   ASSERT_GT(dump.text.size(), std::size_t{2} << 20);
   Module module(Geometry({16, 2}), CyrillicRom());
   const Played played = Dump(module, dump.text);
-  ASSERT_FALSE(played.error) << played.error->message;
+  ASSERT_FALSE(played.error) << ::testing::PrintToString(played.error->message);
   EXPECT_EQ(module.Controller(0).Ddram()[0], 'A' + 11999 % 26);
   EXPECT_TRUE(module.Log().Empty());
 }
@@ -276,7 +285,7 @@ TEST(Vcd, APinAtXWhereEFallsIsTold) {
 struct VcdError {
   const char* text;
   const char* pins;
-  const char* message;
+  Message message;
 };
 
 class VcdErrors : public ::testing::TestWithParam<VcdError> {};
@@ -299,37 +308,36 @@ INSTANTIATE_TEST_SUITE_P(
     Malformed, VcdErrors,
     ::testing::Values(
         VcdError{"$enddefinitions $end\n#5\n1!\n#3\n", kGood,
-                 "line 13 (at 5 us): the time goes back to #3"},
+                 AtTime(13, 5 * kMicrosecond, Say(K::VcdTimeBack, "#3"))},
         VcdError{"$enddefinitions $end\n#5\nq!\n", kGood,
-                 "line 12 (at 5 us): 'q!' is no value change"},
+                 AtTime(12, 5 * kMicrosecond, Say(K::VcdNoValueChange, "q!"))},
         VcdError{"$enddefinitions $end\n#5\nb12 \"\n", kGood,
-                 "line 12 (at 5 us): 'b12' is no binary value"},
-        VcdError{"$enddefinitions $end\n#x\n", kGood, "line 11 (at 0 ms): '#x' is no time"},
+                 AtTime(12, 5 * kMicrosecond, Say(K::VcdNoBinaryValue, "b12"))},
+        VcdError{"$enddefinitions $end\n#x\n", kGood, AtTime(11, 0, Say(K::VcdNoTime, "#x"))},
         VcdError{"$enddefinitions $end\n#1\nb01\n", kGood,
-                 "line 12 (at 1 us): a value without its signal"},
-        VcdError{"$var wire one % x $end\n", kGood, "line 10: 'one' is no width of a $var"},
-        VcdError{"$timescale 3 ns $end\n", kGood,
-                 "line 10: '3ns' is no timescale (1, 10 or 100 s, ms, us, ns, ps, fs)"},
-        VcdError{"#1\n", kGood, "line 10: '#1' where a $ command of the definitions was expected"},
-        VcdError{"$comment never ended\n", kGood, "line 10: the dump ends before $enddefinitions"},
-        VcdError{"$enddefinitions $end\n", "rs=rs,e=e,d4=d[4],d5=d[5],d6=d[6],d7=d[7]",
-                 "pin rs: 'rs' names 2 signals (a.rs, b.rs…): give its scopes"},
+                 AtTime(12, kMicrosecond, Say(K::VcdValueWithoutSignal))},
+        VcdError{"$var wire one % x $end\n", kGood, AtLine(10, Say(K::VcdNoWidth, "one"))},
+        VcdError{"$timescale 3 ns $end\n", kGood, AtLine(10, Say(K::VcdNoTimescale, "3ns"))},
+        VcdError{"#1\n", kGood, AtLine(10, Say(K::VcdNotACommand, "#1"))},
+        VcdError{"$comment never ended\n", kGood, AtLine(10, Say(K::VcdEndsInDefinitions))},
+        VcdError{
+            "$enddefinitions $end\n", "rs=rs,e=e,d4=d[4],d5=d[5],d6=d[6],d7=d[7]",
+            Say(K::TrafficOfPin, "rs").With(Say(K::VcdSignalAmbiguous, "rs", 2, "a.rs", "b.rs"))},
         VcdError{"$enddefinitions $end\n", "rs=a.rs,e=e,d4=d,d5=d[5],d6=d[6],d7=d[7]",
-                 "pin d4: the signal 'd' is 4 bits wide: name one of them, d[N]"},
+                 Say(K::TrafficOfPin, "d4").With(Say(K::VcdSignalWide, "d", 4))},
         VcdError{"$enddefinitions $end\n", "rs=a.rs,e=E,d4=d[4],d5=d[5],d6=d[6],d7=d[7]",
-                 "pin e: the dump has no signal 'E'"},
+                 Say(K::TrafficOfPin, "e").With(Say(K::VcdNoSignal, "E"))},
         VcdError{"$enddefinitions $end\n", "rs=a.rs,e=e,d4=d[3],d5=d[5],d6=d[6],d7=d[7]",
-                 "pin d4: the dump has no signal 'd[3]'"}));
+                 Say(K::TrafficOfPin, "d4").With(Say(K::VcdNoSignal, "d[3]"))}));
 
 TEST(PinNames, NeedTheBusPins) {
-  EXPECT_EQ(std::get<std::string>(ParsePinNames("rs=a,e=b")),
-            "the data pins are d4-d7 (a 4-bit bus) or d0-d7 (an 8-bit bus)");
-  EXPECT_EQ(std::get<std::string>(ParsePinNames("rs=a,e=b,d4=c,d5=d,d6=e,d7=f,d0=g")),
-            "the data pins are d4-d7 (a 4-bit bus) or d0-d7 (an 8-bit bus)");
-  EXPECT_EQ(std::get<std::string>(ParsePinNames("rs=a,rs=b")), "pin rs is named twice");
-  EXPECT_EQ(std::get<std::string>(ParsePinNames("rs=a,en=b")),
-            "unknown pin 'en' (rs, rw, e, e2, d0-d7)");
-  EXPECT_EQ(std::get<std::string>(ParsePinNames("rs")), "'rs' is not PIN=SIGNAL");
+  EXPECT_EQ(std::get<Message>(ParsePinNames("rs=a,e=b")), Say(K::DataPins));
+  EXPECT_EQ(std::get<Message>(ParsePinNames("rs=a,e=b,d4=c,d5=d,d6=e,d7=f,d0=g")),
+            Say(K::DataPins));
+  EXPECT_EQ(std::get<Message>(ParsePinNames("rs=a,rs=b")), Say(K::PinTwice, "rs"));
+  EXPECT_EQ(std::get<Message>(ParsePinNames("rs=a,en=b")), Say(K::UnknownPin, "en"));
+  EXPECT_EQ(std::get<Message>(ParsePinNames("rs")), Say(K::PinNotNamed, "rs"));
+  EXPECT_EQ(std::get<Message>(ParsePinNames("e=b,d4=c,d5=d,d6=e,d7=f")), Say(K::PinsRsENeeded));
   EXPECT_TRUE(std::holds_alternative<PinNames>(
       ParsePinNames("rs=a,rw=b,e=c,d0=0,d1=1,d2=2,d3=3,d4=4,d5=5,d6=6,d7=7")));
 }
@@ -403,7 +411,7 @@ TEST(I2c, MessagesToThePcf8574DriveTheModule) {
   dump.Send(0x27, true, 'K');
   Module module(Geometry({16, 2}), CyrillicRom());
   const Played played = I2c(module, dump.text);
-  ASSERT_FALSE(played.error) << played.error->message;
+  ASSERT_FALSE(played.error) << ::testing::PrintToString(played.error->message);
   EXPECT_THAT(Ddram(module, 0, 0, 2), ElementsAre('O', 'K'));
   EXPECT_TRUE(module.Controller(0).TwoLines());
   EXPECT_TRUE(module.Log().Empty());
@@ -425,9 +433,11 @@ TEST(I2c, PcfMaps) {
   const PcfMap map = std::get<PcfMap>(ParsePcfMap("rs=4,rw=5,e=6,backlight=7,d4=0,d5=1,d6=2,d7=3"));
   EXPECT_EQ(map[static_cast<std::size_t>(Pin::E)], 6);
   EXPECT_EQ(map[static_cast<std::size_t>(Pin::D7)], 3);
-  EXPECT_EQ(std::get<std::string>(ParsePcfMap("rs=0,e=0")), "port bit 0 is named twice");
-  EXPECT_EQ(std::get<std::string>(ParsePcfMap("rs=0,e=1")), "the pins rs, e and d4-d7 are needed");
-  EXPECT_EQ(std::get<std::string>(ParsePcfMap("rs=8")), "'rs=8' is not PIN=N (N a port bit, 0-7)");
+  EXPECT_EQ(std::get<Message>(ParsePcfMap("rs=0,e=0")), Say(K::PortBitTwice, 0));
+  EXPECT_EQ(std::get<Message>(ParsePcfMap("rs=0,e=1")), Say(K::PcfPinsNeeded));
+  EXPECT_EQ(std::get<Message>(ParsePcfMap("rs=8")), Say(K::PcfNotPortBit, "rs=8"));
+  EXPECT_EQ(std::get<Message>(ParsePcfMap("rs=0,rs=1")), Say(K::PinTwice, "rs"));
+  EXPECT_EQ(std::get<Message>(ParsePcfMap("d0=1")), Say(K::UnknownPcfPin, "d0"));
 }
 
 }  // namespace

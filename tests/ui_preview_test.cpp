@@ -262,7 +262,7 @@ class PreviewWindowTest : public WindowTest {
     QCOMPARE(form_->Work().UserBank()[0], lcd::Glyph{});
     QApplication::clipboard()->setText("DB 1,2,3");
     preview->findChild<QPushButton*>("PreviewPasteBank")->click();
-    QVERIFY(note->text().contains("the last glyph has 3 of its 8 rows"));
+    QCOMPARE(note->text(), "Таблица не вставлена: строка 1: у последнего глифа 3 из 8 строк");
     QCOMPARE(form_->Work().UserBank()[0], lcd::Glyph{});
   }
 
@@ -315,6 +315,37 @@ rows = ["Стоп"]
     QVERIFY(form_->SaveProject(path));
     QVERIFY(Read(path).contains("rows = [\"Пуск\", \"ok\"]   # the first screen"));
     QVERIFY(Read(path).contains("rows = [\"Стоп\", \"Пауза!!!\"]"));
+  }
+
+  // What a screen cannot show, and the look-alikes it takes, said in Russian
+  // under the display: the screen and its controller, and why.
+  void aScreenShortOfSlotsSaysSoInRussian() {
+    QTemporaryDir dir;
+    QVERIFY(form_->OpenProject(WriteProject(dir, "s.toml", R"(rom = "japanese-a00"
+size = "40x4"
+[[screen]]
+name = "S0"
+rows = ["Щёлк и Йод", "", "ЖЗИЛПФЦЧ", "щ ш"]
+)")));
+    form_->ShowPreview();
+    PreviewWindow* preview = form_->Preview();
+    preview->SetScreen(0);
+    auto* note = preview->findChild<QLabel*>("PreviewUnmapped");
+    QCOMPARE(note->text(),
+             "Экран S0, контроллер E2: буквам «щ», «ш» не хватило символов пользователя (нужно "
+             "10, мест 8)");
+    QVERIFY(form_->OpenProject(WriteProject(dir, "t.toml", R"(rom = "japanese-a00"
+fallback = "look-alike"
+[[screen]]
+name = "S1"
+rows = ["Щёлк и Йод", "в ж з л п ф"]
+)")));
+    preview->SetScreen(0);
+    QCOMPARE(note->text().split('\n'),
+             (QStringList{"Экран S1: вместо «ё» написана «е» (не хватило символов пользователя)",
+                          "Экран S1: вместо «к» написана «k» (не хватило символов пользователя)",
+                          "Экран S1: вместо «в» написана «B» (не хватило символов пользователя)",
+                          "Экран S1: вместо «п» написана «n» (не хватило символов пользователя)"}));
   }
 
   // The size box shows the size drawn: the project's at the start, a

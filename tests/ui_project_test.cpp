@@ -313,6 +313,21 @@ text = "news!!!!"
     QCOMPARE(Lines(Find<QPlainTextEdit>("Memo3"))[1], "const uint8_t TBL_STR2[16] = {");
   }
 
+  // A format whose tool refuses a label of the project is said in Russian,
+  // and nothing is written.
+  void aLabelTheFormatRefusesIsSaidBeforeSaving() {
+    QTemporaryDir dir;
+    const QString path = WriteProject(
+        dir, "end.toml", "[[table]]\nname = \"END\"\nkind = \"array\"\ntext = \"x\"\n");
+    QVERIFY(form_->OpenProject(path));
+    Find<QComboBox>("FormatBox")->setCurrentText("pic");
+    QVERIFY(!form_->SaveProject(path));
+    QCOMPARE(dialogs_.messages.last(),
+             "Проект нельзя записать в формате pic.\n\nСлово «END» резервирует gpasm: в формате "
+             "pic оно не может быть меткой таблицы");
+    QVERIFY(!Read(path).contains("pic"));
+  }
+
   void aBrokenProjectChangesNothing() {
     QTemporaryDir dir;
     const QString path =
@@ -322,9 +337,20 @@ text = "news!!!!"
     QCOMPARE(Find<QComboBox>("FormatBox")->currentText(), "db");
     // Said where the user looks: the message box, and the options page.
     QCOMPARE(dialogs_.messages.size(), 1);
-    QVERIFY2(dialogs_.messages[0].contains("Строка 3, столбец 8: unknown kind 'two-lines'"),
-             qPrintable(dialogs_.messages[0]));
-    QVERIFY(Find<QLabel>("ProjectStatus")->toolTip().contains("Строка 3, столбец 8"));
+    QCOMPARE(dialogs_.messages[0],
+             "Не удалось открыть проект broken.toml; ничего не изменено.\n\n"
+             "Файл broken.toml, строка 3, столбец 8: неизвестный вид таблицы «two-lines» (бывают "
+             "two-line, running-line, array, glyph и cgram)");
+    QVERIFY(Find<QLabel>("ProjectStatus")->toolTip().contains("строка 3, столбец 8"));
+    // TOML's own description, which is English, under a line that says where.
+    WriteProject(dir, "broken.toml", "format = \"avr\"\n[[table]\n");
+    QVERIFY(!form_->OpenProject(path));
+    const QStringList lines = dialogs_.messages[1].split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[2],
+             "Файл broken.toml, строка 2, столбец 9: файл не читается как TOML. Разбор TOML "
+             "сообщает:");
+    QVERIFY2(lines[3].contains("expected ']'"), qPrintable(lines[3]));
     // A save that fails offers another file; the old file is left as it was.
     dialogs_.answers = {QMessageBox::Cancel};
     QVERIFY(!form_->SaveProject(dir.filePath("no/such/folder/x.toml")));
@@ -599,6 +625,11 @@ text = "news!!!!"
     QVERIFY(form_->OpenProject(broken));
     QVERIFY(form_->Work().Font() == nullptr);
     QVERIFY(dialogs_.messages.join("\n").contains("Шрифт проекта не прочитан: missing.pcf"));
+    // One that is no font is told of in Russian.
+    WriteProject(dir, "none.pcf", "no font");
+    QVERIFY(form_->OpenProject(WriteProject(dir, "h.toml", "font = \"none.pcf\"\n")));
+    QCOMPARE(dialogs_.messages.last(),
+             "Шрифт проекта не прочитан: none.pcf.\n\nFreeType не читает этот файл как шрифт");
   }
 };
 

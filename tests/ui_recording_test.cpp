@@ -54,10 +54,10 @@ constexpr const char* kStream =
 
 constexpr Rows kDot = {0x01, 0, 0, 0, 0, 0, 0, 0};
 
-const QString kBusy = "1,210000 мс  Данные 0x21 '!' — пока контроллер занят (ещё 27,0 мкс)";
+const QString kBusy = "1,210000 мс  Данные 0x21 «!», а контроллер ещё занят (на 27,0 мкс)";
 const QString kIntoCgram =
-    "2,310000 мс  Данные 0x41 'A' записаны в CGRAM по адресу 0x00, где видны только биты 0–4: "
-    "после загрузки символов пользователя нет команды адреса DDRAM?";
+    "2,310000 мс  Данные 0x41 «A» записаны в CGRAM по адресу 0x00, а там рисуют только биты 0-4: "
+    "не пропущена ли установка адреса DDRAM после загрузки символов пользователя?";
 
 // A dump of the bus pins with the common names (rs, rw, e, d4-d7), 1 us a
 // unit: the 4-bit initialisation, then bytes 2 ms apart.
@@ -222,16 +222,16 @@ class RecordingTest : public WindowTest {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a stream's bad line") << "file" << QByteArray("cmd 0x38\njump 0x10\n")
-                                         << "line 2: 'jump' is no operation (cmd, data, wait)";
+                                         << "Строка 2: «jump» — не операция (cmd, data, wait)";
     QTest::newRow("a text the ROM has no code for")
         << "file" << QByteArray("cmd 0x38\ndata \"a中\"\n")
-        << "line 2: character 2 of the text has no display code on this ROM";
+        << "Строка 2: у символа 2 текста нет кода в этом ПЗУ";
     QTest::newRow("a dump whose time goes back")
         << "file" << BusDump({}).replace("#20000\n", "#30000\n")
-        << "line 27 (at 30 ms): the time goes back to #20001";
+        << "Строка 27 (время 30 мс): время возвращается к #20001";
     QTest::newRow("a dump without the pins named")
         << "file" << BusDump({}).replace(" e $end", " E $end")
-        << "pin e: the dump has no signal 'e'";
+        << "Вывод e: в дампе нет сигнала «e»";
     QTest::newRow("a pipe") << "pipe" << QByteArray() << "Это не обычный файл.";
     QTest::newRow("a folder") << "folder" << QByteArray() << "Это не обычный файл.";
     QTest::newRow("no file") << "missing" << QByteArray() << "Такого файла нет.";
@@ -307,7 +307,7 @@ class RecordingTest : public WindowTest {
     QCOMPARE(ShownArt(preview->Picture()), Art({blank, blank}));
     QCOMPARE(Mistakes().size(), 9);  // each message of the four nibbles and five bytes
     QVERIFY2(Mistakes()[0].startsWith("20,") &&
-                 Mistakes()[0].endsWith(" мс  Посылка по адресу 0x3F, а не расширителю индикатора"),
+                 Mistakes()[0].endsWith(" мс  Сообщение по адресу 0x3F, а не переходнику I2C"),
              qPrintable(Mistakes()[0]));
   }
 
@@ -327,8 +327,8 @@ class RecordingTest : public WindowTest {
     // A 16 x 2 has no E2: refused, the recording as it was.
     size->setCurrentText("16x2");
     QCOMPARE(dialogs_.messages,
-             QStringList("Запись «two.txt» не прочитана.\n\nline 3: E2 is a 40x4's second "
-                         "controller"));
+             QStringList("Запись «two.txt» не прочитана.\n\nСтрока 3: E2 — второй контроллер "
+                         "модуля 40x4"));
     QCOMPARE(size->currentText(), "40x4");
     QCOMPARE(ShownCells(preview->Picture()).size(), 4u);
     // Another recording on an 8 x 1, then on a 16 x 1: with one line, its
@@ -374,7 +374,7 @@ class RecordingTest : public WindowTest {
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QCOMPARE(error->text(),
-             "Выводы шины: the data pins are d4-d7 (a 4-bit bus) or d0-d7 (an 8-bit bus)");
+             "Выводы шины: выводы данных — d4-d7 (4-битная шина) или d0-d7 (8-битная)");
     QTest::mouseClick(dialog.findChild<QRadioButton*>("PinsI2c"), Qt::LeftButton);
     QVERIFY(!dialog.findChild<QLineEdit*>("PinsBusNames")->isEnabled());
     auto* address = dialog.findChild<QLineEdit*>("PinsI2cAddress");
@@ -387,7 +387,7 @@ class RecordingTest : public WindowTest {
     dialog.findChild<QLineEdit*>("PinsPcfMap")->setText("rs=0,e=0");
     address->setText("63");
     QTest::mouseClick(ok, Qt::LeftButton);
-    QCOMPARE(error->text(), "Биты порта PCF8574: port bit 0 is named twice");
+    QCOMPARE(error->text(), "Биты порта PCF8574: бит порта 0 назван дважды");
     dialog.findChild<QLineEdit*>("PinsPcfMap")->setText("rs=4,rw=5,e=6,d4=0,d5=1,d6=2,d7=3");
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(dialog.result(), QDialog::Accepted);

@@ -26,6 +26,7 @@
 #include "project/screens.h"
 #include "project/workspace.h"
 #include "ui/dialogs.h"
+#include "ui/messages.h"
 #include "ui/recording_panel.h"
 #include "ui/widgets.h"
 
@@ -46,32 +47,12 @@ QString Symbol(int slot) {
 QString ProblemsText(const lcd::Preview& preview) {
   QStringList lines;
   for (const lcd::PreviewProblem& problem : preview.problems) {
-    switch (problem.kind) {
-      case lcd::PreviewProblem::Kind::TooWide:
-        lines << QString("Шире дисплея: %1 знакомест из %2, остальное обрезано")
-                     .arg(problem.needed)
-                     .arg(problem.limit);
-        break;
-      case lcd::PreviewProblem::Kind::TooTall:
-        lines << QString("Выше дисплея: %1 строк из %2, остальное обрезано")
-                     .arg(problem.needed)
-                     .arg(problem.limit);
-        break;
-      case lcd::PreviewProblem::Kind::NotInFont: {
-        QStringList characters;
-        for (const std::string& c : problem.characters) {
-          characters << (c == " " ? QString("пробел") : "«" + QString::fromStdString(c) + "»");
-        }
-        lines << "Нет в шрифте, не показаны: " + characters.join(", ");
-        break;
-      }
-      case lcd::PreviewProblem::Kind::WrongDots:
-        lines << QString("Неверных точек: %1").arg(problem.count);
-        break;
-    }
+    lines << Sentence(Words(lcd::MessageOf(problem)));
   }
-  for (const lcd::Flag& flag : preview.flags) lines << QString::fromStdString(flag.reason);
-  for (const std::string& note : preview.notes) lines << QString::fromStdString(note);
+  for (const lcd::Flag& flag : preview.flags) {
+    lines << Sentence(Words(flag.what)) + ": " + Words(flag.reason);
+  }
+  for (const lcd::Message& note : preview.notes) lines << Sentence(Words(note));
   return lines.join("\n");
 }
 
@@ -629,8 +610,8 @@ void PreviewWindow::CopyBankListing() {
 
 void PreviewWindow::PasteBankTable() {
   auto imported = lcd::ImportGlyphs(QApplication::clipboard()->text().toStdString());
-  if (auto* error = std::get_if<lcd::InputError>(&imported)) {
-    Note("Таблица не вставлена: " + QString::fromStdString(error->message));
+  if (auto* failure = std::get_if<lcd::ImportFailure>(&imported)) {
+    Note("Таблица не вставлена: " + Words(lcd::MessageOf(*failure)));
     return;
   }
   const auto& glyphs = std::get<std::vector<lcd::Glyph>>(imported);

@@ -16,7 +16,7 @@
 #include "glyph/glyph_table.h"
 #include "project/workspace.h"
 #include "ui/dialogs.h"
-#include "ui/recording_words.h"
+#include "ui/messages.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -50,6 +50,16 @@ bool IsDump(const QString& path) {
   return false;
 }
 
+// A moment, to the nanosecond: "37,500 мкс" under a millisecond, else
+// "12,000037 мс".
+QString MomentWords(lcd::Picoseconds time) {
+  const long long ns = static_cast<long long>(time / lcd::kNanosecond);
+  if (time < lcd::kMillisecond) {
+    return QString("%1,%2 мкс").arg(ns / 1000).arg(ns % 1000, 3, 10, QChar('0'));
+  }
+  return QString("%1,%2 мс").arg(ns / 1'000'000).arg(ns % 1'000'000, 6, 10, QChar('0'));
+}
+
 // The busy cursor while a recording is read, whatever ends the reading.
 struct WaitCursor {
   WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -61,14 +71,13 @@ struct WaitCursor {
 }  // namespace
 
 // The recording's mistakes, as many as came up to the moment shown, each
-// worded when the view shows it.
+// worded when the view shows it; rom names the ROM it was read with.
 class MistakesModel : public QAbstractListModel {
  public:
-  void Show(const lcd::Recording* recording, std::size_t count, QString size, QString rom) {
-    if (recording != recording_ || size != size_ || rom != rom_) {
+  void Show(const lcd::Recording* recording, std::size_t count, std::string rom) {
+    if (recording != recording_ || rom != rom_) {
       beginResetModel();
       recording_ = recording;
-      size_ = std::move(size);
       rom_ = std::move(rom);
       shown_ = static_cast<int>(count);
       endResetModel();
@@ -91,12 +100,13 @@ class MistakesModel : public QAbstractListModel {
     const lcd::Event& event = recording_->Log().Events()[static_cast<std::size_t>(index.row())];
     QString when = MomentWords(event.time);
     if (recording_->Controllers() > 1) when += event.controller == 0 ? "  E1" : "  E2";
-    return when + "  " + MistakeWords(event, size_, rom_);
+    return when + "  " +
+           Sentence(Words(lcd::EventMessage(event, recording_->Geometry().size, rom_)));
   }
 
  private:
   const lcd::Recording* recording_ = nullptr;
-  QString size_, rom_;
+  std::string rom_;
   int shown_ = 0;
 };
 
@@ -200,7 +210,7 @@ bool RecordingPanel::Read(Dialogs& dialogs, const lcd::Workspace& workspace, con
                                 source, workspace.Text());
   }();
   if (const auto* error = std::get_if<lcd::TrafficError>(&read)) {
-    return refuse(QString::fromStdString(error->message));  // it names the line or the time
+    return refuse(Sentence(Words(error->message)));  // it names the line or the time
   }
   const bool again = path == path_ && recording_;
   recording_ = std::get<lcd::Recording>(std::move(read));
@@ -218,8 +228,8 @@ bool RecordingPanel::Read(Dialogs& dialogs, const lcd::Workspace& workspace, con
     slider_->setSingleStep(std::max(1, steps / 1000));
     slider_->setPageStep(std::max(1, steps / 20));
   }
-  model_->Show(nullptr, 0, {}, {});  // another recording's events
-  SetTime(again ? time_ : end);      // the module after the traffic, as emulate draws it
+  model_->Show(nullptr, 0, {});  // another recording's events
+  SetTime(again ? time_ : end);  // the module after the traffic, as emulate draws it
   return true;
 }
 
@@ -250,8 +260,7 @@ void RecordingPanel::ShowTime() {
   const lcd::Recording& recording = *recording_;
   moment_->setText(MomentWords(time_) + " из " + MomentWords(recording.End()));
   const std::size_t count = recording.EventsUntil(time_);
-  model_->Show(&recording, count, QString::fromStdString(lcd::DisplaySizeName(size_)),
-               QString::fromStdString(rom_));
+  model_->Show(&recording, count, rom_);
   mistakes_->scrollToBottom();  // the last one before the moment
   QString counted = count == 0 ? QString("Ошибок прошивки к этому моменту нет")
                                : QString("Ошибок прошивки к этому моменту: %1").arg(count);

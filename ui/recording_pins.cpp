@@ -8,11 +8,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
+#include "ui/messages.h"
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromStdString(text);
-}
+namespace {
 
 // "0x27" or "39", as emulate --i2c-address takes it.
 std::optional<int> Address(QString text) {
@@ -30,8 +28,8 @@ std::variant<lcd::TrafficSource, QString> SourceOf(const TrafficPins& pins, int 
   lcd::TrafficSource source;
   if (!pins.i2c) {
     auto parsed = lcd::ParsePinNames(pins.busPins.trimmed().toStdString());
-    if (const auto* message = std::get_if<std::string>(&parsed)) {
-      return "Выводы шины: " + FromUtf8(*message);
+    if (const auto* message = std::get_if<lcd::Message>(&parsed)) {
+      return "Выводы шины: " + Words(*message);
     }
     source.kind = lcd::TrafficSource::Kind::Bus;
     source.pins = std::get<lcd::PinNames>(std::move(parsed));
@@ -44,14 +42,14 @@ std::variant<lcd::TrafficSource, QString> SourceOf(const TrafficPins& pins, int 
   source.backpack.pcf = lcd::DefaultPcfMap();
   if (const auto message =
           lcd::ParseI2cSignals(pins.i2cSignals.trimmed().toStdString(), source.backpack)) {
-    return "Сигналы I2C: " + FromUtf8(*message);
+    return "Сигналы I2C: " + Words(*message);
   }
   const auto address = Address(pins.i2cAddress);
   if (!address) return QString("Адрес PCF8574 — от 0x00 до 0x7F");
   source.backpack.address = *address;
   auto map = lcd::ParsePcfMap(pins.pcfMap.trimmed().toStdString());
-  if (const auto* message = std::get_if<std::string>(&map)) {
-    return "Биты порта PCF8574: " + FromUtf8(*message);
+  if (const auto* message = std::get_if<lcd::Message>(&map)) {
+    return "Биты порта PCF8574: " + Words(*message);
   }
   source.backpack.pcf = std::get<lcd::PcfMap>(map);
   return source;

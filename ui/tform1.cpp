@@ -19,6 +19,7 @@
 #include "ui/bigfont_window.h"
 #include "ui/dialogs.h"
 #include "ui/generator_page.h"
+#include "ui/messages.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
 #include "ui/text_pages.h"
@@ -34,19 +35,23 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Where a project file is wrong, and why.
-QString Where(const lcd::ProjectError& error) {
-  return QString("Строка %1, столбец %2: %3")
-      .arg(error.line)
-      .arg(error.column)
-      .arg(FromUtf8(error.message));
+// Where the project file name is wrong, and why. TOML's own description of
+// a file that is no TOML is English: it follows on a line of its own.
+QString Where(const QString& name, const lcd::ProjectError& error) {
+  const QString where =
+      QString("Файл %1, строка %2, столбец %3").arg(name).arg(error.line).arg(error.column);
+  if (error.message.kind == lcd::MessageKind::TomlSyntax) {
+    return where + ": файл не читается как TOML. Разбор TOML сообщает:\n" +
+           FromUtf8(error.message.Text(0));
+  }
+  return where + ": " + Words(error.message);
 }
 
-// The project a text reads as, or nothing and why.
-std::optional<lcd::Project> ReadBack(const std::string& text, QString& why) {
+// The project a text for the file name reads as, or nothing and why.
+std::optional<lcd::Project> ReadBack(const std::string& text, const QString& name, QString& why) {
   auto parsed = lcd::ParseProject(text);
   if (auto* error = std::get_if<lcd::ProjectError>(&parsed)) {
-    why = Where(*error);
+    why = Where(name, *error);
     return std::nullopt;
   }
   return std::get<lcd::Project>(std::move(parsed));
@@ -380,7 +385,7 @@ bool TForm1::OpenProject(const QString& path) {
   auto parsed = lcd::ParseProject(
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (auto* error = std::get_if<lcd::ProjectError>(&parsed)) {
-    TellError("Не удалось открыть проект " + name + "; ничего не изменено", Where(*error));
+    TellError("Не удалось открыть проект " + name + "; ничего не изменено", Where(name, *error));
     return false;
   }
   workspace_.Open(std::get<lcd::Project>(std::move(parsed)));
@@ -424,7 +429,7 @@ void TForm1::LoadProjectFont(const QString& project_path) {
   if (loaded.problem) {
     const QString reason = loaded.problem->kind == lcd::FontProblem::Kind::Unreadable
                                ? QString::fromLocal8Bit(std::strerror(loaded.problem->error))
-                               : FromUtf8(loaded.problem->reason);
+                               : Sentence(Words(loaded.problem->reason));
     TellError("Шрифт проекта не прочитан: " + FromUtf8(workspace_.Current().font), reason);
     return;
   }
@@ -433,10 +438,10 @@ void TForm1::LoadProjectFont(const QString& project_path) {
 
 bool TForm1::SaveProject(const QString& path) {
   const QString name = QFileInfo(path).fileName();
-  const std::vector<std::string> problems = workspace_.SaveProblems();
+  const std::vector<lcd::Message> problems = workspace_.SaveProblems();
   if (!problems.empty()) {
     QStringList reasons;
-    for (const std::string& problem : problems) reasons << FromUtf8(problem);
+    for (const lcd::Message& problem : problems) reasons << Sentence(Words(problem));
     TellError("Проект нельзя записать в формате " + FromUtf8(workspace_.Settings().format),
               reasons.join("\n"));
     return false;
@@ -470,10 +475,10 @@ bool TForm1::SaveProject(const QString& path) {
         workspace_.Opened(), project);
     QString why;
     if (auto* error = std::get_if<lcd::ProjectError>(&updated)) {
-      why = Where(*error);
+      why = Where(name, *error);
     } else {
       text = std::move(std::get<std::string>(updated));
-      read = ReadBack(text, why);
+      read = ReadBack(text, name, why);
     }
     if (!read) {
       const auto answer = dialogs_->Ask(
@@ -491,7 +496,7 @@ bool TForm1::SaveProject(const QString& path) {
   if (!read) {
     text = lcd::ProjectToml(project);
     QString why;
-    read = ReadBack(text, why);
+    read = ReadBack(text, name, why);
     if (!read) {
       TellError("Проект не записан: записанный, он не читается", why);
       return false;
