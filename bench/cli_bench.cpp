@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
                                        [&] { Expect(iconv, 0, streamed); }, 15)
             .Ratio();
       });
-      const double peak_mib =
-          Expect(cli, 1, streamed, lcd::bench::Memory::Measured).peak_mib;
+      const double peak_mib = Expect(cli, 1, streamed, lcd::bench::Memory::Measured).peak_mib;
       lcd::bench::Report(name + ", peak memory", peak_mib, 2 * input_mib + 32, "MiB");
     }
   }
@@ -86,10 +85,9 @@ int main(int argc, char** argv) {
   const std::string decomposed = (dir / "16MiB-decomposed.txt").string();
   WritePieces(decomposed, "Е\u0308лка е\u0308жик и\u0306од e\u0301 ");
   for (const char* format : {"db", "c"}) {
-    const double peak_mib =
-        Expect({LCDTABLES_CLI, "array", "--format", format}, 1, decomposed,
-               lcd::bench::Memory::Measured)
-            .peak_mib;
+    const double peak_mib = Expect({LCDTABLES_CLI, "array", "--format", format}, 1, decomposed,
+                                   lcd::bench::Memory::Measured)
+                                .peak_mib;
     lcd::bench::Report(
         std::string("array over the limit (16 MiB decomposed), ") + format + ", peak memory",
         peak_mib, 2 * input_mib + 32, "MiB");

@@ -54,8 +54,7 @@ int main() {
     const lcd::bench::Pair pair = lcd::bench::Interleaved(
         [&] {
           for (int i = 0; i < kTimes; ++i) {
-            const lcd::Preview preview =
-                lcd::PreviewRows(rows, {40, 4}, bank, lcd::CyrillicRom());
+            const lcd::Preview preview = lcd::PreviewRows(rows, {40, 4}, bank, lcd::CyrillicRom());
             lcd::Bitmap bitmap =
                 lcd::RenderCells(preview.cells, preview.size, lcd::ColourScheme::Green);
             benchmark::DoNotOptimize(bitmap.pixels.data());

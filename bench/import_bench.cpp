@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using lcd::bench::Check;
 using lcd::bench::Interleaved;
+using lcd::bench::Memory;
 using lcd::bench::ProcessRun;
 using lcd::bench::RunProcess;
-using lcd::bench::Memory;
 
 // A fixed sequence of numbers, the same on every run.
 class Sequence {

@@ -68,7 +68,8 @@ const std::vector<std::unordered_set<std::string>>& ListedWords() {
 bool Listed(const OutputFormat& format, std::string_view name) {
   if (format.reserved.empty()) return false;
   std::string key(name);
-  if (format.reservedFoldCase) for (char& c : key) c = ascii::ToLower(c);
+  if (format.reservedFoldCase)
+    for (char& c : key) c = ascii::ToLower(c);
   return ListedWords().at(format.index).contains(key);
 }
 

@@ -460,11 +460,12 @@ BarSource BarOfNode(const toml::table& entry, PartNames& names) {
 }
 
 Project ProjectOf(const toml::table& root) {
-  CheckKeys(root,
-            {"format", "progmem", "user_characters", "rom", "fold_case", "plan", "bank", "table",
-             "size", "fallback", "user_codes", "rom_symbols", "font", "screen", "bigfont", "bar",
-             "routines", "command_hook", "data_hook", "target"},
-            "");
+  CheckKeys(
+      root,
+      {"format",  "progmem", "user_characters", "rom",          "fold_case",   "plan",  "bank",
+       "table",   "size",    "fallback",        "user_codes",   "rom_symbols", "font",  "screen",
+       "bigfont", "bar",     "routines",        "command_hook", "data_hook",   "target"},
+      "");
   Project project;
   ReadSettings(root, project);
   if (const toml::node* bank = root.get("bank")) project.bank = BankOf(*bank);

@@ -49,7 +49,9 @@ void FromTwi(avr_irq_t*, std::uint32_t value, void* param) {
 
 // Under LeakSanitizer: what simavr and libelf keep to the end of the run is
 // theirs.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libsimavr\nleak:libelf\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libsimavr\nleak:libelf\n";
+}
 
 int main(int argc, char** argv) {
   if (argc < 3) {
