@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libicu-dev qt6-base-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation qt6-translations-l10n nasm
   libpng-dev fonts-symbola avra gputils binutils-avr gcc-avr avr-libc arduino-core-avr
   libtomlplusplus-dev libfreetype-dev xfonts-base fonts-dejavu-core bash-completion man-db dpkg-dev
-  make simavr libsimavr-dev libelf-dev gpsim sdcc sdcc-ucsim python3)
+  make simavr libsimavr-dev libelf-dev gpsim sdcc sdcc-ucsim python3 clang-format)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
