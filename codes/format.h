@@ -112,7 +112,8 @@ class TableWriter {
 
   // The header comment and the label or declaration of a table of rows
   // rows and bytes bytes in all (C declares its size, an Arduino bank is an
-  // array of glyphs).
+  // array of glyphs). C has no array of no bytes: such a table is declared
+  // by a comment alone, as an assembler's label of no data is.
   void Begin(std::string_view header, std::string_view label, bool glyph_rows, std::size_t rows,
              std::size_t bytes);
   // One data line; comment is echoed already (CommentEcho).
@@ -153,6 +154,7 @@ class TableWriter {
   TextBuffer buffer_;  // what is written and not yet handed on
   bool glyph_rows_ = false;
   bool nested_ = false;
+  bool declared_ = false;               // an array's "{" written, its "};" to come
   const Numbers* numbers_ = nullptr;    // each code's text in the table's base
   const Numbers* separated_ = nullptr;  // the same, each followed by the separator
   std::size_t same_width_ = 0;          // of each of them, when they are all as wide

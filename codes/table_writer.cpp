@@ -110,6 +110,7 @@ void TableWriter::Begin(std::string_view header, std::string_view label, bool gl
   separated_ = &separated.texts;
   same_width_ = separated.sameWidth;
   Comment(header);
+  declared_ = false;
   if (format_.shape == Shape::Listing) {
     Put(label);
     Put(format_.labelEnd);
@@ -117,8 +118,15 @@ void TableWriter::Begin(std::string_view header, std::string_view label, bool gl
     Lay();
     return;
   }
+  if (bytes == 0) {
+    Comment(std::string(label) + ": no bytes (C has no empty array)");
+    nested_ = false;
+    Lay();
+    return;
+  }
   // "const uint8_t NAME[16] PROGMEM = {", "byte NAME[8] = {" or, for a
   // bank, "byte NAME[8][8] = {".
+  declared_ = true;
   const bool arduino = format_.shape == Shape::ArduinoArray;
   nested_ = arduino && rows > 1;
   Put(arduino ? "byte " : "const uint8_t ");
@@ -221,7 +229,8 @@ void TableWriter::PutRow(std::span<const LcdCode, Count> bytes, std::string_view
 }
 
 void TableWriter::End() {
-  if (format_.shape != Shape::Listing) Put("};\n");
+  if (declared_) Put("};\n");
+  declared_ = false;
   Lines();
 }
 

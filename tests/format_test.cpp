@@ -8,6 +8,7 @@
 #include "codes/format.h"
 #include "codes/text_buffer.h"
 #include "glyph/glyph_table.h"
+#include "project/project_file.h"
 #include "project/tables.h"
 #include "project/workspace.h"
 
@@ -108,6 +109,53 @@ TEST(Formats, ProgmemSourcesCompileOnTheirOwn) {
   project.progmem = false;
   EXPECT_THAT(Workspace(project).Build("p.toml").text,
               ::testing::Not(::testing::HasSubstr("pgmspace")));
+}
+
+// C has no array of no bytes: a big font whose every cell the ROM draws
+// declares its user characters by a comment alone, as an assembler's label
+// without data, and its source compiles as ISO C and C++.
+TEST(Formats, ATableOfNoBytesIsDeclaredByAComment) {
+  Table empty;
+  empty.header = "Большие символы F: символы пользователя";
+  empty.label = "F_CGRAM";
+  empty.glyphRows = true;
+  EXPECT_EQ(WriteTable(empty, *FindOutputFormat("c")),
+            "/* Большие символы F: символы пользователя */\n"
+            "/* F_CGRAM: no bytes (C has no empty array) */\n");
+  EXPECT_EQ(WriteTable(empty, *FindOutputFormat("arduino")),
+            "// Большие символы F: символы пользователя\n"
+            "// F_CGRAM: no bytes (C has no empty array)\n");
+  EXPECT_EQ(WriteTable(empty, *FindOutputFormat("nasm")),
+            "; Большие символы F: символы пользователя\nF_CGRAM:\n");
+
+  for (const char* format : {"c", "arduino"}) {
+    const std::string toml = std::string("format = \"") + format + "\"\n" +
+                             "[[bigfont]]\nname = \"BLOCK\"\nchars = '''\n= A\n" +
+                             std::string(8 * 6, '#') + "'''\n";
+    std::string text = toml;
+    for (std::size_t at = 0; (at = text.find("######", at)) != std::string::npos; at += 6) {
+      text.replace(at, 6, "#####\n");
+    }
+    auto parsed = ParseProject(text);
+    ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << text;
+    const std::string source = Workspace(std::get<Project>(parsed)).Build("p.toml").text;
+    EXPECT_THAT(source, ::testing::HasSubstr("/* BLOCK_CGRAM: no bytes (C has no empty array) */"));
+    EXPECT_THAT(source, ::testing::HasSubstr("BLOCK_CHARS[1] = {\n    0xFF,  /* A */\n};\n"));
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lcdtables-empty-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    const bool cpp = std::string_view(format) == "arduino";
+    std::ofstream(dir / (cpp ? "p.cpp" : "p.c"))
+        << (cpp ? "#include <stdint.h>\ntypedef uint8_t byte;\n" : "") << source;
+    const std::string command =
+        "cd '" + dir.string() + "' && " +
+        (cpp ? "g++ -std=c++11 -Wall -Wextra -pedantic-errors -Werror -c p.cpp"
+             : "gcc -std=c99 -Wall -Wextra -pedantic-errors -Werror -c p.c") +
+        " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command << "\n" << source;
+    std::filesystem::remove_all(dir);
+  }
 }
 
 // The array's rows in each dialect: eight codes a row, the last filled with
