@@ -164,34 +164,38 @@ int Module::AddressUnder(const RowRun& run, int column) const {
   return LineOf(run) == 0 ? position % (2 * kLine) : -1;  // one line: line 2 is not driven
 }
 
+GlyphRows Module::CellRows(const RowRun& run, int column, bool block_phase) const {
+  const Hd44780& controller = Controller(run.controller);
+  const int address = controller.DisplayOn() ? AddressUnder(run, column) : -1;
+  if (address < 0) return {};
+  const std::uint8_t code = controller.Ddram()[static_cast<std::size_t>(address)];
+  GlyphRows rows{};
+  if (code < 16) {  // user characters 0-7, and 8-15 the same again
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      rows[r] = controller.Cgram()[(code & 7u) * 8 + r] & 0x1F;
+    }
+  } else if (rom_.Has(code)) {
+    rows = rom_.Rows(code);
+  }
+  if (!controller.AddressInCgram() && controller.AddressCounter() == address) {
+    if (controller.BlinkOn() && block_phase) {
+      rows.fill(0x1F);  // the blinking block
+    } else if (controller.CursorOn()) {
+      rows[kGlyphRows - 1] = 0x1F;  // the cursor: the 8th line
+    }
+  }
+  return rows;
+}
+
 CellPicture Module::Cells(bool block_phase) const {
   const DisplaySize size = geometry_.size;
   CellPicture cells(static_cast<std::size_t>(size.rows),
                     std::vector<GlyphRows>(static_cast<std::size_t>(size.columns)));
   for (std::size_t row = 0; row < geometry_.rows.size() && row < cells.size(); ++row) {
     for (const RowRun& run : geometry_.rows[row]) {
-      const Hd44780& controller = Controller(run.controller);
-      if (!controller.DisplayOn()) continue;
       for (int column = 0; column < run.width; ++column) {
-        const int address = AddressUnder(run, column);
-        if (address < 0) continue;
-        const std::uint8_t code = controller.Ddram()[static_cast<std::size_t>(address)];
-        GlyphRows rows{};
-        if (code < 16) {  // user characters 0-7, and 8-15 the same again
-          for (std::size_t r = 0; r < rows.size(); ++r) {
-            rows[r] = controller.Cgram()[(code & 7u) * 8 + r] & 0x1F;
-          }
-        } else if (rom_.Has(code)) {
-          rows = rom_.Rows(code);
-        }
-        if (!controller.AddressInCgram() && controller.AddressCounter() == address) {
-          if (controller.BlinkOn() && block_phase) {
-            rows.fill(0x1F);  // the blinking block
-          } else if (controller.CursorOn()) {
-            rows[kGlyphRows - 1] = 0x1F;  // the cursor: the 8th line
-          }
-        }
-        cells[row][static_cast<std::size_t>(run.column + column)] = rows;
+        cells[row][static_cast<std::size_t>(run.column + column)] =
+            CellRows(run, column, block_phase);
       }
     }
   }

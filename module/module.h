@@ -88,6 +88,12 @@ class Module {
   CellPicture Cells(Picoseconds time) const;
   // The same in a phase of the blinking: the block, or the character.
   CellPicture Cells(bool block_phase) const;
+  // What cell column of run shows in a phase of the blinking: nothing where
+  // the display is off or its controller drives no line there.
+  GlyphRows CellRows(const RowRun& run, int column, bool block_phase) const;
+  // The DDRAM address under cell column of run now, or -1 where the
+  // controller drives no line there.
+  int AddressUnder(const RowRun& run, int column) const;
   // The code in DDRAM under each cell at the display shift, whether the
   // display is on or not; a space under a cell no line drives (the second
   // line with one line).
@@ -98,9 +104,6 @@ class Module {
   std::uint64_t Version() const;
 
  private:
-  // The DDRAM address under cell column of run now, or -1 where the
-  // controller drives no line there.
-  int AddressUnder(const RowRun& run, int column) const;
   // Whether an operation of controller e at time comes after until_; its
   // time is kept then.
   bool Late(int e, Picoseconds time);

@@ -1,6 +1,7 @@
 #include "module/recording.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lcd {
 
@@ -37,9 +38,10 @@ std::variant<Recording, TrafficError> Recording::Read(std::istream& in, ModuleGe
   const auto& rows = recording.geometry_.rows;
   for (std::size_t row = 0; row < rows.size(); ++row) {
     for (const RowRun& run : rows[row]) {
-      auto& cells = recording.controllers_[static_cast<std::size_t>(run.controller)].cells;
-      for (int column = run.column; column < run.column + run.width; ++column) {
-        cells.emplace_back(static_cast<int>(row), column);
+      Controller& controller = recording.controllers_[static_cast<std::size_t>(run.controller)];
+      for (int column = 0; column < run.width; ++column) {
+        controller.cells.emplace_back(static_cast<int>(row), run.column + column);
+        controller.runs.emplace_back(run, column);
       }
     }
   }
@@ -68,6 +70,7 @@ std::variant<Recording, TrafficError> Recording::Read(std::istream& in, ModuleGe
   recording.shown_ = {};
   recording.scratch_ = {};
   for (Controller& controller : recording.controllers_) {  // what growing left over
+    controller.runs = {};                                  // needed only while reading
     controller.times.shrink_to_fit();
     controller.firsts.shrink_to_fit();
     controller.diffs.shrink_to_fit();
@@ -78,54 +81,144 @@ std::variant<Recording, TrafficError> Recording::Read(std::istream& in, ModuleGe
   return recording;
 }
 
+namespace {
+
+constexpr std::uint16_t kNoCell = 0xFFFF;
+
+// The eight user characters of CGRAM as they draw: bits 0-4 of each row.
+GlyphRows UserCharacter(const Hd44780& controller, std::size_t slot) {
+  GlyphRows rows{};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    rows[r] = static_cast<std::uint8_t>(controller.Cgram()[slot * 8 + r] & 0x1F);
+  }
+  return rows;
+}
+
+}  // namespace
+
 void Recording::Look(const Module& module, const Controller& controller, int e, Shown& shown) {
-  shown.frame.clear();
-  shown.block.clear();
-  const CellPicture character = module.Cells(false);
-  for (const auto& [row, column] : controller.cells) {
-    shown.frame.push_back(
-        character[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+  const Hd44780& state = module.Controller(e);
+  const std::size_t cells = controller.runs.size();
+  shown.frame.resize(cells + 8);
+  shown.addresses.resize(cells);
+  shown.next_at.assign(cells, kNoCell);
+  shown.first_at.fill(kNoCell);
+  for (std::size_t i = cells; i-- > 0;) {
+    const auto& [run, column] = controller.runs[i];
+    shown.frame[i] = module.CellRows(run, column, false);
+    const int address = module.AddressUnder(run, column);
+    shown.addresses[i] = address;
+    if (address < 0) continue;
+    shown.next_at[i] = shown.first_at[static_cast<std::size_t>(address)];
+    shown.first_at[static_cast<std::size_t>(address)] = static_cast<std::uint16_t>(i);
   }
-  // Without the blinking the block phase shows what the other does.
-  if (module.Controller(e).BlinkOn()) {
-    const CellPicture block = module.Cells(true);
-    for (std::size_t i = 0; i < controller.cells.size(); ++i) {
-      const auto [row, column] = controller.cells[i];
-      const GlyphRows& rows =
-          block[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-      if (rows != shown.frame[i]) shown.block.push_back({static_cast<std::uint16_t>(i), rows});
-    }
+  for (std::size_t slot = 0; slot < 8; ++slot)
+    shown.frame[cells + slot] = UserCharacter(state, slot);
+  std::copy_n(state.Ddram().begin(), shown.ddram.size(), shown.ddram.begin());
+  shown.ac = state.AddressCounter();
+  shown.shift = state.DisplayShift();
+  shown.in_cgram = state.AddressInCgram();
+  shown.on = state.DisplayOn();
+  shown.cursor = state.CursorOn();
+  shown.blink = state.BlinkOn();
+  shown.two_lines = state.TwoLines();
+  shown.block = Block(module, controller, shown);
+}
+
+std::vector<Recording::Diff> Recording::Block(const Module& module, const Controller& controller,
+                                              const Shown& shown) {
+  std::vector<Diff> block;
+  // Without the blinking the block phase shows what the other does; with it
+  // only the cells under the address counter differ.
+  if (!shown.blink || !shown.on || shown.in_cgram || shown.ac < 0 || shown.ac >= 128) return block;
+  for (std::uint16_t i = shown.first_at[static_cast<std::size_t>(shown.ac)]; i != kNoCell;
+       i = shown.next_at[i]) {
+    const auto& [run, column] = controller.runs[i];
+    const GlyphRows rows = module.CellRows(run, column, true);
+    if (rows != shown.frame[i]) block.push_back({i, rows});
   }
-  const auto& cgram = module.Controller(e).Cgram();
-  for (std::size_t slot = 0; slot < 8; ++slot) {
-    GlyphRows rows{};
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      rows[r] = static_cast<std::uint8_t>(cgram[slot * 8 + r] & 0x1F);
-    }
-    shown.frame.push_back(rows);
-  }
+  std::sort(block.begin(), block.end(), [](const Diff& a, const Diff& b) { return a.at < b.at; });
+  return block;
+}
+
+void Recording::Redraw(const Module& module, Controller& controller, Shown& shown, std::size_t i) {
+  const auto& [run, column] = controller.runs[i];
+  const GlyphRows rows = module.CellRows(run, column, false);
+  if (rows == shown.frame[i]) return;
+  shown.frame[i] = rows;
+  controller.diffs.push_back({static_cast<std::uint16_t>(i), rows});
 }
 
 void Recording::Capture(const Module& module, int e, Picoseconds time) {
   Controller& controller = controllers_[static_cast<std::size_t>(e)];
   Shown& shown = shown_[static_cast<std::size_t>(e)];
-  Look(module, controller, e, scratch_);
+  const Hd44780& state = module.Controller(e);
   const std::size_t start = controller.diffs.size();
-  for (std::size_t i = 0; i < scratch_.frame.size(); ++i) {
-    if (scratch_.frame[i] != shown.frame[i]) {
-      controller.diffs.push_back({static_cast<std::uint16_t>(i), scratch_.frame[i]});
+  const std::size_t cells = controller.runs.size();
+  if (state.DisplayOn() != shown.on || state.TwoLines() != shown.two_lines ||
+      state.DisplayShift() != shown.shift) {
+    // Every cell may show another address: all drawn again.
+    Look(module, controller, e, scratch_);
+    for (std::size_t i = 0; i < scratch_.frame.size(); ++i) {
+      if (scratch_.frame[i] != shown.frame[i]) {
+        controller.diffs.push_back({static_cast<std::uint16_t>(i), scratch_.frame[i]});
+      }
     }
+    std::swap(shown, scratch_);
+  } else {
+    const auto redraw_at = [&](int address) {
+      if (address < 0 || address >= 128) return;
+      for (std::uint16_t i = shown.first_at[static_cast<std::size_t>(address)]; i != kNoCell;
+           i = shown.next_at[i]) {
+        Redraw(module, controller, shown, i);
+      }
+    };
+    const auto& ddram = state.Ddram();
+    for (std::size_t word = 0; word < shown.ddram.size(); word += 8) {  // 8 bytes at a time
+      std::uint64_t now = 0, then = 0;
+      std::memcpy(&now, ddram.data() + word, 8);
+      std::memcpy(&then, shown.ddram.data() + word, 8);
+      if (now == then) continue;
+      for (std::size_t address = word; address < word + 8; ++address) {
+        if (ddram[address] == shown.ddram[address]) continue;
+        shown.ddram[address] = ddram[address];
+        redraw_at(static_cast<int>(address));
+      }
+    }
+    if (state.AddressCounter() != shown.ac || state.AddressInCgram() != shown.in_cgram ||
+        state.CursorOn() != shown.cursor || state.BlinkOn() != shown.blink) {
+      redraw_at(shown.ac);  // the cursor leaves
+      shown.ac = state.AddressCounter();
+      shown.in_cgram = state.AddressInCgram();
+      shown.cursor = state.CursorOn();
+      shown.blink = state.BlinkOn();
+      redraw_at(shown.ac);  // and comes
+    }
+    for (std::size_t slot = 0; slot < 8; ++slot) {
+      const GlyphRows rows = UserCharacter(state, slot);
+      if (rows == shown.frame[cells + slot]) continue;
+      for (std::size_t i = 0; i < cells; ++i) {  // the cells that show it
+        const int address = shown.addresses[i];
+        if (address >= 0 && shown.ddram[static_cast<std::size_t>(address)] < 16 &&
+            (shown.ddram[static_cast<std::size_t>(address)] & 7u) == slot) {
+          Redraw(module, controller, shown, i);
+        }
+      }
+      shown.frame[cells + slot] = rows;
+      controller.diffs.push_back({static_cast<std::uint16_t>(cells + slot), rows});
+    }
+    scratch_.block = Block(module, controller, shown);
+    std::swap(shown.block, scratch_.block);  // the old block in scratch_ to compare
   }
-  const bool blink = scratch_.block != shown.block;
+  const bool blink = shown.block != scratch_.block;
   if (controller.diffs.size() == start && !blink) return;  // nothing shown changed
   controller.times.push_back(time);
   controller.firsts.push_back(static_cast<std::uint32_t>(start));
   if (blink) {
     controller.blinks.push_back({controller.times.size(), controller.blink_cells.size()});
-    controller.blink_cells.insert(controller.blink_cells.end(), scratch_.block.begin(),
-                                  scratch_.block.end());
+    controller.blink_cells.insert(controller.blink_cells.end(), shown.block.begin(),
+                                  shown.block.end());
   }
-  std::swap(shown, scratch_);
   if (controller.times.size() % kCheckpoint == 0) controller.checkpoints.push_back(shown.frame);
 }
 

@@ -83,25 +83,46 @@ class Recording {
     std::size_t first;  // its cells start here in blink_cells
   };
   struct Controller {
-    std::vector<std::pair<int, int>> cells;  // (row, column) of the glass it drives
-    Frame first;                             // before the traffic
-    std::vector<Picoseconds> times;          // of each change, in order
-    std::vector<std::uint32_t> firsts;       // where each change's diffs start
+    std::vector<std::pair<int, int>> cells;    // (row, column) of the glass it drives
+    std::vector<std::pair<RowRun, int>> runs;  // each cell's run and its column in it
+    Frame first;                               // before the traffic
+    std::vector<Picoseconds> times;            // of each change, in order
+    std::vector<std::uint32_t> firsts;         // where each change's diffs start
     std::vector<Diff> diffs;
     std::vector<Frame> checkpoints;  // the frame after every kCheckpoint-th change
     std::vector<Blink> blinks;       // the block phase's cells, as they changed
     std::vector<Diff> blink_cells;
   };
-  // What a controller shows at a moment of the reading.
+  // What a controller shows at a moment of the reading, and all of its
+  // state that it was drawn from but CGRAM (which the frame holds).
   struct Shown {
     Frame frame;
     std::vector<Diff> block;
+    std::array<std::uint8_t, 128> ddram{};
+    int ac = 0;
+    int shift = 0;
+    bool in_cgram = false, on = false, cursor = false, blink = false, two_lines = false;
+    std::vector<int> addresses;  // each cell's DDRAM address, -1 where it shows none
+    // The cells at each address: the first, and the next of each cell.
+    std::array<std::uint16_t, 128> first_at{};
+    std::vector<std::uint16_t> next_at;
   };
   static constexpr std::size_t kCheckpoint = 256;
 
   Recording() = default;
+  // What controller e shows now, into shown.
   static void Look(const Module& module, const Controller& controller, int e, Shown& shown);
+  // Keeps what controller e shows at time where it changed: the cells
+  // drawn again are those whose address, code, cursor or user character
+  // changed, or all after a change of the display's shift, lines or
+  // switch.
   void Capture(const Module& module, int e, Picoseconds time);
+  // Draws cell i of controller e again into shown, its diff kept when it
+  // changed.
+  void Redraw(const Module& module, Controller& controller, Shown& shown, std::size_t i);
+  // The block phase's cells of what shown holds: the blinking cursor's.
+  static std::vector<Diff> Block(const Module& module, const Controller& controller,
+                                 const Shown& shown);
   // How many of controller e's changes came at or before time; its frame
   // and its block phase's cells after that many.
   std::size_t ChangesUntil(int e, Picoseconds time) const;

@@ -241,6 +241,16 @@ std::vector<Traffic> Traffics() {
                  {false, 0x08}}),
        bus},
       {"a long log", {8, 1}, Counter(1200), {}},
+      // User characters shown and written over, codes 8-15 among them; the
+      // cursor into CGRAM and back; the display switched off and on, to one
+      // line (the 16x1's second half undriven) and back, shifted and home.
+      {"what a cell shows changing under it",
+       {16, 1},
+       "cmd 0x38 0x0F 0x06\ndata \"ABCDEFGH\"\ncmd 0xC0\ndata 8 1 2 9\n"
+       "cmd 0x48\ndata 0x1F 0x11 0x1F 0 0 0 0 0\ncmd 0x40\ndata 0x0E 0x0E\ncmd 0xC1\n"
+       "cmd 0x08\ndata \"x\"\ncmd 0x0F\ncmd 0x30\ncmd 0x1C 0x1C\ncmd 0x38\ncmd 0x18\n"
+       "cmd 0x02\ncmd 0x0D\ncmd 0x84\ncmd 0x0C\n",
+       {}},
   };
 }
 
