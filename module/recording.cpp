@@ -232,9 +232,13 @@ Recording::Frame Recording::FrameAfter(int e, std::size_t changes) const {
   const Controller& controller = controllers_[static_cast<std::size_t>(e)];
   const std::size_t checkpoint = changes / kCheckpoint;
   Frame frame = checkpoint > 0 ? controller.checkpoints[checkpoint - 1] : controller.first;
-  const std::size_t from = checkpoint > 0 ? controller.firsts[checkpoint * kCheckpoint] : 0;
-  const std::size_t to =
-      changes < controller.firsts.size() ? controller.firsts[changes] : controller.diffs.size();
+  // Where the diffs of the nth change start; after the last, at their end.
+  const auto start_of = [&](std::size_t n) {
+    return n < controller.firsts.size() ? std::size_t{controller.firsts[n]}
+                                        : controller.diffs.size();
+  };
+  const std::size_t from = start_of(checkpoint * kCheckpoint);
+  const std::size_t to = start_of(changes);
   for (std::size_t i = from; i < to; ++i) frame[controller.diffs[i].at] = controller.diffs[i].rows;
   return frame;
 }

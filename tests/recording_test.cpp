@@ -160,6 +160,21 @@ TEST(PlayTraffic, AMomentBeforeTheFirstWaitLeavesOutAllThatComesLater) {
   }
 }
 
+// The glass after the last change, for every count of changes around a
+// checkpoint's (one of them ends exactly on one): the display switched off
+// and on again, a change each.
+TEST(Recording, TheEndOfARecordingOfAWholeNumberOfCheckpoints) {
+  for (int toggles = 250; toggles <= 262; ++toggles) {
+    std::string text = "cmd 0x38\ncmd 0x0C\ndata \"A\"\n";
+    for (int i = 0; i < toggles; ++i) text += i % 2 == 0 ? "cmd 0x08\n" : "cmd 0x0C\n";
+    const Recording recording = Read(text, {8, 1});
+    Module module(Geometry({8, 1}), CyrillicRom());
+    std::istringstream in(text);
+    ASSERT_FALSE(PlayTraffic(in, module, {}, Cyrillic()).error);
+    EXPECT_EQ(recording.Cells(recording.End()), module.Cells(recording.End())) << toggles;
+  }
+}
+
 // --- against playing the traffic again up to each moment
 
 struct Traffic {
