@@ -226,9 +226,15 @@ void CWriter::Texts() {
             "writes the two strings of " + label +
                 " from the first column of row and of the row below it (where the module has "
                 "one). Changes: DDRAM, the address counter.");
+      // A table of no bytes is not declared in C: its strings are named by
+      // no pointer.
+      bool declared = false;
+      for (const int length : text.lengths) declared |= length > 0;
       int offset = 0;
       for (std::size_t i = 0; i < text.lengths.size() && static_cast<int>(i) < rows; ++i) {
-        const std::string codes = offset == 0 ? label : label + " + " + Number(offset);
+        const std::string codes = !declared     ? std::string("0")
+                                  : offset == 0 ? label
+                                                : label + " + " + Number(offset);
         const std::string count = Number(text.lengths[i]);
         if (i == 0) {
           Body(Write("0", "row", codes, count));

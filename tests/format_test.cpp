@@ -113,7 +113,8 @@ TEST(Formats, ProgmemSourcesCompileOnTheirOwn) {
 
 // C has no array of no bytes: a big font whose every cell the ROM draws
 // declares its user characters by a comment alone, as an assembler's label
-// without data, and its source compiles as ISO C and C++.
+// without data, and so does a text table of two empty strings; the source
+// with its routines, which never name them, compiles as ISO C and C++.
 TEST(Formats, ATableOfNoBytesIsDeclaredByAComment) {
   Table empty;
   empty.header = "Большие символы F: символы пользователя";
@@ -129,18 +130,17 @@ TEST(Formats, ATableOfNoBytesIsDeclaredByAComment) {
             "; Большие символы F: символы пользователя\nF_CGRAM:\n");
 
   for (const char* format : {"c", "arduino"}) {
-    const std::string toml = std::string("format = \"") + format + "\"\n" +
-                             "[[bigfont]]\nname = \"BLOCK\"\nchars = '''\n= A\n" +
-                             std::string(8 * 6, '#') + "'''\n";
-    std::string text = toml;
-    for (std::size_t at = 0; (at = text.find("######", at)) != std::string::npos; at += 6) {
-      text.replace(at, 6, "#####\n");
-    }
+    std::string text = std::string("format = \"") + format + "\"\nroutines = true\n" +
+                       "[[table]]\nkind = \"two-line\"\nname = \"EMPTY\"\ntexts = [\"\", \"\"]\n" +
+                       "[[bigfont]]\nname = \"BLOCK\"\nchars = '''\n= A\n";
+    for (int row = 0; row < 8; ++row) text += "#####\n";
+    text += "'''\n";
     auto parsed = ParseProject(text);
     ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << text;
     const std::string source = Workspace(std::get<Project>(parsed)).Build("p.toml").text;
     EXPECT_THAT(source, ::testing::HasSubstr("/* BLOCK_CGRAM: no bytes (C has no empty array) */"));
     EXPECT_THAT(source, ::testing::HasSubstr("BLOCK_CHARS[1] = {\n    0xFF,  /* A */\n};\n"));
+    EXPECT_THAT(source, ::testing::HasSubstr("/* EMPTY: no bytes (C has no empty array) */"));
     std::string pattern =
         (std::filesystem::temp_directory_path() / "lcdtables-empty-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);

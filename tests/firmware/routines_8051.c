@@ -39,15 +39,25 @@ static void send(uint8_t e, uint8_t rs, uint8_t byte) {
 }
 
 #ifdef LCD_TWO
-void COMMAND(uint8_t e, uint8_t byte) { send(e, 0, byte); }
-void DATA(uint8_t e, uint8_t byte) { send(e, 1, byte); }
+void COMMAND(uint8_t e, uint8_t byte) {
+  send(e, 0, byte);
+}
+void DATA(uint8_t e, uint8_t byte) {
+  send(e, 1, byte);
+}
 #else
-void COMMAND(uint8_t byte) { send(1, 0, byte); }
-void DATA(uint8_t byte) { send(1, 1, byte); }
+void COMMAND(uint8_t byte) {
+  send(1, 0, byte);
+}
+void DATA(uint8_t byte) {
+  send(1, 1, byte);
+}
 #endif
 
 /* The end of a step. */
-static void mark(void) { P1 ^= 0x04; }
+static void mark(void) {
+  P1 ^= 0x04;
+}
 
 #include "steps.h"
 

@@ -7,8 +7,8 @@
  * Built with COMMAND and DATA, the names of the hooks, and LCD_TWO when they
  * take the controller first. */
 #include <avr/interrupt.h>
-#include <avr/pgmspace.h>
 #include <avr/io.h>
+#include <avr/pgmspace.h>
 #include <avr/sleep.h>
 #include <stdint.h>
 #include <util/delay.h>
@@ -41,11 +41,19 @@ static void send(uint8_t e, uint8_t rs, uint8_t byte) {
 }
 
 #ifdef LCD_TWO
-void COMMAND(uint8_t e, uint8_t byte) { send(e, 0, byte); }
-void DATA(uint8_t e, uint8_t byte) { send(e, 1, byte); }
+void COMMAND(uint8_t e, uint8_t byte) {
+  send(e, 0, byte);
+}
+void DATA(uint8_t e, uint8_t byte) {
+  send(e, 1, byte);
+}
 #else
-void COMMAND(uint8_t byte) { send(1, 0, byte); }
-void DATA(uint8_t byte) { send(1, 1, byte); }
+void COMMAND(uint8_t byte) {
+  send(1, 0, byte);
+}
+void DATA(uint8_t byte) {
+  send(1, 1, byte);
+}
 #endif
 
 /* The end of a step. */
