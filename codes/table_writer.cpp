@@ -160,6 +160,7 @@ void TableWriter::Lay() {
 
 void TableWriter::Row(std::span<const LcdCode> bytes, std::string_view comment) {
   const bool listing = format_.shape == Shape::Listing;
+  if (!listing && !declared_) return;  // a table of no bytes: its comment says so
   if (bytes.empty()) {
     if (listing) {
       std::string note = "(";

@@ -140,7 +140,8 @@ TEST(Formats, ATableOfNoBytesIsDeclaredByAComment) {
     const std::string source = Workspace(std::get<Project>(parsed)).Build("p.toml").text;
     EXPECT_THAT(source, ::testing::HasSubstr("/* BLOCK_CGRAM: no bytes (C has no empty array) */"));
     EXPECT_THAT(source, ::testing::HasSubstr("BLOCK_CHARS[1] = {\n    0xFF,  /* A */\n};\n"));
-    EXPECT_THAT(source, ::testing::HasSubstr("/* EMPTY: no bytes (C has no empty array) */"));
+    EXPECT_THAT(source, ::testing::HasSubstr("/* Таблица для LCD-индикатора */\n"
+                                             "/* EMPTY: no bytes (C has no empty array) */\n\n"));
     std::string pattern =
         (std::filesystem::temp_directory_path() / "lcdtables-empty-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
