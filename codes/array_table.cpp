@@ -14,6 +14,7 @@
 
 #include "codes/data_line.h"
 #include "codes/internal.h"
+#include "codes/table_row.h"
 #include "codes/utf8_blocks.h"
 
 namespace lcd {
@@ -185,8 +186,8 @@ class ListingLines {
 class FormatLines {
  public:
   explicit FormatLines(TableWriter& writer) : writer_(writer) {}
-  void Row(std::span<const LcdCode> codes, std::string_view comment) {
-    writer_.Row(codes, comment);
+  void Row(std::span<const LcdCode, kGroup> codes, std::string_view comment) {
+    writer_.RowOfEight(codes, comment);
   }
 
  private:

@@ -118,6 +118,9 @@ class TableWriter {
              std::size_t bytes);
   // One data line; comment is echoed already (CommentEcho).
   void Row(std::span<const LcdCode> bytes, std::string_view comment);
+  // Row of eight bytes, the array's. Inline, in the library's own
+  // codes/table_row.h: only the library calls it.
+  inline void RowOfEight(std::span<const LcdCode, 8> bytes, std::string_view comment);
   // The end of the table.
   void End();
   // A comment line of its own.
@@ -138,7 +141,7 @@ class TableWriter {
   std::string_view CommentStart(bool empty) const;
   // A comment's text: in comments that end, "*/" and "/*" are written "*?"
   // and "/?".
-  void PutCommentText(TextBuffer::Cursor& out, std::string_view text) const;
+  inline void PutCommentText(TextBuffer::Cursor& out, std::string_view text) const;
   void PutComment(TextBuffer::Cursor& out, std::string_view text) const;
   std::size_t CommentSize(std::string_view text) const;
   void Put(std::string_view text);
@@ -146,7 +149,7 @@ class TableWriter {
   // The common data line.
   template <std::size_t Count>
   void PutRow(std::span<const LcdCode, Count> bytes, std::string_view comment);
-  void Lines();
+  inline void Lines();
 
   const OutputFormat& format_;
   WriteOptions options_;
