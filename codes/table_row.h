@@ -42,8 +42,9 @@ inline bool HoldsStarOrSlash(std::string_view text) {
 
 }  // namespace detail
 
-inline void TableWriter::PutCommentText(TextBuffer::Cursor& out, std::string_view text) const {
-  if (format_.commentEnd.empty() || !detail::HoldsStarOrSlash(text)) {
+inline void TableWriter::PutCommentText(TextBuffer::Cursor& out, std::string_view text,
+                                        bool star_or_slash) const {
+  if (!star_or_slash || format_.commentEnd.empty() || !detail::HoldsStarOrSlash(text)) {
     out.Put(text);
     return;
   }
@@ -66,7 +67,8 @@ inline void TableWriter::Lines() {
 
 template <std::size_t Count>
 [[gnu::always_inline]] inline void TableWriter::PutRow(std::span<const LcdCode, Count> bytes,
-                                                       std::string_view comment) {
+                                                       std::string_view comment,
+                                                       bool star_or_slash) {
   // Each code's text with its separator copied whole, the last separator
   // taken back.
   constexpr std::size_t kNumber = detail::NumberText::kCapacity;
@@ -83,20 +85,21 @@ template <std::size_t Count>
   if (pad) out.PutWhole((*separated_)[0]);
   out.Unput(format_.separator.size());  // none after the last
   out.PutWhole(comment.empty() ? before_no_text_ : before_text_);
-  PutCommentText(out, comment);
+  PutCommentText(out, comment, star_or_slash);
   out.PutWhole(line_end_);
   buffer_.Commit(out);
   Lines();
 }
 
 [[gnu::always_inline]] inline void TableWriter::RowOfEight(std::span<const LcdCode, 8> bytes,
-                                                           std::string_view comment) {
+                                                           std::string_view comment,
+                                                           bool star_or_slash) {
   if (format_.shape == OutputFormat::Shape::CArray && glyph_rows_) {
     Row(bytes, comment);  // a glyph's rows, each a line
     return;
   }
   if (format_.shape != OutputFormat::Shape::Listing && !declared_) return;  // a table of no bytes
-  PutRow(bytes, comment);
+  PutRow(bytes, comment, star_or_slash);
 }
 
 }  // namespace lcd
