@@ -77,10 +77,19 @@ template <std::size_t Count>
       buffer_.Room(line_start_.kCapacity + (bytes.size() + 1) * kNumber + before_text_.kCapacity +
                    comment.size() + line_end_.kCapacity);
   out.PutWhole(line_start_);
-  if (same_width_ != 0) {
-    out.PutEachOfWidth(bytes, *separated_, same_width_);
-  } else {
-    out.PutEach(bytes, *separated_);
+  // The widths of "0x48," and "0x48, " known to the compiler.
+  switch (same_width_) {
+    case 0:
+      out.PutEach(bytes, *separated_);
+      break;
+    case 5:
+      out.PutEachOfWidth(bytes, *separated_, 5);
+      break;
+    case 6:
+      out.PutEachOfWidth(bytes, *separated_, 6);
+      break;
+    default:
+      out.PutEachOfWidth(bytes, *separated_, same_width_);
   }
   if (pad) out.PutWhole((*separated_)[0]);
   out.Unput(format_.separator.size());  // none after the last
