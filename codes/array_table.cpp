@@ -14,6 +14,7 @@
 
 #include "codes/data_line.h"
 #include "codes/internal.h"
+#include "codes/table_row.h"
 #include "codes/utf8_blocks.h"
 
 namespace lcd {
@@ -76,9 +77,10 @@ constexpr std::array<std::uint16_t, 0x10000> kShortCharacters = MakeShortCharact
 
 // What the fast way knows of a character below U+0800 (or of a byte that
 // is not the first of one), for one ROM: its display code and these bits.
-constexpr std::uint32_t kStarts = 1u << 8;      // the byte begins a character
-constexpr std::uint32_t kNoCodeBit = 1u << 16;  // that has no display code
-constexpr std::uint32_t kNotTaken = 1u << 17;   // that the fast way does not take
+constexpr std::uint32_t kStarts = 1u << 8;        // the byte begins a character
+constexpr std::uint32_t kNoCodeBit = 1u << 16;    // that has no display code
+constexpr std::uint32_t kNotTaken = 1u << 17;     // that the fast way does not take
+constexpr std::uint32_t kStarOrSlash = 1u << 18;  // that is "*" or "/"
 
 // Indexed by kShortCharacters: each code point below U+0800 that needs no
 // normalisation whatever surrounds it and does not break a listing line
@@ -96,7 +98,8 @@ void FillShortCodes(ShortCodes& fast, const DisplayCodeTable* codes) {
     }
     const CodeEntry entry =
         codes == nullptr ? static_cast<CodeEntry>(stable[c]) : codes->Entry(code_point);
-    fast[c] = kStarts | WrittenCode(entry) | (entry == kNoCode ? kNoCodeBit : 0);
+    fast[c] = kStarts | WrittenCode(entry) | (entry == kNoCode ? kNoCodeBit : 0) |
+              (c == '*' || c == '/' ? kStarOrSlash : 0);
   }
   fast[kContinuation] = 0;
   fast[kIllFormed] = kStarts | kNotTaken;
@@ -162,7 +165,9 @@ class ListingLines {
     buffer_.Append(":\n");
   }
 
-  void Row(std::span<const LcdCode, kGroup> codes, std::string_view comment) {
+  // star_or_slash: a listing's comment ends at its line's end.
+  void Row(std::span<const LcdCode, kGroup> codes, std::string_view comment,
+           bool /*star_or_slash*/ = true) {
     TextBuffer::Cursor out = buffer_.Room(detail::DataLineRoom(codes.size(), comment.size()));
     detail::PutDataLine(out, codes, texts_, comment, detail::Comment::Echoed);
     buffer_.Commit(out);
@@ -185,8 +190,9 @@ class ListingLines {
 class FormatLines {
  public:
   explicit FormatLines(TableWriter& writer) : writer_(writer) {}
-  void Row(std::span<const LcdCode> codes, std::string_view comment) {
-    writer_.Row(codes, comment);
+  void Row(std::span<const LcdCode, kGroup> codes, std::string_view comment,
+           bool star_or_slash = true) {
+    writer_.RowOfEight(codes, comment, star_or_slash);
   }
 
  private:
@@ -198,7 +204,8 @@ class CallbackLines {
  public:
   explicit CallbackLines(const std::function<void(std::span<const LcdCode>, std::string_view)>& row)
       : row_(row) {}
-  void Row(std::span<const LcdCode, kGroup> codes, std::string_view comment) {
+  void Row(std::span<const LcdCode, kGroup> codes, std::string_view comment,
+           bool /*star_or_slash*/ = true) {
     row_(codes, comment);
   }
 
@@ -345,8 +352,10 @@ class ArrayRows {
     std::size_t waiting = 0;                // characters carried over from the last chunk: 0 or 1
     bool waiting_without_code = false;
     // Takes the first count characters of the chunk: whole groups go from
-    // the chunk's codes straight into their rows.
-    const auto take = [&](std::size_t count, bool unmapped) {
+    // the chunk's codes straight into their rows. star_or_slash: the chunk
+    // holds "*" or "/"; without, no comment of those rows holds "*/" or
+    // "/*", whose second character would be in the chunk.
+    const auto take = [&](std::size_t count, bool unmapped, bool star_or_slash) {
       if (unmapped && !facts_.firstUnmapped) {
         for (std::size_t g = 0; g < count; ++g) {
           if ((fast[characters[Pair(s, n, ends[g])]] & kNoCodeBit) != 0) {
@@ -366,7 +375,7 @@ class ArrayRows {
       for (; g + kGroup <= count; g += kGroup) {
         const std::size_t end = ends[g + kGroup];
         lines_.Row(std::span<const LcdCode, kGroup>(codes + g, kGroup),
-                   Echoed(text_.substr(group_begin, end - group_begin), false));
+                   Echoed(text_.substr(group_begin, end - group_begin), false), star_or_slash);
         ++rows_;
         group_begin = end;
       }
@@ -409,7 +418,8 @@ class ArrayRows {
       }
       const bool last = j == n;
       if (k == 0) continue;
-      take(last ? k : k - 1, (seen & kNoCodeBit) != 0 || waiting_without_code);
+      take(last ? k : k - 1, (seen & kNoCodeBit) != 0 || waiting_without_code,
+           (seen & kStarOrSlash) != 0);
       if (!last) {
         codes[0] = codes[k - 1];
         ends[0] = ends[k - 1];

@@ -118,6 +118,11 @@ class TableWriter {
              std::size_t bytes);
   // One data line; comment is echoed already (CommentEcho).
   void Row(std::span<const LcdCode> bytes, std::string_view comment);
+  // Row of eight bytes, the array's; star_or_slash false where the caller
+  // knows that comment holds neither "*" nor "/". Inline, in the library's
+  // own codes/table_row.h: only the library calls it.
+  inline void RowOfEight(std::span<const LcdCode, 8> bytes, std::string_view comment,
+                         bool star_or_slash = true);
   // The end of the table.
   void End();
   // A comment line of its own.
@@ -137,16 +142,18 @@ class TableWriter {
   // blank).
   std::string_view CommentStart(bool empty) const;
   // A comment's text: in comments that end, "*/" and "/*" are written "*?"
-  // and "/?".
-  void PutCommentText(TextBuffer::Cursor& out, std::string_view text) const;
+  // and "/?" (star_or_slash false: text holds neither "*" nor "/").
+  inline void PutCommentText(TextBuffer::Cursor& out, std::string_view text,
+                             bool star_or_slash = true) const;
   void PutComment(TextBuffer::Cursor& out, std::string_view text) const;
   std::size_t CommentSize(std::string_view text) const;
   void Put(std::string_view text);
   void Lay();  // the pieces of the table's data lines
   // The common data line.
   template <std::size_t Count>
-  void PutRow(std::span<const LcdCode, Count> bytes, std::string_view comment);
-  void Lines();
+  void PutRow(std::span<const LcdCode, Count> bytes, std::string_view comment,
+              bool star_or_slash = true);
+  inline void Lines();
 
   const OutputFormat& format_;
   WriteOptions options_;

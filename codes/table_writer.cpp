@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codes/number_text.h"
+#include "codes/table_row.h"
 
 namespace lcd {
 
@@ -15,30 +16,6 @@ std::string Dots(LcdCode row) {
   std::string dots;
   for (int bit = 4; bit >= 0; --bit) dots += (row >> bit) & 1 ? '#' : '.';
   return dots;
-}
-
-// Whether text holds "*" or "/", eight bytes at a time (the last eight
-// overlapping the ones before them).
-inline bool HoldsStarOrSlash(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  const auto holds = [](std::uint64_t word) {
-    const std::uint64_t star = word ^ (kOnes * '*'), slash = word ^ (kOnes * '/');
-    return (((star - kOnes) & ~star) | ((slash - kOnes) & ~slash)) & kHigh;  // a byte is zero
-  };
-  const std::size_t n = text.size();
-  std::uint64_t first = 0, last = 0;  // zero bytes are neither
-  if (n < 8) {
-    if (n != 0) std::memcpy(&first, text.data(), n);
-    return holds(first) != 0;
-  }
-  std::memcpy(&first, text.data(), 8);
-  std::memcpy(&last, text.data() + n - 8, 8);
-  std::uint64_t found = holds(first) | holds(last);
-  for (std::size_t i = 8; i + 8 < n; i += 8) {
-    std::memcpy(&first, text.data() + i, 8);
-    found |= holds(first);
-  }
-  return found != 0;
 }
 
 }  // namespace
@@ -55,24 +32,6 @@ std::string_view TableWriter::CommentStart(bool empty) const {
     while (start.ends_with(' ')) start.remove_suffix(1);  // an empty comment ends without a blank
   }
   return start;
-}
-
-void TableWriter::PutCommentText(TextBuffer::Cursor& out, std::string_view text) const {
-  if (format_.commentEnd.empty() || !HoldsStarOrSlash(text)) {
-    out.Put(text);
-    return;
-  }
-  // A comment's text cannot end the comment early, nor open one inside it
-  // (which C compilers warn of).
-  const std::size_t mark = out.Mark();
-  out.Put(text);
-  const std::span<char> written = out.Since(mark);
-  for (std::size_t at = 0; at + 1 < written.size(); ++at) {
-    if ((written[at] == '*' && written[at + 1] == '/') ||
-        (written[at] == '/' && written[at + 1] == '*')) {
-      written[at + 1] = '?';
-    }
-  }
 }
 
 void TableWriter::PutComment(TextBuffer::Cursor& out, std::string_view text) const {
@@ -205,38 +164,10 @@ void TableWriter::Row(std::span<const LcdCode> bytes, std::string_view comment) 
   }
 }
 
-template <std::size_t Count>
-void TableWriter::PutRow(std::span<const LcdCode, Count> bytes, std::string_view comment) {
-  // Each code's text with its separator copied whole, the last separator
-  // taken back.
-  constexpr std::size_t kNumber = detail::NumberText::kCapacity;
-  const bool pad = format_.padOddLines && bytes.size() % 2 == 1;
-  TextBuffer::Cursor out =
-      buffer_.Room(line_start_.kCapacity + (bytes.size() + 1) * kNumber + before_text_.kCapacity +
-                   comment.size() + line_end_.kCapacity);
-  out.PutWhole(line_start_);
-  if (same_width_ != 0) {
-    out.PutEachOfWidth(bytes, *separated_, same_width_);
-  } else {
-    out.PutEach(bytes, *separated_);
-  }
-  if (pad) out.PutWhole((*separated_)[0]);
-  out.Unput(format_.separator.size());  // none after the last
-  out.PutWhole(comment.empty() ? before_no_text_ : before_text_);
-  PutCommentText(out, comment);
-  out.PutWhole(line_end_);
-  buffer_.Commit(out);
-  Lines();
-}
-
 void TableWriter::End() {
   if (declared_) Put("};\n");
   declared_ = false;
   Lines();
-}
-
-void TableWriter::Lines() {
-  if (buffer_.Size() >= kPiece) Flush();
 }
 
 void TableWriter::Flush() {

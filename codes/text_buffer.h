@@ -124,7 +124,8 @@ class TextBuffer {
     void PutEachOfWidth(std::span<const Code, Count> codes,
                         const std::array<SmallText<N>, 256>& texts, std::size_t width) {
       static_assert(N >= 8);
-      if (width > 8 || codes.size() > (Left() - std::min<std::size_t>(Left(), 8)) / width) {
+      if (width > 8 || codes.size() > Left() ||
+          (codes.size() != 0 && (codes.size() - 1) * width + 8 > Left())) {
         TextOverflow();
       }
       for (std::size_t i = 0; i < codes.size(); ++i) {

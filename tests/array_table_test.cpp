@@ -330,6 +330,28 @@ TEST(ArrayFastWay, AMarkAfterAChunkComposesWithTheLetterBeforeIt) {
   }
 }
 
+// The comments of gas and C end with "*/": one in the text is written "*?"
+// (and "/*" "/?") around the first chunk's end, after byte 255, and where
+// the pair's first character, the last of the chunk, waits for the next
+// chunk and begins a row there. The pair begins at byte at, as character
+// at - 7 (seven letters of two bytes first), its two characters in one row.
+TEST(ArrayFastWay, CommentEndsInTheTextAroundAChunkEnd) {
+  for (const Way& way : {kWays[3], kWays[5]}) {
+    for (const std::string_view pair : {"*/", "/*"}) {
+      for (const std::size_t at : {253u, 255u, 256u}) {
+        std::string text = Repeat("ж", 7) + std::string(at - 14, 'x');
+        text += pair;
+        text += std::string(600, 'y');
+        const Written fast = WriteArray(text, true, way);
+        const std::string what = WayName(way) + " " + std::string(pair) + " " + std::to_string(at);
+        EXPECT_EQ(fast.fast_bytes, text.size()) << what;
+        EXPECT_NE(fast.text.find(std::string(1, pair[0]) + "?"), std::string::npos) << what;
+        ExpectSameListing(fast, WriteArray(text, false, way), what);
+      }
+    }
+  }
+}
+
 // A continuation byte that begins the text has no byte before it to judge it.
 TEST(ArrayFastWay, TextThatBeginsWithAContinuationByte) {
   std::string text = "\x80";

@@ -315,6 +315,21 @@ TEST(TextBuffer, WritesAreCheckedAgainstTheirRoom) {
   EXPECT_THROW(grown.Commit(stale), std::length_error);
   EXPECT_EQ(grown.View(), "abc" + std::string(1000, 'z'));
 
+  // Codes of one width: the first eight bytes of each one's text copied,
+  // so three of five bytes need 2 * 5 + 8 bytes of room.
+  std::array<SmallText<16>, 256> texts{};
+  texts[1] = SmallText<16>("0x01,");
+  texts[2] = SmallText<16>("0x02,");
+  const std::array<LcdCode, 3> codes = {1, 2, 1};
+  TextBuffer laid;
+  TextBuffer::Cursor short_room = laid.Room(17);
+  EXPECT_THROW(short_room.PutEachOfWidth(std::span<const LcdCode>(codes), texts, 5),
+               std::length_error);
+  TextBuffer::Cursor room = laid.Room(18);
+  room.PutEachOfWidth(std::span<const LcdCode>(codes), texts, 5);
+  laid.Commit(room);
+  EXPECT_EQ(laid.View(), "0x01,0x02,0x01,");
+
   SmallText<4> small("ab");
   EXPECT_THROW(small.Append("cde"), std::length_error);
   small.Append("cd");
