@@ -16,13 +16,21 @@ std::string_view PinName(int pin) {
   return pin >= 0 && pin < kPins ? kPinNames[static_cast<std::size_t>(pin)] : "?";
 }
 
-std::variant<PinNames, Message> ParsePinNames(std::string_view list) {
-  PinNames names;
+std::optional<Message> ForEachListItem(
+    std::string_view list, const std::function<std::optional<Message>(std::string_view)>& item) {
   std::size_t begin = 0;
   while (begin <= list.size()) {
     std::size_t end = list.find(',', begin);
     if (end == std::string_view::npos) end = list.size();
-    const std::string_view item = list.substr(begin, end - begin);
+    if (auto message = item(list.substr(begin, end - begin))) return message;
+    begin = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::variant<PinNames, Message> ParsePinNames(std::string_view list) {
+  PinNames names;
+  auto wrong = ForEachListItem(list, [&](std::string_view item) -> std::optional<Message> {
     const std::size_t equals = item.find('=');
     if (equals == std::string_view::npos || equals + 1 == item.size()) {
       return Say(MessageKind::PinNotNamed, item);
@@ -38,8 +46,9 @@ std::variant<PinNames, Message> ParsePinNames(std::string_view list) {
     std::string& name = names[static_cast<std::size_t>(found)];
     if (!name.empty()) return Say(MessageKind::PinTwice, pin);
     name = item.substr(equals + 1);
-    begin = end + 1;
-  }
+    return std::nullopt;
+  });
+  if (wrong) return *std::move(wrong);
   const auto has = [&](Pin pin) { return !names[static_cast<std::size_t>(Index(pin))].empty(); };
   if (!has(Pin::Rs) || !has(Pin::E)) return Say(MessageKind::PinsRsENeeded);
   const bool high = has(Pin::D4) && has(Pin::D5) && has(Pin::D6) && has(Pin::D7);

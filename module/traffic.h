@@ -36,6 +36,12 @@ enum class Pin : std::uint8_t { Rs, Rw, E, E2, D0, D1, D2, D3, D4, D5, D6, D7 };
 inline constexpr int kPins = 12;
 std::string_view PinName(int pin);  // "rs", "rw", "e", "e2", "d0" … "d7"
 
+// Calls item with each item of a list of them parted by commas, in order
+// (an empty list is one empty item), until it gives a message; that
+// message, or none.
+std::optional<Message> ForEachListItem(
+    std::string_view list, const std::function<std::optional<Message>(std::string_view)>& item);
+
 // Names given to pins, "rs=RS,e=E,d4=PORTD[4],…": each pin at most once;
 // rs, e and either d4-d7 or d0-d7 are needed, rw (tied low when left out)
 // and e2 (a 40 x 4's second controller) may be given.

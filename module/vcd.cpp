@@ -705,12 +705,7 @@ std::variant<PcfMap, Message> ParsePcfMap(std::string_view list) {
   PcfMap map;
   map.fill(-1);
   std::array<bool, 8> used{};
-  std::size_t begin = 0;
-  while (begin <= list.size()) {
-    std::size_t end = list.find(',', begin);
-    if (end == std::string_view::npos) end = list.size();
-    const std::string_view item = list.substr(begin, end - begin);
-    begin = end + 1;
+  auto wrong = ForEachListItem(list, [&](std::string_view item) -> std::optional<Message> {
     const std::size_t equals = item.find('=');
     int bit = -1;
     if (equals != std::string_view::npos) {
@@ -722,7 +717,7 @@ std::variant<PcfMap, Message> ParsePcfMap(std::string_view list) {
     if (used[static_cast<std::size_t>(bit)]) return Say(MessageKind::PortBitTwice, bit);
     used[static_cast<std::size_t>(bit)] = true;
     const std::string_view pin = item.substr(0, equals);
-    if (pin == "backlight") continue;
+    if (pin == "backlight") return std::nullopt;
     int found = -1;
     for (int p = 0; p < kPins; ++p) {
       if (PinName(p) == pin && p != static_cast<int>(Pin::E2)) found = p;
@@ -732,7 +727,9 @@ std::variant<PcfMap, Message> ParsePcfMap(std::string_view list) {
     }
     if (map[static_cast<std::size_t>(found)] >= 0) return Say(MessageKind::PinTwice, pin);
     map[static_cast<std::size_t>(found)] = bit;
-  }
+    return std::nullopt;
+  });
+  if (wrong) return *std::move(wrong);
   for (const Pin pin : {Pin::Rs, Pin::E, Pin::D4, Pin::D5, Pin::D6, Pin::D7}) {
     if (map[static_cast<std::size_t>(pin)] < 0) return Say(MessageKind::PcfPinsNeeded);
   }
@@ -740,14 +737,9 @@ std::variant<PcfMap, Message> ParsePcfMap(std::string_view list) {
 }
 
 std::optional<Message> ParseI2cSignals(std::string_view list, I2cBackpack& backpack) {
-  std::size_t begin = 0;
   backpack.sda.clear();
   backpack.scl.clear();
-  while (begin <= list.size()) {
-    std::size_t end = list.find(',', begin);
-    if (end == std::string_view::npos) end = list.size();
-    const std::string_view item = list.substr(begin, end - begin);
-    begin = end + 1;
+  auto wrong = ForEachListItem(list, [&](std::string_view item) -> std::optional<Message> {
     const std::size_t equals = item.find('=');
     const std::string_view key = item.substr(0, equals);
     if (equals == std::string_view::npos || equals + 1 == item.size() ||
@@ -757,7 +749,9 @@ std::optional<Message> ParseI2cSignals(std::string_view list, I2cBackpack& backp
     std::string& name = key == "sda" ? backpack.sda : backpack.scl;
     if (!name.empty()) return Say(MessageKind::I2cTwice, key);
     name = item.substr(equals + 1);
-  }
+    return std::nullopt;
+  });
+  if (wrong) return wrong;
   if (backpack.sda.empty() || backpack.scl.empty()) return Say(MessageKind::I2cBothNeeded);
   return std::nullopt;
 }
