@@ -116,6 +116,15 @@ class PicWriter {
       Line("addwf lcdtables_ph, F");
     }
   }
+  // The table pointer on by the 16-bit offset in lcdtables_ol and lcdtables_oh.
+  void AdvanceByOffset() {
+    Line("movf lcdtables_ol, W");
+    Line("addwf lcdtables_pl, F");
+    Line("btfsc STATUS, C");
+    Line("incf lcdtables_ph, F");
+    Line("movf lcdtables_oh, W");
+    Line("addwf lcdtables_ph, F");
+  }
   void EachController(const std::string& name, const std::function<void()>& body);
 
   void Header();
@@ -372,12 +381,7 @@ void PicWriter::Texts() {
     Label(name + "_piece");
     // The pointer at the code, and the codes left in the table.
     Point(label);
-    Line("movf lcdtables_ol, W");
-    Line("addwf lcdtables_pl, F");
-    Line("btfsc STATUS, C");
-    Line("incf lcdtables_ph, F");
-    Line("movf lcdtables_oh, W");
-    Line("addwf lcdtables_ph, F");
+    AdvanceByOffset();
     Set("lcdtables_count", length & 0xFF);
     Set("lcdtables_m", (length >> 8) & 0xFF);
     Line("movf lcdtables_ol, W");
@@ -473,12 +477,7 @@ void PicWriter::Fonts() {
       Call("lcdtables_read");
       Line("movwf lcdtables_i");
       Point(font.chars.label);
-      Line("movf lcdtables_ol, W");
-      Line("addwf lcdtables_pl, F");
-      Line("btfsc STATUS, C");
-      Line("incf lcdtables_ph, F");
-      Line("movf lcdtables_oh, W");
-      Line("addwf lcdtables_ph, F");
+      AdvanceByOffset();
     } else {
       const int width = font.charWidths.empty() ? 1 : font.charWidths.front();
       Point(font.chars.label);
