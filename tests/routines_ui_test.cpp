@@ -11,31 +11,10 @@
 
 #include "project/project_file.h"
 #include "project/workspace.h"
-#include "ui/dialogs.h"
+#include "tests/test_dialogs.h"
 #include "ui/tform1.h"
 
 namespace {
-
-// The window's dialogs: no file chosen, no question answered, nothing told.
-class QuietDialogs : public Dialogs {
- public:
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override {
-    return {};
-  }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
-    return {};
-  }
-  QMessageBox::StandardButton Ask(QWidget*, const QString&, const QString&,
-                                  QMessageBox::StandardButtons,
-                                  QMessageBox::StandardButton) override {
-    return QMessageBox::Cancel;
-  }
-  void Tell(QWidget*, QMessageBox::Icon, const QString&, const QString& text) override {
-    told << text;
-  }
-  bool AskPins(QWidget*, const QString&, TrafficPins&) override { return false; }
-  QStringList told;
-};
 
 constexpr const char* kProject = R"(format = "c"
 %1
@@ -56,7 +35,7 @@ class RoutinesBoxTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> form_;
-  QuietDialogs dialogs_;
+  TestDialogs dialogs_;
   QTemporaryDir dir_;
 
   QCheckBox* Box() { return form_->findChild<QCheckBox*>("RoutinesBox"); }
@@ -106,7 +85,7 @@ class RoutinesBoxTest : public QObject {
     Box()->setChecked(false);
     QVERIFY(form_->SaveProject(path));
     QVERIFY(!Read(path).routines);
-    QVERIFY(dialogs_.told.isEmpty());
+    QVERIFY(dialogs_.messages.isEmpty());
   }
 
   void onlyTheFormatsWithRoutinesOfferThem() {

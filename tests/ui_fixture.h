@@ -43,8 +43,8 @@
 #include "project/bigfont.h"
 #include "project/screens.h"
 #include "project/workspace.h"
+#include "tests/test_dialogs.h"
 #include "ui/bigfont_window.h"
-#include "ui/dialogs.h"
 #include "ui/generator_page.h"
 #include "ui/options_page.h"
 #include "ui/preview_window.h"
@@ -136,39 +136,6 @@ inline std::vector<std::vector<lcd::GlyphRows>> ShownCells(const lcd::Bitmap& pi
 inline QStringList ShownArt(const lcd::Bitmap& picture) {
   return Art(ShownCells(picture));
 }
-
-// The window's dialogs as the test answers them: files and answers given
-// beforehand, every message kept.
-class TestDialogs : public Dialogs {
- public:
-  QStringList files;                           // the file choosers' answers, in turn
-  QList<QMessageBox::StandardButton> answers;  // the questions' answers, in turn
-  QStringList questions, messages;             // what the window asked and told
-  QList<TrafficPins> pins;                     // the pins dialogs' answers, in turn
-  QList<TrafficPins> offeredPins;              // what the pins dialogs started from
-
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override {
-    return files.isEmpty() ? QString() : files.takeFirst();
-  }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
-    return files.isEmpty() ? QString() : files.takeFirst();
-  }
-  QMessageBox::StandardButton Ask(QWidget*, const QString&, const QString& text,
-                                  QMessageBox::StandardButtons,
-                                  QMessageBox::StandardButton) override {
-    questions << text;
-    return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
-  }
-  void Tell(QWidget*, QMessageBox::Icon, const QString&, const QString& text) override {
-    messages << text;
-  }
-  bool AskPins(QWidget*, const QString&, TrafficPins& answer) override {
-    offeredPins << answer;
-    if (pins.isEmpty()) return false;
-    answer = pins.takeFirst();
-    return true;
-  }
-};
 
 class WindowTest : public QObject {
   Q_OBJECT
